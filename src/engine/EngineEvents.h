@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace quillo {
+
+/**
+ * Questions and reports that the split and merge engines raise while they work. Each answer
+ * parameter is true on entry, so an event nobody handles means "go on". A handler may throw; the
+ * engine then ends with its failure result (the merge's overwrite question excepted, whose error
+ * reaches the caller).
+ */
+
+/// The destination has no room for piece diskId; set cont to false to give up the split.
+using NeedDiskEvent = std::function<void(std::uint32_t diskId, bool& cont)>;
+
+/// fileName (a full path) exists; set overWrite to false to keep it.
+using OverWriteEvent = std::function<void(const std::string& fileName, bool& overWrite)>;
+
+/// The share of the work done, 0 to 100.
+using ProgressEvent = std::function<void(std::uint32_t percentDone)>;
+
+} // namespace quillo

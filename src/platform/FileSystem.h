@@ -1,0 +1,58 @@
+#pragma once
+
+#include "DriveKind.h"
+#include "File.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace quillo {
+
+/**
+ * The file-system operations the engines need. One real implementation talks to the operating
+ * system (SystemFileSystem); tests give the engines a simulated disk instead. Paths are 8-bit
+ * strings in the system's code page. Failures that callers ignore return false; lastError() keeps
+ * the code of the last one.
+ */
+class FileSystem
+{
+public:
+    virtual ~FileSystem() = default;
+
+    /// True for an existing file; false for a folder or a missing name.
+    virtual bool fileExists(const std::string& path) = 0;
+
+    /// True only for an existing folder.
+    virtual bool folderExists(const std::string& path) = 0;
+
+    /// Creates one level of folder.
+    virtual bool createFolder(const std::string& path) = 0;
+
+    virtual bool setCurrentDirectory(const std::string& path) = 0;
+    virtual std::string currentDirectory() = 0;
+
+    /// Moves the current directory off any removable medium, so that the medium can be taken out.
+    virtual void leaveCurrentDirectory() = 0;
+
+    /// The kind of drive that holds the folder; DriveKind::NoRoot when there is no such folder.
+    virtual DriveKind driveKind(const std::string& folder) = 0;
+
+    /// Bytes available to this user on the file system of the current directory; empty when the
+    /// query fails (callers then count the space as unlimited).
+    virtual std::optional<std::uint64_t> freeSpace() = 0;
+
+    virtual bool deleteFile(const std::string& path) = 0;
+
+    /// Opens an existing file for reading that no other program may open until it is closed.
+    /// Fails while another program holds the file.
+    virtual std::unique_ptr<File> openRead(const std::string& path) = 0;
+
+    /// Creates a file for writing, replacing an existing one, held like openRead().
+    virtual std::unique_ptr<File> createFile(const std::string& path) = 0;
+
+    virtual int lastError() const = 0;
+};
+
+} // namespace quillo

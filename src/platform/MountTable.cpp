@@ -1,0 +1,108 @@
+#include "MountTable.h"
+
+#include <charconv>
+#include <vector>
+
+namespace quillo {
+
+namespace {
+
+std::vector<std::string_view> splitFields(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    while (start < line.size()) {
+        const auto end = line.find(' ', start);
+        const auto stop = end == std::string_view::npos ? line.size() : end;
+        if (stop > start)
+            fields.push_back(line.substr(start, stop - start));
+        start = stop + 1;
+    }
+    return fields;
+}
+
+// The kernel writes space, tab, newline and backslash in paths as \ooo.
+std::string unescape(std::string_view text)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 3 < text.size()) {
+            const auto digits = text.substr(i + 1, 3);
+            unsigned value = 0;
+            const auto [end, error] = std::from_chars(digits.data(), digits.data() + 3, value, 8);
+            if (error == std::errc() && end == digits.data() + 3 && value < 256) {
+                result += static_cast<char>(value);
+                i += 3;
+                continue;
+            }
+        }
+        result += text[i];
+    }
+    return result;
+}
+
+bool isUnder(std::string_view folder, std::string_view mountPoint)
+{
+    if (mountPoint == "/")
+        return true;
+    return folder.starts_with(mountPoint) &&
+           (folder.size() == mountPoint.size() || folder[mountPoint.size()] == '/');
+}
+
+} // namespace
+
+std::optional<MountEntry> parseMountInfoLine(std::string_view line)
+{
+    // id parent major:minor root mount-point options [optional fields...] - type source super-options
+    const auto fields = splitFields(line);
+    if (fields.size() < 7)
+        return std::nullopt;
+    std::size_t dash = 6;
+    while (dash < fields.size() && fields[dash] != "-")
+        ++dash;
+    if (dash + 1 >= fields.size())
+        return std::nullopt;
+
+    MountEntry entry;
+    const auto device = fields[2];
+    const auto colon = device.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    const auto majorText = device.substr(0, colon);
+    const auto minorText = device.substr(colon + 1);
+    if (std::from_chars(majorText.data(), majorText.data() + majorText.size(), entry.major).ec !=
+            std::errc() ||
+        std::from_chars(minorText.data(), minorText.data() + minorText.size(), entry.minor).ec !=
+            std::errc())
+        return std::nullopt;
+    entry.mountPoint = unescape(fields[4]);
+    entry.type = std::string(fields[dash + 1]);
+    return entry;
+}
+
+std::optional<MountEntry> findMount(std::string_view mountInfo, unsigned major, unsigned minor,
+                                    std::string_view canonicalFolder)
+{
+    std::optional<MountEntry> byDevice;
+    std::optional<MountEntry> byPrefix;
+    std::size_t start = 0;
+    while (start < mountInfo.size()) {
+        auto end = mountInfo.find('\n', start);
+        if (end == std::string_view::npos)
+            end = mountInfo.size();
+        auto entry = parseMountInfoLine(mountInfo.substr(start, end - start));
+        start = end + 1;
+        if (!entry)
+            continue;
+        // Later lines are mounted later and hide earlier ones at the same place.
+        if (entry->major == major && entry->minor == minor && isUnder(canonicalFolder, entry->mountPoint))
+            byDevice = *entry;
+        if (isUnder(canonicalFolder, entry->mountPoint) &&
+            (!byPrefix || entry->mountPoint.size() >= byPrefix->mountPoint.size()))
+            byPrefix = std::move(*entry);
+    }
+    return byDevice ? byDevice : byPrefix;
+}
+
+} // namespace quillo

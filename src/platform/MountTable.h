@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillo {
+
+/** One line of the kernel's mount table (/proc/self/mountinfo). */
+struct MountEntry
+{
+    unsigned major = 0;
+    unsigned minor = 0;
+    std::string mountPoint; ///< with the kernel's octal escapes undone
+    std::string type;       ///< "ext4", "fuse.sshfs", ...
+};
+
+/// Parses one mountinfo line; empty for a line of another shape.
+std::optional<MountEntry> parseMountInfoLine(std::string_view line);
+
+/**
+ * The mount that holds the folder: the entry of the folder's device when the table has one, else
+ * the entry with the longest mount point that contains the folder. Empty when nothing matches.
+ */
+std::optional<MountEntry> findMount(std::string_view mountInfo, unsigned major, unsigned minor,
+                                    std::string_view canonicalFolder);
+
+} // namespace quillo

@@ -1,0 +1,281 @@
+#include "SystemFileSystem.h"
+
+#include "MountTable.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace quillo {
+
+namespace {
+
+/** A file descriptor with an exclusive advisory lock. */
+class PosixFile final : public File
+{
+public:
+    explicit PosixFile(int fd) : m_fd(fd) {}
+    ~PosixFile() override { close(); }
+
+    std::int64_t size() override
+    {
+        struct stat info{};
+        if (::fstat(m_fd, &info) != 0)
+            return fail();
+        return info.st_size;
+    }
+
+    std::int64_t read(void* buffer, std::size_t n) override
+    {
+        for (;;) {
+            const auto count = ::read(m_fd, buffer, n);
+            if (count >= 0)
+                return count;
+            if (errno != EINTR)
+                return fail();
+        }
+    }
+
+    std::int64_t write(const void* buffer, std::size_t n) override
+    {
+        for (;;) {
+            const auto count = ::write(m_fd, buffer, n);
+            if (count >= 0)
+                return count;
+            if (errno != EINTR)
+                return fail();
+        }
+    }
+
+    std::int64_t copyTo(File& target, std::size_t n) override
+    {
+        auto* posixTarget = dynamic_cast<PosixFile*>(&target);
+        if (posixTarget == nullptr)
+            return kCopyUnsupported;
+        for (;;) {
+            const auto count = ::copy_file_range(m_fd, nullptr, posixTarget->m_fd, nullptr, n, 0);
+            if (count >= 0)
+                return count;
+            switch (errno) {
+            case EINTR:
+                continue;
+            // The kernel or one of the file systems cannot do it; nothing has moved.
+            case EXDEV:
+            case EINVAL:
+            case ENOSYS:
+            case EOPNOTSUPP:
+            case EBADF:
+            case ETXTBSY:
+            case EPERM:
+                return kCopyUnsupported;
+            default:
+                return fail();
+            }
+        }
+    }
+
+    bool sync() override
+    {
+        if (::fsync(m_fd) == 0)
+            return true;
+        fail();
+        return false;
+    }
+
+    bool close() override
+    {
+        if (m_fd < 0)
+            return true;
+        const int fd = m_fd;
+        m_fd = -1;
+        // The descriptor is gone even when close reports an error; never retry it.
+        if (::close(fd) != 0 && errno != EINTR) {
+            fail();
+            return false;
+        }
+        return true;
+    }
+
+    int lastError() const override { return m_lastError; }
+
+private:
+    int fail()
+    {
+        m_lastError = errno;
+        return -1;
+    }
+
+    int m_fd;
+    int m_lastError = 0;
+};
+
+// Takes the exclusive lock. Only a lock that another holder has refuses the file; a file system
+// that cannot lock at all leaves the file unlocked.
+bool lockExclusively(int fd)
+{
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        return errno != EWOULDBLOCK;
+    }
+}
+
+std::string readWholeFile(const char* path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+// A partition's removable flag lives on its disk, one level up in sysfs.
+bool isRemovableDevice(unsigned major, unsigned minor)
+{
+    const auto base = "/sys/dev/block/" + std::to_string(major) + ":" + std::to_string(minor);
+    char resolved[PATH_MAX];
+    if (::realpath(base.c_str(), resolved) == nullptr)
+        return false;
+    std::string device(resolved);
+    for (int level = 0; level < 2 && !device.empty(); ++level) {
+        const auto flag = readWholeFile((device + "/removable").c_str());
+        if (!flag.empty())
+            return flag.front() == '1';
+        device.erase(device.rfind('/'));
+    }
+    return false;
+}
+
+} // namespace
+
+bool SystemFileSystem::fail()
+{
+    m_lastError = errno;
+    return false;
+}
+
+bool SystemFileSystem::fileExists(const std::string& path)
+{
+    struct stat info{};
+    return ::stat(path.c_str(), &info) == 0 ? S_ISREG(info.st_mode) : fail();
+}
+
+bool SystemFileSystem::folderExists(const std::string& path)
+{
+    struct stat info{};
+    return ::stat(path.c_str(), &info) == 0 ? S_ISDIR(info.st_mode) : fail();
+}
+
+bool SystemFileSystem::createFolder(const std::string& path)
+{
+    return ::mkdir(path.c_str(), 0777) == 0 || fail();
+}
+
+bool SystemFileSystem::setCurrentDirectory(const std::string& path)
+{
+    return ::chdir(path.c_str()) == 0 || fail();
+}
+
+std::string SystemFileSystem::currentDirectory()
+{
+    char* path = ::getcwd(nullptr, 0);
+    if (path == nullptr) {
+        fail();
+        return {};
+    }
+    std::string result(path);
+    std::free(path);
+    return result;
+}
+
+void SystemFileSystem::leaveCurrentDirectory()
+{
+    // A mounted medium cannot be unmounted while a process's current directory lies on it.
+    if (::chdir("/") != 0)
+        fail();
+}
+
+DriveKind SystemFileSystem::driveKind(const std::string& folder)
+{
+    struct stat info{};
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return DriveKind::NoRoot;
+    char canonical[PATH_MAX];
+    if (::realpath(folder.c_str(), canonical) == nullptr)
+        return DriveKind::NoRoot;
+    const auto table = readWholeFile("/proc/self/mountinfo");
+    const auto mount = findMount(table, major(info.st_dev), minor(info.st_dev), canonical);
+    if (!mount)
+        return DriveKind::Unknown;
+    return driveKindOfFileSystem(mount->type, isRemovableDevice(mount->major, mount->minor));
+}
+
+std::optional<std::uint64_t> SystemFileSystem::freeSpace()
+{
+    struct statvfs info{};
+    if (::statvfs(".", &info) != 0) {
+        fail();
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+}
+
+bool SystemFileSystem::deleteFile(const std::string& path)
+{
+    return ::unlink(path.c_str()) == 0 || fail();
+}
+
+std::unique_ptr<File> SystemFileSystem::openRead(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        fail();
+        return nullptr;
+    }
+    struct stat info{};
+    int error = 0;
+    if (::fstat(fd, &info) != 0)
+        error = errno;
+    else if (!S_ISREG(info.st_mode))
+        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    else if (!lockExclusively(fd))
+        error = EBUSY;
+    if (error != 0) {
+        m_lastError = error;
+        ::close(fd);
+        return nullptr;
+    }
+    // O_NONBLOCK only kept the open from hanging on a FIFO; plain reads want blocking mode.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return std::make_unique<PosixFile>(fd);
+}
+
+std::unique_ptr<File> SystemFileSystem::createFile(const std::string& path)
+{
+    // Truncate only after the lock is ours, so that a file another program holds stays intact.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        fail();
+        return nullptr;
+    }
+    if (!lockExclusively(fd)) {
+        m_lastError = EBUSY;
+        ::close(fd);
+        return nullptr;
+    }
+    if (::ftruncate(fd, 0) != 0) {
+        fail();
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<PosixFile>(fd);
+}
+
+} // namespace quillo
