@@ -11,11 +11,12 @@ class File;
 class FileSystem;
 
 /// Results of EasyMerge::merge().
-enum MergeResult : int {
-    mrComplete = 0,         ///< the joined file is complete
-    mrNoSource = 1,         ///< there is no file named SourceFN
-    mrBadDestination = 2,   ///< the destination is missing or on a drive of a refused kind
-    mrFailed = 3,           ///< writing the joined file failed
+enum MergeResult : int
+{
+    mrComplete = 0,          ///< the joined file is complete
+    mrNoSource = 1,          ///< there is no file named SourceFN
+    mrBadDestination = 2,    ///< the destination is missing or on a drive of a refused kind
+    mrFailed = 3,            ///< writing the joined file failed
     mrTargetNotReplaced = 4, ///< an existing joined file was kept; nothing was done
 };
 

@@ -132,7 +132,8 @@ EasySplit::Room EasySplit::ensureFreeSpace(std::uint32_t diskId)
 bool EasySplit::destinationOnSameKindOfMedium()
 {
     if (!m_fileSystem.folderExists(m_destFolder)) {
-        const auto withoutSeparator = std::string_view(m_destFolder).substr(0, m_destFolder.size() - 1);
+        const auto withoutSeparator =
+            std::string_view(m_destFolder).substr(0, m_destFolder.size() - 1);
         const std::string parent(path::folderPart(withoutSeparator));
         if (parent.empty() || m_fileSystem.driveKind(parent) != m_destinationKind)
             return false;

@@ -12,13 +12,15 @@ class File;
 class FileSystem;
 
 /// How a split sizes its pieces.
-enum SplitMethod : std::uint8_t {
+enum SplitMethod : std::uint8_t
+{
     smFreeSpace = 0, ///< each piece fills the free space of the destination disk
     smFixedSize = 1, ///< every piece is SplitSize bytes, the last one holds the rest
 };
 
 /// Results of EasySplit::split().
-enum SplitResult : int {
+enum SplitResult : int
+{
     srComplete = 0,         ///< pieces 1 to PieceCount hold the whole source
     srNoSource = 1,         ///< there is no file named SourceFN
     srBadDestination = 2,   ///< the destination is missing or on a drive of a refused kind
@@ -80,7 +82,12 @@ public:
     int split();
 
 private:
-    enum class Room { Enough, Declined, None };
+    enum class Room
+    {
+        Enough,
+        Declined,
+        None
+    };
 
     int splitOpenSource(File& source, std::uint64_t size);
     Room ensureFreeSpace(std::uint32_t diskId);

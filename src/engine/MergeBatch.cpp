@@ -46,9 +46,9 @@ void checkName(std::string_view sourceFN)
 {
     const auto name = path::fileName(sourceFN);
     const bool unsafe = name.empty() || std::any_of(name.begin(), name.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return c == '"' || byte < 0x20 || byte == 0x7F;
-    });
+                            const auto byte = static_cast<unsigned char>(c);
+                            return c == '"' || byte < 0x20 || byte == 0x7F;
+                        });
     if (unsafe)
         throw InOutError(kInvalidFileName);
 }

@@ -5,7 +5,8 @@
 namespace quillo {
 
 /** The kind of drive a folder lies on, with the classic numeric codes that callers compare. */
-enum class DriveKind : int {
+enum class DriveKind : int
+{
     Unknown = 0,   ///< cannot tell (kernel pseudo file systems)
     NoRoot = 1,    ///< no such folder
     Removable = 2, ///< a medium that can be taken out: floppy, USB stick, card

@@ -54,7 +54,8 @@ bool isUnder(std::string_view folder, std::string_view mountPoint)
 
 std::optional<MountEntry> parseMountInfoLine(std::string_view line)
 {
-    // id parent major:minor root mount-point options [optional fields...] - type source super-options
+    // id parent major:minor root mount-point options [optional fields...] - type source
+    // super-options
     const auto fields = splitFields(line);
     if (fields.size() < 7)
         return std::nullopt;
@@ -96,7 +97,8 @@ std::optional<MountEntry> findMount(std::string_view mountInfo, unsigned major, 
         if (!entry)
             continue;
         // Later lines are mounted later and hide earlier ones at the same place.
-        if (entry->major == major && entry->minor == minor && isUnder(canonicalFolder, entry->mountPoint))
+        if (entry->major == major && entry->minor == minor &&
+            isUnder(canonicalFolder, entry->mountPoint))
             byDevice = *entry;
         if (isUnder(canonicalFolder, entry->mountPoint) &&
             (!byPrefix || entry->mountPoint.size() >= byPrefix->mountPoint.size()))

@@ -98,7 +98,8 @@ std::string withTrailingSeparator(std::string_view path)
 bool isAbsolute(std::string_view path)
 {
 #ifdef _WIN32
-    if (path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/'))
+    if (path.size() >= 2 && (path[0] == '\\' || path[0] == '/') &&
+        (path[1] == '\\' || path[1] == '/'))
         return true;
     return path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
 #else

@@ -27,7 +27,9 @@ public:
 
     std::int64_t size() override
     {
-        struct stat info{};
+        struct stat info
+        {
+        };
         if (::fstat(m_fd, &info) != 0)
             return fail();
         return info.st_size;
@@ -163,13 +165,17 @@ bool SystemFileSystem::fail()
 
 bool SystemFileSystem::fileExists(const std::string& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return ::stat(path.c_str(), &info) == 0 ? S_ISREG(info.st_mode) : fail();
 }
 
 bool SystemFileSystem::folderExists(const std::string& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return ::stat(path.c_str(), &info) == 0 ? S_ISDIR(info.st_mode) : fail();
 }
 
@@ -204,7 +210,9 @@ void SystemFileSystem::leaveCurrentDirectory()
 
 DriveKind SystemFileSystem::driveKind(const std::string& folder)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return DriveKind::NoRoot;
     char canonical[PATH_MAX];
@@ -219,7 +227,9 @@ DriveKind SystemFileSystem::driveKind(const std::string& folder)
 
 std::optional<std::uint64_t> SystemFileSystem::freeSpace()
 {
-    struct statvfs info{};
+    struct statvfs info
+    {
+    };
     if (::statvfs(".", &info) != 0) {
         fail();
         return std::nullopt;
@@ -239,7 +249,9 @@ std::unique_ptr<File> SystemFileSystem::openRead(const std::string& path)
         fail();
         return nullptr;
     }
-    struct stat info{};
+    struct stat info
+    {
+    };
     int error = 0;
     if (::fstat(fd, &info) != 0)
         error = errno;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "EasySplit.h"
+
+#include <cstdint>
+#include <string>
+
+namespace quillo::cli {
+
+/// What the command line asks for.
+enum class Command : std::uint8_t { Help, Version, Split, Merge };
+
+/// How an existing piece or joined file is treated.
+enum class OverwritePolicy : std::uint8_t {
+    Ask,    ///< ask on the terminal; decline when there is none
+    Always, ///< --yes
+    Never,  ///< --no-clobber
+};
+
+/**
+ * The settings of one run, as read from the command line. Paths are kept as typed; the
+ * application makes them absolute before the engine changes the current directory.
+ */
+struct Options
+{
+    static constexpr std::uint32_t kDefaultCacheMiB = 2;
+
+    Command command = Command::Help;
+    std::string file; ///< the file to split, or the first piece to join
+    std::string dest; ///< empty: the folder of `file`
+    SplitMethod method = smFixedSize;
+    std::uint32_t splitSize = EasySplit::kDefaultSize;
+    std::uint32_t cacheMiB = kDefaultCacheMiB;
+    bool newFolder = false;
+    bool autoCache = false;
+    bool deleteSource = false;
+    bool batch = false;
+    OverwritePolicy overwrite = OverwritePolicy::Ask;
+};
+
+} // namespace quillo::cli
