@@ -1,0 +1,128 @@
+// Real files on the real file system, checked against the system's own tools.
+#include "EasyMerge.h"
+#include "EasySplit.h"
+#include "SystemFileSystem.h"
+#include "TempFolder.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace quillo {
+namespace {
+
+class PeerRoundTripTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_startFolder = std::filesystem::current_path();
+        std::filesystem::create_directory(folder / "pieces");
+        std::filesystem::create_directory(folder / "joined");
+    }
+
+    // A split changes the current directory; the tests that follow must not notice.
+    void TearDown() override { std::filesystem::current_path(m_startFolder); }
+
+    static void run(const std::string& command)
+    {
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    static std::string quoted(const std::string& path) { return "'" + path + "'"; }
+
+    test::TempFolder folder;
+    SystemFileSystem fs;
+
+private:
+    std::filesystem::path m_startFolder;
+};
+
+TEST_F(PeerRoundTripTest, OurPiecesJoinedByCatInNumberOrderGiveTheSource)
+{
+    const auto source = folder / "my file.bin";
+    const auto bytes = test::patternBytes(12 * 4096 + 123);
+    test::writeFile(source, bytes);
+    EasySplit split(fs);
+    split.setSourceFN(source);
+    split.setDestFolder(folder / "pieces");
+    split.setSplitSize(4096);
+    split.setCacheSize(1000);
+    ASSERT_EQ(split.split(), srComplete);
+    ASSERT_EQ(split.pieceCount(), 13u);
+    EXPECT_EQ(std::filesystem::current_path().string() + "/", folder / "pieces/");
+
+    std::string command = "cat";
+    for (int number = 1; number <= 13; ++number)
+        command += " " + quoted(folder / "pieces/my file.bin." + std::to_string(number));
+    run(command + " > " + quoted(folder / "joined/by-cat"));
+    EXPECT_EQ(test::readFile(folder / "joined/by-cat"), bytes);
+}
+
+TEST_F(PeerRoundTripTest, PiecesOfTheSplitToolMergeIntoTheSource)
+{
+    const auto source = folder / "data.tar";
+    const auto bytes = test::patternBytes(11 * 3000 + 1);
+    test::writeFile(source, bytes);
+    run("split -b 3000 " + quoted(source) + " " + quoted(folder / "pieces/part-"));
+
+    // split names its pieces in letter order, which is their byte order.
+    std::vector<std::filesystem::path> parts;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path() + "pieces"))
+        parts.push_back(entry.path());
+    std::sort(parts.begin(), parts.end());
+    ASSERT_EQ(parts.size(), 12u);
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        std::filesystem::rename(parts[i], folder / "pieces/data.tar." + std::to_string(i + 1));
+
+    EasyMerge merge(fs);
+    merge.setSourceFN(folder / "pieces/data.tar.1");
+    merge.setDestFolder(folder / "joined");
+    ASSERT_EQ(merge.merge(), mrComplete);
+    EXPECT_EQ(merge.pieceCount(), 12u);
+    EXPECT_EQ(test::readFile(folder / "joined/data.tar"), bytes);
+}
+
+TEST_F(PeerRoundTripTest, SplitAndMergeRoundTripWithWholePieceSteps)
+{
+    const auto source = folder / "image.iso";
+    const auto bytes = test::patternBytes(3 * 1457664 + 17);
+    test::writeFile(source, bytes);
+    EasySplit split(fs);
+    split.setSourceFN(source);
+    split.setDestFolder(folder / "pieces");
+    split.setAutoCache(true);
+    ASSERT_EQ(split.split(), srComplete);
+    ASSERT_EQ(split.pieceCount(), 4u);
+
+    EasyMerge merge(fs);
+    merge.setSourceFN(folder / "pieces/image.iso.1");
+    merge.setDestFolder(folder / "joined");
+    merge.setAutoCache(true);
+    ASSERT_EQ(merge.merge(), mrComplete);
+    EXPECT_EQ(test::readFile(folder / "joined/image.iso"), bytes);
+}
+
+TEST_F(PeerRoundTripTest, FileLockedByAnotherProgramIsRefused)
+{
+    const auto source = folder / "busy.bin";
+    test::writeFile(source, "some bytes");
+    const int other = ::open(source.c_str(), O_RDONLY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+
+    EasySplit split(fs);
+    split.setSourceFN(source);
+    split.setDestFolder(folder / "pieces");
+    EXPECT_EQ(split.split(), srFailed);
+    EXPECT_FALSE(std::filesystem::exists(folder / "pieces/busy.bin.1"));
+
+    ::close(other);
+    EXPECT_EQ(split.split(), srComplete);
+}
+
+} // namespace
+} // namespace quillo
