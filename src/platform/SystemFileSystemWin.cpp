@@ -1,0 +1,260 @@
+#include "SystemFileSystem.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <algorithm>
+#include <windows.h>
+
+namespace quillo {
+
+namespace {
+
+// ReadFile and WriteFile take 32-bit counts; larger requests move in several calls.
+constexpr std::size_t kMaxTransfer = 1u << 30;
+
+DWORD transferSize(std::size_t n)
+{
+    return static_cast<DWORD>(std::min(n, kMaxTransfer));
+}
+
+/** A file handle opened with share mode 0, so no other program can open the file meanwhile. */
+class WinFile final : public File
+{
+public:
+    explicit WinFile(HANDLE handle) : m_handle(handle) {}
+    ~WinFile() override { close(); }
+
+    std::int64_t size() override
+    {
+        LARGE_INTEGER size{};
+        if (!::GetFileSizeEx(m_handle, &size))
+            return fail();
+        return size.QuadPart;
+    }
+
+    std::int64_t read(void* buffer, std::size_t n) override
+    {
+        DWORD count = 0;
+        if (!::ReadFile(m_handle, buffer, transferSize(n), &count, nullptr))
+            return fail();
+        return count;
+    }
+
+    std::int64_t write(const void* buffer, std::size_t n) override
+    {
+        DWORD count = 0;
+        if (!::WriteFile(m_handle, buffer, transferSize(n), &count, nullptr))
+            return fail();
+        return count;
+    }
+
+    bool sync() override
+    {
+        if (::FlushFileBuffers(m_handle))
+            return true;
+        fail();
+        return false;
+    }
+
+    bool close() override
+    {
+        if (m_handle == INVALID_HANDLE_VALUE)
+            return true;
+        const HANDLE handle = m_handle;
+        m_handle = INVALID_HANDLE_VALUE;
+        if (::CloseHandle(handle))
+            return true;
+        fail();
+        return false;
+    }
+
+    int lastError() const override { return m_lastError; }
+
+private:
+    int fail()
+    {
+        m_lastError = static_cast<int>(::GetLastError());
+        return -1;
+    }
+
+    HANDLE m_handle;
+    int m_lastError = 0;
+};
+
+bool isSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// Position of the next separator at or after `from`, skipping the trail bytes of double-byte
+// characters, which may look like a backslash.
+std::size_t nextSeparator(const std::string& path, std::size_t from)
+{
+    for (std::size_t i = from; i < path.size(); ++i) {
+        if (::IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < path.size()) {
+            ++i;
+            continue;
+        }
+        if (isSeparator(path[i]))
+            return i;
+    }
+    return std::string::npos;
+}
+
+// The root GetDriveTypeA wants: "C:\" for a drive path, "\\server\share\" for a network path.
+// Empty for a path that names neither.
+std::string rootOf(const std::string& path)
+{
+    if (path.size() >= 2 && path[1] == ':' && !::IsDBCSLeadByte(static_cast<BYTE>(path[0])))
+        return path.substr(0, 2) + '\\';
+    if (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1])) {
+        const auto serverEnd = nextSeparator(path, 2);
+        if (serverEnd == std::string::npos || serverEnd == 2)
+            return {};
+        auto shareEnd = nextSeparator(path, serverEnd + 1);
+        if (shareEnd == std::string::npos)
+            shareEnd = path.size();
+        if (shareEnd == serverEnd + 1)
+            return {};
+        return "\\\\" + path.substr(2, serverEnd - 2) + '\\' +
+               path.substr(serverEnd + 1, shareEnd - serverEnd - 1) + '\\';
+    }
+    return {};
+}
+
+// Device names such as NUL or CON open without complaint; data sent there would be lost.
+bool isDiskFile(HANDLE handle)
+{
+    return ::GetFileType(handle) == FILE_TYPE_DISK;
+}
+
+} // namespace
+
+bool SystemFileSystem::fail()
+{
+    m_lastError = static_cast<int>(::GetLastError());
+    return false;
+}
+
+bool SystemFileSystem::fileExists(const std::string& path)
+{
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return fail();
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool SystemFileSystem::folderExists(const std::string& path)
+{
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return fail();
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool SystemFileSystem::createFolder(const std::string& path)
+{
+    return ::CreateDirectoryA(path.c_str(), nullptr) || fail();
+}
+
+bool SystemFileSystem::setCurrentDirectory(const std::string& path)
+{
+    return ::SetCurrentDirectoryA(path.c_str()) || fail();
+}
+
+std::string SystemFileSystem::currentDirectory()
+{
+    std::string path;
+    DWORD needed = ::GetCurrentDirectoryA(0, nullptr);
+    // The directory may change between the two calls; try again with the new size.
+    while (needed != 0) {
+        path.resize(needed);
+        const DWORD length = ::GetCurrentDirectoryA(needed, path.data());
+        if (length < needed) {
+            path.resize(length);
+            return path;
+        }
+        needed = length;
+    }
+    fail();
+    return {};
+}
+
+void SystemFileSystem::leaveCurrentDirectory()
+{
+    // Windows refuses to eject a medium that holds a process's current directory.
+    char folder[MAX_PATH + 1];
+    const UINT length = ::GetSystemDirectoryA(folder, sizeof folder);
+    if (length == 0 || length >= sizeof folder || !::SetCurrentDirectoryA(folder))
+        fail();
+}
+
+DriveKind SystemFileSystem::driveKind(const std::string& folder)
+{
+    if (!folderExists(folder))
+        return DriveKind::NoRoot;
+    auto root = rootOf(folder);
+    if (root.empty())
+        root = rootOf(currentDirectory());
+    if (root.empty())
+        return DriveKind::Unknown;
+    const UINT type = ::GetDriveTypeA(root.c_str());
+    // The system's drive type codes are the ones DriveKind keeps.
+    if (type > static_cast<UINT>(DriveKind::RamDisk))
+        return DriveKind::Unknown;
+    return static_cast<DriveKind>(type);
+}
+
+std::optional<std::uint64_t> SystemFileSystem::freeSpace()
+{
+    ULARGE_INTEGER available{};
+    if (!::GetDiskFreeSpaceExA(nullptr, &available, nullptr, nullptr)) {
+        fail();
+        return std::nullopt;
+    }
+    return available.QuadPart;
+}
+
+bool SystemFileSystem::deleteFile(const std::string& path)
+{
+    return ::DeleteFileA(path.c_str()) || fail();
+}
+
+std::unique_ptr<File> SystemFileSystem::openRead(const std::string& path)
+{
+    const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        fail();
+        return nullptr;
+    }
+    if (!isDiskFile(handle)) {
+        ::CloseHandle(handle);
+        m_lastError = ERROR_INVALID_NAME;
+        return nullptr;
+    }
+    return std::make_unique<WinFile>(handle);
+}
+
+std::unique_ptr<File> SystemFileSystem::createFile(const std::string& path)
+{
+    // With share mode 0 the open fails before CREATE_ALWAYS empties a file another program has.
+    const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        fail();
+        return nullptr;
+    }
+    if (!isDiskFile(handle)) {
+        ::CloseHandle(handle);
+        m_lastError = ERROR_INVALID_NAME;
+        return nullptr;
+    }
+    return std::make_unique<WinFile>(handle);
+}
+
+} // namespace quillo
