@@ -28,6 +28,21 @@ std::string escaped(std::string_view name)
 }
 
 #ifndef _WIN32
+// An echo line is a command line: operators in the title or address would run as commands.
+std::string echoText(std::string_view text)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (const char c : text) {
+        if (c == '%')
+            result += '%';
+        else if (c == '^' || c == '&' || c == '|' || c == '<' || c == '>')
+            result += '^';
+        result += c;
+    }
+    return result;
+}
+
 bool isAscii(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(),
@@ -66,8 +81,8 @@ std::string text(std::string_view sourceFN, std::uint32_t pieceCount, std::strin
             ">>nul";
 
     std::string body = "cls\r\necho -\r\necho ";
-    body.append(title).append(" ").append(kVersion);
-    body.append("\r\necho ").append(webAddress);
+    body.append(echoText(title)).append(" ").append(kVersion);
+    body.append("\r\necho ").append(echoText(webAddress));
     body.append("\r\necho -\r\npause\r\n").append(copy);
 
     std::string result = "@Echo Off\r\n";

@@ -14,7 +14,8 @@ constexpr std::array kRemoteTypes{
     std::string_view("gfs2"),      std::string_view("ocfs2"),      std::string_view("davfs"),
     std::string_view("sshfs"),     std::string_view("gvfsd-fuse"), std::string_view("gvfs"),
     std::string_view("curlftpfs"), std::string_view("s3fs"),       std::string_view("rclone"),
-    std::string_view("webdav"),    std::string_view("orangefs"),   std::string_view("beegfs"),
+    std::string_view("webdav"),    std::string_view("ceph-fuse"),  std::string_view("smbnetfs"),
+    std::string_view("orangefs"),  std::string_view("beegfs"),
 };
 
 constexpr std::array kOpticalTypes{std::string_view("iso9660"), std::string_view("udf")};

@@ -112,6 +112,14 @@ TEST(MergeBatchTest, WritesTheExactBatchFile)
     }
 }
 
+TEST(MergeBatchTest, EscapesOperatorsInTheBanner)
+{
+    const auto text = mergebatch::text("x.avi", 1, "Q & <Co>", "https://q.example/?a=1&b=50%|^");
+    EXPECT_NE(text.find("\r\necho Q ^& ^<Co^> 3.1.2002.61\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\necho https://q.example/?a=1^&b=50%%^|^^\r\n"), std::string::npos)
+        << text;
+}
+
 TEST(MergeBatchTest, ReplacesAnExistingBatchFile)
 {
     TempFolder tf;
