@@ -18,7 +18,8 @@ namespace {
 constexpr std::uint64_t kMaxPieceSize = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kMaxCacheMiB = 16;
 
-enum class Id {
+enum class Id
+{
     Help,
     Version,
     Size,
@@ -34,7 +35,7 @@ enum class Id {
     NoClobber
 };
 
-struct OptionSpec
+struct KnownOption
 {
     std::string_view name;
     Id id;
@@ -43,19 +44,19 @@ struct OptionSpec
 };
 
 constexpr std::array kOptions{
-    OptionSpec{"help", Id::Help, false, false},
-    OptionSpec{"version", Id::Version, false, false},
-    OptionSpec{"size", Id::Size, true, true},
-    OptionSpec{"preset", Id::Preset, true, true},
-    OptionSpec{"free-space", Id::FreeSpace, false, true},
-    OptionSpec{"dest", Id::Dest, true, false},
-    OptionSpec{"new-folder", Id::NewFolder, false, false},
-    OptionSpec{"cache", Id::Cache, true, true},
-    OptionSpec{"auto-cache", Id::AutoCache, false, false},
-    OptionSpec{"delete-source", Id::DeleteSource, false, true},
-    OptionSpec{"batch", Id::Batch, false, true},
-    OptionSpec{"yes", Id::Yes, false, false},
-    OptionSpec{"no-clobber", Id::NoClobber, false, false},
+    KnownOption{"help", Id::Help, false, false},
+    KnownOption{"version", Id::Version, false, false},
+    KnownOption{"size", Id::Size, true, true},
+    KnownOption{"preset", Id::Preset, true, true},
+    KnownOption{"free-space", Id::FreeSpace, false, true},
+    KnownOption{"dest", Id::Dest, true, false},
+    KnownOption{"new-folder", Id::NewFolder, false, false},
+    KnownOption{"cache", Id::Cache, true, true},
+    KnownOption{"auto-cache", Id::AutoCache, false, false},
+    KnownOption{"delete-source", Id::DeleteSource, false, true},
+    KnownOption{"batch", Id::Batch, false, true},
+    KnownOption{"yes", Id::Yes, false, false},
+    KnownOption{"no-clobber", Id::NoClobber, false, false},
 };
 
 struct Preset
@@ -73,11 +74,11 @@ constexpr std::array kPresets{
 
 struct GivenOption
 {
-    const OptionSpec* spec;
+    const KnownOption* known;
     std::string value;
 };
 
-std::string quoted(std::string_view text)
+std::string inQuotes(std::string_view text)
 {
     return "'" + std::string(text) + "'";
 }
@@ -112,7 +113,8 @@ std::uint32_t parseSize(std::string_view text)
     std::uint64_t unit = 1;
     auto digits = text;
     if (!digits.empty()) {
-        const char last = static_cast<char>(std::toupper(static_cast<unsigned char>(digits.back())));
+        const char last =
+            static_cast<char>(std::toupper(static_cast<unsigned char>(digits.back())));
         if (last == 'K' || last == 'M') {
             unit = last == 'K' ? 1024 : 1024 * 1024;
             digits.remove_suffix(1);
@@ -124,12 +126,12 @@ std::uint32_t parseSize(std::string_view text)
         return c >= '0' && c <= '9';
     });
     if (!allDigits)
-        throw UsageError("the piece size " + quoted(text) +
+        throw UsageError("the piece size " + inQuotes(text) +
                          " is not a number of bytes, or a number followed by K or M");
     if (count && *count == 0)
-        throw UsageError("the piece size " + quoted(text) + " is zero");
+        throw UsageError("the piece size " + inQuotes(text) + " is zero");
     if (!count || *count > kMaxPieceSize / unit)
-        throw UsageError("the piece size " + quoted(text) + " is larger than 4294967295 bytes");
+        throw UsageError("the piece size " + inQuotes(text) + " is larger than 4294967295 bytes");
     return static_cast<std::uint32_t>(*count * unit);
 }
 
@@ -139,33 +141,34 @@ std::uint32_t parsePreset(std::string_view text)
         if (equalsIgnoringCase(text, preset.name))
             return preset.bytes;
     }
-    throw UsageError("the preset " + quoted(text) + " is not one of 1.44M, 100M, 120M and 250M");
+    throw UsageError("the preset " + inQuotes(text) + " is not one of 1.44M, 100M, 120M and 250M");
 }
 
 std::uint32_t parseCache(std::string_view text)
 {
     const auto count = parseCount(text);
     if (!count || *count < 1 || *count > kMaxCacheMiB)
-        throw UsageError("the cache size " + quoted(text) + " is not a whole number from 1 to 16");
+        throw UsageError("the cache size " + inQuotes(text) +
+                         " is not a whole number from 1 to 16");
     return static_cast<std::uint32_t>(*count);
 }
 
-const OptionSpec* findOption(std::string_view name)
+const KnownOption* findOption(std::string_view name)
 {
     const auto found = std::find_if(kOptions.begin(), kOptions.end(),
-                                    [&](const OptionSpec& spec) { return spec.name == name; });
+                                    [&](const KnownOption& known) { return known.name == name; });
     return found == kOptions.end() ? nullptr : &*found;
 }
 
 bool given(const std::vector<GivenOption>& options, Id id)
 {
     return std::any_of(options.begin(), options.end(),
-                       [&](const GivenOption& option) { return option.spec->id == id; });
+                       [&](const GivenOption& option) { return option.known->id == id; });
 }
 
 void apply(Options& options, const GivenOption& option)
 {
-    switch (option.spec->id) {
+    switch (option.known->id) {
     case Id::Help:
     case Id::Version:
         break;
@@ -228,17 +231,17 @@ Options parseCommandLine(const std::vector<std::string>& args)
         }
         const auto equals = arg.find('=');
         const auto name = arg.substr(0, equals);
-        const auto* spec = name.starts_with("--") ? findOption(name.substr(2)) : nullptr;
-        if (spec == nullptr)
-            throw UsageError("unknown option " + quoted(name) + "; see 'quillo-cli --help'");
-        GivenOption option{spec, {}};
+        const auto* known = name.starts_with("--") ? findOption(name.substr(2)) : nullptr;
+        if (known == nullptr)
+            throw UsageError("unknown option " + inQuotes(name) + "; see 'quillo-cli --help'");
+        GivenOption option{known, {}};
         if (equals != std::string_view::npos) {
-            if (!spec->takesValue)
-                throw UsageError("the option " + quoted(name) + " takes no value");
+            if (!known->takesValue)
+                throw UsageError("the option " + inQuotes(name) + " takes no value");
             option.value = arg.substr(equals + 1);
-        } else if (spec->takesValue) {
+        } else if (known->takesValue) {
             if (i + 1 == args.size())
-                throw UsageError("the option " + quoted(name) + " needs a value");
+                throw UsageError("the option " + inQuotes(name) + " needs a value");
             option.value = args[++i];
         }
         options.push_back(std::move(option));
@@ -259,14 +262,14 @@ Options parseCommandLine(const std::vector<std::string>& args)
     else if (operands.front() == "merge")
         result.command = Command::Merge;
     else
-        throw UsageError("unknown command " + quoted(operands.front()) +
+        throw UsageError("unknown command " + inQuotes(operands.front()) +
                          "; the commands are 'split' and 'merge'");
     const bool split = result.command == Command::Split;
     if (operands.size() < 2)
         throw UsageError(split ? "missing the file to split"
                                : "missing the first piece to join (a name ending in '.1')");
     if (operands.size() > 2)
-        throw UsageError("extra operand " + quoted(operands[2]) + "; give one file");
+        throw UsageError("extra operand " + inQuotes(operands[2]) + "; give one file");
     result.file = operands[1];
     if (result.file.empty())
         throw UsageError("the file name is empty");
@@ -280,14 +283,14 @@ Options parseCommandLine(const std::vector<std::string>& args)
         throw UsageError("give either '--yes' or '--no-clobber', not both");
 
     for (const auto& option : options) {
-        if (option.spec->splitOnly && !split)
-            throw UsageError("the option '--" + std::string(option.spec->name) +
+        if (option.known->splitOnly && !split)
+            throw UsageError("the option '--" + std::string(option.known->name) +
                              "' applies only to 'split'");
         apply(result, option);
     }
 
     if (!split && path::extension(result.file) != ".1")
-        throw UsageError(quoted(result.file) +
+        throw UsageError(inQuotes(result.file) +
                          " does not end in '.1'; give the first piece of the set");
     return result;
 }

@@ -8,10 +8,17 @@
 namespace quillo::cli {
 
 /// What the command line asks for.
-enum class Command : std::uint8_t { Help, Version, Split, Merge };
+enum class Command : std::uint8_t
+{
+    Help,
+    Version,
+    Split,
+    Merge
+};
 
 /// How an existing piece or joined file is treated.
-enum class OverwritePolicy : std::uint8_t {
+enum class OverwritePolicy : std::uint8_t
+{
     Ask,    ///< ask on the terminal; decline when there is none
     Always, ///< --yes
     Never,  ///< --no-clobber

@@ -78,7 +78,7 @@ int EasySplit::splitOpenSource(File& source, std::uint64_t size)
     std::uint64_t position = 0;
     for (std::uint32_t number = 1;; ++number) {
         const auto fileName = piecePath(m_destFolder, m_sourceFN, number);
-        switch (ensureFreeSpace(number)) {
+        switch (ensureFreeSpace(number, size - position)) {
         case Room::Declined:
             return srDiskDeclined;
         case Room::None:
@@ -100,10 +100,14 @@ int EasySplit::splitOpenSource(File& source, std::uint64_t size)
     }
 }
 
-EasySplit::Room EasySplit::ensureFreeSpace(std::uint32_t diskId)
+EasySplit::Room EasySplit::ensureFreeSpace(std::uint32_t diskId, std::uint64_t remaining)
 {
+    // A fixed-size piece needs its own size, which the last one may not reach.
+    const auto needed = m_splitMethod == smFixedSize
+                            ? std::min<std::uint64_t>(m_splitSize, remaining)
+                            : m_splitSize;
     auto freeSpace = currentFreeSpace();
-    while ((freeSpace < m_splitSize || freeSpace == 0) && m_onNeedDisk) {
+    while ((freeSpace < needed || freeSpace == 0) && m_onNeedDisk) {
         // Off the destination, so that the full medium can be unmounted and taken out.
         m_fileSystem.leaveCurrentDirectory();
         bool cont = true;

@@ -90,7 +90,7 @@ private:
     };
 
     int splitOpenSource(File& source, std::uint64_t size);
-    Room ensureFreeSpace(std::uint32_t diskId);
+    Room ensureFreeSpace(std::uint32_t diskId, std::uint64_t remaining);
     bool destinationOnSameKindOfMedium();
     bool prepareTarget(const std::string& fileName);
     bool fillPiece(const std::string& fileName, File& source, std::uint64_t& position,

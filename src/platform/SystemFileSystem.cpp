@@ -282,7 +282,11 @@ std::unique_ptr<File> SystemFileSystem::createFile(const std::string& path)
         ::close(fd);
         return nullptr;
     }
-    if (::ftruncate(fd, 0) != 0) {
+    // Truncating an already empty file is not free: ext4 then flushes the whole file on close.
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0 || (info.st_size != 0 && ::ftruncate(fd, 0) != 0)) {
         fail();
         ::close(fd);
         return nullptr;

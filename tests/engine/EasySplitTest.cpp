@@ -469,6 +469,21 @@ TEST_F(EasySplitTest, FixedSizeAsksUntilAWholePieceFits)
     EXPECT_EQ(fs.content("/media/floppy/holiday.avi.4"), sourceBytes.substr(3000));
 }
 
+TEST_F(EasySplitTest, ShortLastPieceNeedsOnlyItsOwnRoom)
+{
+    fs.insertMedium("/media/floppy", DriveKind::Removable, 2400);
+    addSource(2300);
+    split.setDestFolder("/media/floppy");
+    split.setSplitSize(1000);
+    split.setOnNeedDisk([&](std::uint32_t diskId, bool& cont) {
+        diskRequests.push_back(diskId);
+        cont = false;
+    });
+    ASSERT_EQ(split.split(), srComplete);
+    EXPECT_TRUE(diskRequests.empty()) << "300 bytes fit in the 400 left";
+    EXPECT_EQ(fs.content("/media/floppy/holiday.avi.3"), sourceBytes.substr(2000));
+}
+
 TEST_F(EasySplitTest, AsksAgainWhileTheNewDiskIsNotMounted)
 {
     fs.insertMedium("/media/floppy", DriveKind::Removable, kFloppy);

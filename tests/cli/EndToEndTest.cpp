@@ -1,0 +1,73 @@
+#include "QuilloConfig.h"
+#include "TempFolder.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+namespace quillo::cli::test {
+namespace {
+
+using quillo::test::patternBytes;
+using quillo::test::readFile;
+using quillo::test::writeFile;
+
+struct Result
+{
+    int status = -1;
+    std::string out;
+};
+
+// Runs a shell line, standard input closed off, so that the program sees no terminal.
+Result shell(const std::string& line)
+{
+    Result result;
+    FILE* pipe = ::popen((line + " </dev/null").c_str(), "r");
+    if (pipe == nullptr)
+        return result;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        result.out.append(buffer, n);
+    const int wait = ::pclose(pipe);
+    result.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+    return result;
+}
+
+const std::string kProgram = QUILLO_CLI_PATH;
+
+TEST(CliProgram, PrintsItsVersion)
+{
+    const auto result = shell("'" + kProgram + "' --version");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, std::string("quillo-cli ") + config::kVersion + "\n");
+}
+
+TEST(CliProgram, SplitsQuietlyWithoutATerminalAndKeepsAnExistingPiece)
+{
+    quillo::test::TempFolder folder;
+    const auto bytes = patternBytes(2500);
+    writeFile(folder / "data.bin", bytes);
+    const auto cd = "cd '" + folder.path() + "' && '" + kProgram + "' ";
+
+    const auto split = shell(cd + "split --size 1000 data.bin 2>err.txt");
+    EXPECT_EQ(split.status, 0);
+    EXPECT_EQ(split.out,
+              "Split '" + folder.path() + "data.bin' into 3 pieces in '" + folder.path() + "'.\n");
+    EXPECT_EQ(readFile(folder / "err.txt"), "");
+
+    writeFile(folder / "data.bin.1", "mine");
+    const auto again = shell(cd + "split data.bin --size=1000 2>err.txt");
+    EXPECT_EQ(again.status, 6);
+    EXPECT_EQ(readFile(folder / "data.bin.1"), "mine");
+    EXPECT_NE(readFile(folder / "err.txt").find("data.bin.1' exists and was not replaced"),
+              std::string::npos);
+
+    const auto merge = shell(cd + "merge --yes data.bin.1 --dest joined --new-folder");
+    EXPECT_EQ(merge.status, 0);
+    EXPECT_TRUE(readFile(folder / "joined/data.bin") == "mine" + bytes.substr(1000));
+}
+
+} // namespace
+} // namespace quillo::cli::test

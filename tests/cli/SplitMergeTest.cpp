@@ -1,0 +1,413 @@
+#include "CliTest.h"
+#include "MergeBatch.h"
+#include "QuilloConfig.h"
+#include "SystemFileSystem.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace quillo::cli::test {
+namespace {
+
+using quillo::test::patternBytes;
+using quillo::test::readFile;
+using quillo::test::writeFile;
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct RoundTripCase
+{
+    std::vector<std::string> options;
+    std::size_t size;
+    std::uint32_t pieceSize; // 0: one piece
+    std::uint32_t pieces;
+};
+
+using SplitRun = CliTest;
+using MergeRun = CliTest;
+
+TEST_F(SplitRun, SplitsAndJoinsBackByteExact)
+{
+    const std::vector<RoundTripCase> cases = {
+        {{"--size", "1000"}, 2500, 1000, 3},
+        {{"--size", "1K"}, 3072, 1024, 3},
+        {{}, 1457665, 1457664, 2},
+        {{"--size", "1000", "--auto-cache"}, 2500, 1000, 3},
+        {{"--size", "2M", "--cache", "1"}, 5 * 1048576 + 3, 2 * 1048576, 3},
+        {{"--size", "3000", "--dest", "out", "--new-folder"}, 2500, 3000, 1},
+        {{"--free-space"}, 5000, 0, 1},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE("case " + std::to_string(i));
+        const auto work = m_folder / ("case" + std::to_string(i)) + "/";
+        std::filesystem::create_directory(work);
+        std::filesystem::current_path(work);
+        const auto bytes = patternBytes(c.size, static_cast<std::uint32_t>(i + 1));
+        writeFile(work + "data.bin", bytes);
+        const bool ownDest =
+            std::find(c.options.begin(), c.options.end(), "--dest") != c.options.end();
+        const auto dest = ownDest ? work + "out/" : work;
+
+        const auto split = run(concat({"split", "data.bin"}, c.options));
+        ASSERT_EQ(split.status, 0) << split.err;
+        EXPECT_EQ(split.out, "Split '" + work + "data.bin' into " + std::to_string(c.pieces) +
+                                 (c.pieces == 1 ? " piece" : " pieces") + " in '" + dest + "'.\n");
+        EXPECT_EQ(split.err, "");
+        for (std::uint32_t n = 1; n <= c.pieces; ++n) {
+            const auto offset = std::size_t{n - 1} * c.pieceSize;
+            const auto expected = c.pieceSize == 0 ? bytes : bytes.substr(offset, c.pieceSize);
+            EXPECT_TRUE(readFile(dest + "data.bin." + std::to_string(n)) == expected)
+                << "piece " << n;
+        }
+        EXPECT_FALSE(std::filesystem::exists(dest + "data.bin." + std::to_string(c.pieces + 1)));
+
+        const auto merge =
+            run({"merge", dest + "data.bin.1", "--dest", work + "joined", "--new-folder"});
+        ASSERT_EQ(merge.status, 0) << merge.err;
+        EXPECT_EQ(merge.out, "Joined " + std::to_string(c.pieces) +
+                                 (c.pieces == 1 ? " piece" : " pieces") + " into '" + work +
+                                 "joined/data.bin'.\n");
+        EXPECT_TRUE(readFile(work + "joined/data.bin") == bytes);
+    }
+}
+
+// The split moves the current directory into the destination; a relative name read again
+// afterwards would hit the decoy there.
+TEST_F(SplitRun, DeleteSourceDeletesTheFileThatWasSplitAndNoOther)
+{
+    std::filesystem::create_directories(m_folder / "in");
+    std::filesystem::create_directories(m_folder / "out");
+    const auto bytes = patternBytes(2500);
+    writeFile(m_folder / "in/data.bin", bytes);
+    writeFile(m_folder / "out/data.bin", "decoy");
+    std::filesystem::current_path(m_folder / "in");
+
+    const auto outcome =
+        run({"split", "--delete-source", "./data.bin", "--size=1000", "--dest", "../out"});
+
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "in/data.bin"));
+    EXPECT_EQ(readFile(m_folder / "out/data.bin"), "decoy");
+    EXPECT_TRUE(readFile(m_folder / "out/data.bin.1") + readFile(m_folder / "out/data.bin.2") +
+                    readFile(m_folder / "out/data.bin.3") ==
+                bytes);
+    EXPECT_EQ(outcome.out, "Split '" + m_folder.path() + "in/data.bin' into 3 pieces in '" +
+                               m_folder.path() + "in/../out/'.\n");
+}
+
+TEST_F(SplitRun, DeleteSourceKeepsTheSourceWhenTheSplitDidNotComplete)
+{
+    struct Case
+    {
+        std::string content;
+        std::vector<std::string> options;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {patternBytes(2500), {"--size", "1000"}, 6}, // data.bin.2 exists and is kept
+        {"", {}, 3},
+        {patternBytes(10), {"--dest", "nowhere"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("status " + std::to_string(c.status));
+        std::filesystem::current_path(m_folder.path());
+        writeFile(m_folder / "data.bin", c.content);
+        writeFile(m_folder / "data.bin.2", "existing");
+        const auto outcome = run(concat({"split", "data.bin", "--delete-source"}, c.options));
+        EXPECT_EQ(outcome.status, c.status) << outcome.err;
+        EXPECT_TRUE(readFile(m_folder / "data.bin") == c.content);
+        EXPECT_EQ(readFile(m_folder / "data.bin.2"), "existing");
+        EXPECT_EQ(outcome.out, "");
+    }
+}
+
+TEST_F(SplitRun, BatchWritesTheMergeBatchAndReplacesAnOldOneUnasked)
+{
+    writeFile(m_folder / "data.bin", patternBytes(2500));
+    writeFile(m_folder / "data.bin.bat", "old");
+
+    const auto outcome = run({"split", "--batch", "--size", "1000", "data.bin"});
+
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(readFile(m_folder / "data.bin.bat"),
+              mergebatch::text(m_folder / "data.bin", 3, config::kTitle, config::kUrlWeb));
+}
+
+TEST_F(SplitRun, BatchRefusesANameItCannotWriteBeforeAnyPiece)
+{
+    const std::string name = "say \"hi\".bin";
+    writeFile(m_folder / name, patternBytes(2500));
+    const auto before = snapshot();
+
+    const auto outcome =
+        run({"split", "--batch", "--size", "1000", "--dest", "out", "--new-folder", name});
+
+    EXPECT_EQ(outcome.status, 64);
+    EXPECT_TRUE(contains(outcome.err, "'" + name + "' cannot stand in a batch file"))
+        << outcome.err;
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(SplitRun, RefusesBadInputNamingTheFileOrFolder)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    writeFile(m_folder / "data.bin", patternBytes(100));
+    writeFile(m_folder / "empty.bin", "");
+    const auto& f = m_folder.path();
+    const std::vector<Case> cases = {
+        {{"split", "missing.bin"}, 1, "quillo-cli: '" + f + "missing.bin' does not exist.\n"},
+        {{"split", "."}, 1, "quillo-cli: '" + f + "' is a folder, not a file.\n"},
+        {{"merge", "missing.bin.1"}, 1, "quillo-cli: '" + f + "missing.bin.1' does not exist.\n"},
+        {{"split", "empty.bin"},
+         3,
+         "quillo-cli: '" + f + "empty.bin' is empty; there is nothing to split.\n"},
+        {{"split", "data.bin", "--dest", "nowhere"},
+         2,
+         "quillo-cli: the destination folder '" + f +
+             "nowhere/' does not exist or cannot take pieces (network or optical drive).\n"},
+    };
+    const auto before = snapshot();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::filesystem::current_path(f);
+        const auto outcome = run(c.args);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.err, c.message);
+        EXPECT_EQ(outcome.out, "");
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+struct OverwriteCase
+{
+    std::string name;
+    std::vector<std::string> flags;
+    CliTest::Terminal terminal;
+    bool replaced;
+    bool asked;
+};
+
+const std::vector<OverwriteCase> kOverwriteCases = {
+    {"no terminal keeps", {}, {}, false, false},
+    {"piped answer is not taken", {}, {"y\n", false, false}, false, false},
+    {"--yes replaces", {"--yes"}, {}, true, false},
+    {"--no-clobber keeps unasked", {"--no-clobber"}, {"y\n", true, false}, false, false},
+    {"answer y replaces", {}, {"y\n", true, false}, true, true},
+    {"answer Yes replaces", {}, {" Yes\n", true, false}, true, true},
+    {"Enter keeps", {}, {"\n", true, false}, false, true},
+    {"end of input keeps", {}, {"", true, false}, false, true},
+};
+
+TEST_F(SplitRun, AsksBeforeReplacingAPieceAndNeverReplacesSilently)
+{
+    const auto bytes = patternBytes(2500);
+    writeFile(m_folder / "data.bin", bytes);
+    const auto piece = m_folder / "data.bin.1";
+    for (const auto& c : kOverwriteCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::current_path(m_folder.path());
+        std::filesystem::remove(m_folder / "data.bin.2");
+        std::filesystem::remove(m_folder / "data.bin.3");
+        writeFile(piece, "old piece");
+
+        const auto outcome =
+            run(concat({"split", "data.bin", "--size", "1000"}, c.flags), c.terminal);
+
+        EXPECT_EQ(contains(outcome.err, piece + " exists. Replace it? [y/N] "), c.asked)
+            << outcome.err;
+        if (c.replaced) {
+            EXPECT_EQ(outcome.status, 0) << outcome.err;
+            EXPECT_TRUE(readFile(piece) == bytes.substr(0, 1000));
+        } else {
+            EXPECT_EQ(outcome.status, 6);
+            EXPECT_EQ(readFile(piece), "old piece");
+            EXPECT_FALSE(std::filesystem::exists(m_folder / "data.bin.2"));
+            EXPECT_TRUE(contains(outcome.err, "'" + piece + "' exists and was not replaced"))
+                << outcome.err;
+            EXPECT_TRUE(contains(outcome.err, "no piece was written")) << outcome.err;
+        }
+    }
+}
+
+TEST_F(MergeRun, AsksBeforeReplacingTheJoinedFileAndNeverReplacesSilently)
+{
+    writeFile(m_folder / "data.bin.1", "abc");
+    writeFile(m_folder / "data.bin.2", "def");
+    writeFile(m_folder / "data.bin.3", "g");
+    std::filesystem::create_directory(m_folder / "out");
+    const auto target = m_folder / "out/data.bin";
+    for (const auto& c : kOverwriteCases) {
+        SCOPED_TRACE(c.name);
+        writeFile(target, "old file");
+
+        const auto outcome =
+            run(concat({"merge", "data.bin.1", "--dest", "out"}, c.flags), c.terminal);
+
+        EXPECT_EQ(contains(outcome.err, target + " exists. Replace it? [y/N] "), c.asked)
+            << outcome.err;
+        if (c.replaced) {
+            EXPECT_EQ(outcome.status, 0) << outcome.err;
+            EXPECT_EQ(readFile(target), "abcdefg");
+        } else {
+            EXPECT_EQ(outcome.status, 4);
+            EXPECT_EQ(readFile(target), "old file");
+            EXPECT_TRUE(contains(outcome.err, "'" + target + "' exists and was not replaced"))
+                << outcome.err;
+        }
+    }
+}
+
+TEST_F(MergeRun, JoinsIntoThePiecesFolderByDefault)
+{
+    std::filesystem::create_directory(m_folder / "pieces");
+    writeFile(m_folder / "pieces/data.bin.1", "abc");
+    writeFile(m_folder / "pieces/data.bin.2", "de");
+
+    const auto outcome = run({"merge", "pieces/data.bin.1"});
+
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(readFile(m_folder / "pieces/data.bin"), "abcde");
+    EXPECT_EQ(outcome.out, "Joined 2 pieces into '" + m_folder.path() + "pieces/data.bin'.\n");
+}
+
+TEST_F(SplitRun, ShowsProgressOnlyWhenStandardErrorIsATerminal)
+{
+    writeFile(m_folder / "data.bin", patternBytes(3 * 1048576));
+    for (const bool terminal : {false, true}) {
+        SCOPED_TRACE(terminal ? "terminal" : "no terminal");
+        std::filesystem::current_path(m_folder.path());
+        const auto split = run({"split", "--yes", "data.bin", "--size", "1M", "--cache", "1"},
+                               {"", false, terminal});
+        const auto merge = run({"merge", "--yes", "data.bin.1", "--dest", "joined", "--new-folder"},
+                               {"", false, terminal});
+        ASSERT_EQ(split.status, 0) << split.err;
+        ASSERT_EQ(merge.status, 0) << merge.err;
+        for (const auto* err : {&split.err, &merge.err}) {
+            if (terminal) {
+                EXPECT_TRUE(err->starts_with("\r")) << *err;
+                EXPECT_TRUE(contains(*err, "100%  3.0 MiB of 3.0 MiB")) << *err;
+                EXPECT_TRUE(err->ends_with("\n")) << *err;
+                EXPECT_EQ(std::count(err->begin(), err->end(), '\n'), 1) << *err;
+            } else {
+                EXPECT_EQ(*err, "");
+            }
+        }
+    }
+}
+
+/** The real disk with as little room as a test needs, until somebody changes the disk. */
+class CrampedFileSystem final : public FileSystem
+{
+public:
+    bool fileExists(const std::string& p) override { return m_disk.fileExists(p); }
+    bool folderExists(const std::string& p) override { return m_disk.folderExists(p); }
+    bool createFolder(const std::string& p) override { return m_disk.createFolder(p); }
+    bool setCurrentDirectory(const std::string& p) override
+    {
+        return m_disk.setCurrentDirectory(p);
+    }
+    std::string currentDirectory() override { return m_disk.currentDirectory(); }
+    void leaveCurrentDirectory() override
+    {
+        m_changed = true;
+        m_disk.leaveCurrentDirectory();
+    }
+    DriveKind driveKind(const std::string& folder) override { return m_disk.driveKind(folder); }
+    // Room for one 1000-byte piece on the first disk; plenty on the next.
+    std::optional<std::uint64_t> freeSpace() override
+    {
+        if (m_changed)
+            return std::uint64_t{1} << 30;
+        return m_created == 0 ? 1500 : 500;
+    }
+    bool deleteFile(const std::string& p) override { return m_disk.deleteFile(p); }
+    std::unique_ptr<File> openRead(const std::string& p) override { return m_disk.openRead(p); }
+    std::unique_ptr<File> createFile(const std::string& p) override
+    {
+        ++m_created;
+        return m_disk.createFile(p);
+    }
+    int lastError() const override { return m_disk.lastError(); }
+
+private:
+    SystemFileSystem m_disk;
+    int m_created = 0;
+    bool m_changed = false;
+};
+
+TEST_F(SplitRun, AsksForTheNextDiskOnlyOnATerminal)
+{
+    struct Case
+    {
+        std::string name;
+        std::vector<std::string> flags;
+        CliTest::Terminal terminal;
+        int status;
+        std::string message;
+    };
+    const auto prompt = "No room for piece 2 on " + m_folder.path() +
+                        ". Insert the next disk and press Enter, or type q to stop: ";
+    const std::vector<Case> cases = {
+        {"no terminal",
+         {"--yes"},
+         {"\n", false, false},
+         4,
+         "quillo-cli: no room for piece 2 on '" + m_folder.path() +
+             "' and no terminal to ask for the next disk; piece 1 is complete.\n"},
+        {"q stops",
+         {},
+         {"q\n", true, false},
+         4,
+         prompt + "quillo-cli: disk change declined; "
+                  "piece 1 is complete.\n"},
+        {"end of input stops",
+         {},
+         {"", true, false},
+         4,
+         prompt + "\nquillo-cli: disk change "
+                  "declined; piece 1 is "
+                  "complete.\n"},
+        {"Enter goes on", {"--delete-source"}, {"\n", true, false}, 0, prompt},
+    };
+    const auto bytes = patternBytes(3000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::current_path(m_folder.path());
+        for (const auto* n : {"data.bin.1", "data.bin.2", "data.bin.3"})
+            std::filesystem::remove(m_folder / n);
+        writeFile(m_folder / "data.bin", bytes);
+        CrampedFileSystem disk;
+
+        const auto outcome =
+            run(concat({"split", "data.bin", "--size", "1000"}, c.flags), c.terminal, &disk);
+
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.err, c.message);
+        EXPECT_TRUE(readFile(m_folder / "data.bin.1") == bytes.substr(0, 1000));
+        if (c.status == 0) {
+            EXPECT_TRUE(readFile(m_folder / "data.bin.2") + readFile(m_folder / "data.bin.3") ==
+                        bytes.substr(1000));
+            EXPECT_FALSE(std::filesystem::exists(m_folder / "data.bin"));
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(m_folder / "data.bin.2"));
+        }
+    }
+}
+
+} // namespace
+} // namespace quillo::cli::test
