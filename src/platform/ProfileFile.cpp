@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <unordered_set>
 
 namespace quillo {
 
@@ -32,6 +33,13 @@ bool equalIgnoringCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                               [](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::string lowered(std::string_view text)
+{
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(), lower);
+    return result;
 }
 
 std::string_view unquoted(std::string_view value)
@@ -107,6 +115,9 @@ ProfileFile ProfileFile::parse(std::string_view bytes)
         bytes.remove_prefix(3);
     ProfileFile profile;
     Section* current = nullptr; // lines before the first section belong to none
+    // The current section's key names in lower case. A repeated key is dropped here, so that the
+    // first one wins for lookups and the key list names each key once.
+    std::unordered_set<std::string> seenKeys;
     while (!bytes.empty()) {
         const auto end = bytes.find('\n');
         auto line = bytes.substr(0, end);
@@ -122,13 +133,17 @@ ProfileFile ProfileFile::parse(std::string_view bytes)
                 line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
             profile.m_sections.push_back({std::string(name), {}});
             current = &profile.m_sections.back();
+            seenKeys.clear();
             continue;
         }
         const auto equals = line.find('=');
         if (current == nullptr || equals == std::string_view::npos)
             continue;
-        current->entries.push_back({std::string(trimmed(line.substr(0, equals))),
-                                    std::string(unquoted(trimmed(line.substr(equals + 1))))});
+        const auto key = trimmed(line.substr(0, equals));
+        if (!seenKeys.insert(lowered(key)).second)
+            continue;
+        current->entries.push_back(
+            {std::string(key), std::string(unquoted(trimmed(line.substr(equals + 1))))});
     }
     return profile;
 }

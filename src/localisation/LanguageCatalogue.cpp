@@ -1,0 +1,86 @@
+#include "LanguageCatalogue.h"
+
+#include "LanguageText.h"
+#include "ProfileFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+namespace quillo {
+
+namespace {
+
+const QString kSelectedLanguageKey = QStringLiteral("SelLng");
+
+QString withSeparator(const QString& folder)
+{
+    return folder.isEmpty() || folder.endsWith(u'/') || folder.endsWith(QDir::separator())
+               ? folder
+               : folder + u'/';
+}
+
+} // namespace
+
+LanguageCatalogue& LanguageCatalogue::instance()
+{
+    static LanguageCatalogue catalogue;
+    return catalogue;
+}
+
+void LanguageCatalogue::startUp(const QString& appPath, const QString& languageFolder,
+                                QSettings& settings)
+{
+    m_appPath = withSeparator(appPath);
+    m_languageFolder = withSeparator(languageFolder);
+    const auto stored = settings.value(kSelectedLanguageKey);
+    m_selectedLanguage = stored.typeId() == QMetaType::QString ? stored.toString() : QString();
+    m_languageNames.clear();
+    m_languageFiles.clear();
+    loadLanguageList();
+}
+
+bool LanguageCatalogue::store(QSettings& settings) const
+{
+    settings.setValue(kSelectedLanguageKey, m_selectedLanguage);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+void LanguageCatalogue::loadLanguageList()
+{
+    // Every entry ending in .lng, folders and hidden files included, by name without regard to
+    // letter case: a directory listing's own order is arbitrary here.
+    const QDir folder(m_languageFolder);
+    const auto entries =
+        folder.entryList({QStringLiteral("*.lng")},
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDir::Name | QDir::IgnoreCase);
+    for (const auto& name : entries) {
+        QFile file(folder.filePath(name));
+        const auto bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        const auto profile = ProfileFile::parse(view);
+        const auto text = LanguageText::forFile(view, profile.readInteger("Font", "CharSet", 1));
+        m_languageNames.append(text.decode(profile.readString("Info", "Language", "Unknown")));
+        m_languageFiles.append(name);
+    }
+}
+
+int LanguageCatalogue::selectedIndex() const
+{
+    for (int i = 0; i < m_languageFiles.size(); ++i) {
+        if (m_languageFiles[i].compare(m_selectedLanguage, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString LanguageCatalogue::languageFilePath(const QString& fileName) const
+{
+    const bool bare = !fileName.isEmpty() && fileName != u"." && fileName != u".." &&
+                      !fileName.contains(u'/') && !fileName.contains(QDir::separator());
+    return bare && !m_languageFolder.isEmpty() ? m_languageFolder + fileName : QString();
+}
+
+} // namespace quillo

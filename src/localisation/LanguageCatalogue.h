@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QSettings;
+
+namespace quillo {
+
+/**
+ * The process-wide localisation values: the program's folder, the selected language file and the
+ * catalogue of the language files found at start-up (display names and file names, entry i of
+ * both lists describing the same file). Filled once by startUp() before any window exists; only
+ * the selection changes afterwards.
+ *
+ * Language files live in one folder for the whole run (normally AppPath + "language/"); lookups
+ * never follow the current directory, which a split changes.
+ */
+class LanguageCatalogue
+{
+public:
+    /// The one catalogue of the process.
+    static LanguageCatalogue& instance();
+
+    /**
+     * Start-up: records the program folder and the language folder (both end in a separator once
+     * stored), reads the selection from the stored value SelLng of `settings` (a value that is not
+     * a text counts as none) and lists the language folder.
+     */
+    void startUp(const QString& appPath, const QString& languageFolder, QSettings& settings);
+
+    /// Stores the selection as SelLng, also when empty. False when the settings cannot be written.
+    bool store(QSettings& settings) const;
+
+    const QString& appPath() const { return m_appPath; }
+    const QString& languageFolder() const { return m_languageFolder; }
+    const QString& selectedLanguage() const { return m_selectedLanguage; }
+    void setSelectedLanguage(const QString& fileName) { m_selectedLanguage = fileName; }
+    const QStringList& languageNames() const { return m_languageNames; }
+    const QStringList& languageFiles() const { return m_languageFiles; }
+
+    /// The position of the selection in languageFiles() (letter case aside), -1 for none.
+    int selectedIndex() const;
+
+    /// The full path of a language file named `fileName`; empty when the name is not a bare file
+    /// name (empty, ".", "..", or holding a separator), so that no name reaches outside the folder.
+    QString languageFilePath(const QString& fileName) const;
+
+private:
+    void loadLanguageList();
+
+    QString m_appPath;
+    QString m_languageFolder;
+    QString m_selectedLanguage;
+    QStringList m_languageNames;
+    QStringList m_languageFiles;
+};
+
+} // namespace quillo

@@ -1,0 +1,7 @@
+#include "CheckBox.h"
+
+namespace quillo {
+
+CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent) {}
+
+} // namespace quillo

@@ -1,0 +1,7 @@
+#include "Edit.h"
+
+namespace quillo {
+
+Edit::Edit(QWidget* parent) : QLineEdit(parent) {}
+
+} // namespace quillo

@@ -1,0 +1,7 @@
+#include "ProgressBar.h"
+
+namespace quillo {
+
+ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent) {}
+
+} // namespace quillo

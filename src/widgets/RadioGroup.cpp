@@ -1,0 +1,85 @@
+#include "RadioGroup.h"
+
+#include <QButtonGroup>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace quillo {
+
+RadioGroup::RadioGroup(QWidget* parent)
+    : QGroupBox(parent), m_group(new QButtonGroup(this)), m_layout(new QVBoxLayout(this))
+{
+    m_layout->addStretch();
+    connect(m_group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            emit itemIndexChanged(id);
+    });
+}
+
+QStringList RadioGroup::items() const
+{
+    QStringList texts;
+    for (const QRadioButton* button : m_buttons)
+        texts.append(button->text());
+    return texts;
+}
+
+void RadioGroup::setItems(const QStringList& items)
+{
+    if (items.size() == m_buttons.size()) {
+        for (qsizetype i = 0; i < items.size(); ++i)
+            m_buttons[i]->setText(items[i]);
+        return;
+    }
+
+    const int oldIndex = itemIndex();
+    {
+        const QSignalBlocker blocker(m_group);
+        for (QRadioButton* button : std::as_const(m_buttons)) {
+            m_group->removeButton(button);
+            m_layout->removeWidget(button);
+            // Off the group at once, deleted later: this may run from that very button's click.
+            button->setParent(nullptr);
+            button->deleteLater();
+        }
+        m_buttons.clear();
+        for (const QString& text : items) {
+            auto* button = new QRadioButton(text, this);
+            m_group->addButton(button, int(m_buttons.size()));
+            m_layout->insertWidget(int(m_buttons.size()), button); // above the stretch
+            m_buttons.append(button);
+        }
+        if (oldIndex >= 0 && !m_buttons.isEmpty())
+            m_buttons[std::min<qsizetype>(oldIndex, m_buttons.size() - 1)]->setChecked(true);
+    }
+    if (itemIndex() != oldIndex)
+        emit itemIndexChanged(itemIndex());
+}
+
+int RadioGroup::itemIndex() const
+{
+    return m_group->checkedId();
+}
+
+void RadioGroup::setItemIndex(int index)
+{
+    index = std::min(index, int(m_buttons.size()) - 1);
+    if (index < -1)
+        index = -1;
+    if (index == itemIndex())
+        return;
+    if (index >= 0) {
+        m_buttons[index]->setChecked(true); // the group reports the change
+        return;
+    }
+    // An exclusive group never lets its checked button go; loosen it for a moment.
+    QAbstractButton* checked = m_group->checkedButton();
+    m_group->setExclusive(false);
+    checked->setChecked(false);
+    m_group->setExclusive(true);
+    emit itemIndexChanged(-1);
+}
+
+} // namespace quillo

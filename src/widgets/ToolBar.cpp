@@ -1,0 +1,7 @@
+#include "ToolBar.h"
+
+namespace quillo {
+
+ToolBar::ToolBar(QWidget* parent) : QToolBar(parent) {}
+
+} // namespace quillo

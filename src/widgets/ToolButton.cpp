@@ -1,0 +1,7 @@
+#include "ToolButton.h"
+
+namespace quillo {
+
+ToolButton::ToolButton(QWidget* parent) : QToolButton(parent) {}
+
+} // namespace quillo

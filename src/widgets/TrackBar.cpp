@@ -1,0 +1,10 @@
+#include "TrackBar.h"
+
+namespace quillo {
+
+TrackBar::TrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent)
+{
+    setTickPosition(QSlider::TicksBelow);
+}
+
+} // namespace quillo

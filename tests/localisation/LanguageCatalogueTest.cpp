@@ -1,0 +1,129 @@
+#include "LanguageCatalogue.h"
+
+#include "TempFolder.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QtTest>
+
+using quillo::LanguageCatalogue;
+using quillo::test::TempFolder;
+using quillo::test::writeFile;
+
+class LanguageCatalogueTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QString q(const std::string& path) { return QString::fromStdString(path); }
+
+private slots:
+    void listsTheFolderByNameWithoutRegardToCase()
+    {
+        TempFolder app;
+        QDir().mkpath(q(app / "language/folder.lng"));
+        writeFile(app / "language/b.lng", "[Info]\nLanguage=Same\n");
+        writeFile(app / "language/A.LNG", "[Info]\r\nLanguage = Same\r\n");
+        writeFile(app / "language/.hidden.lng", "[Info]\nLanguage=Hidden\n");
+        writeFile(app / "language/nameless.lng", "[Font]\nCharSet=134\n");
+        writeFile(app / "language/zh.lng",
+                  "[Info]\nLanguage=\xBC\xF2\xCC\xE5\xD6\xD0\xCE\xC4\n[Font]\nCharSet=134\n");
+        writeFile(app / "language/notes.txt", "[Info]\nLanguage=Not listed\n");
+        QSettings settings(q(app / "settings.ini"), QSettings::IniFormat);
+
+        auto& catalogue = LanguageCatalogue::instance();
+        catalogue.startUp(q(app.path()), q(app / "language"), settings);
+
+        QCOMPARE(catalogue.languageFiles(), QStringList({".hidden.lng", "A.LNG", "b.lng",
+                                                         "folder.lng", "nameless.lng", "zh.lng"}));
+        QCOMPARE(catalogue.languageNames(),
+                 QStringList({"Hidden", "Same", "Same", "Unknown", "Unknown", u"简体中文"_qs}));
+        QCOMPARE(catalogue.appPath(), q(app.path()));
+        QCOMPARE(catalogue.languageFolder(), q(app / "language/"));
+        QCOMPARE(catalogue.selectedLanguage(), QString());
+        QCOMPARE(catalogue.selectedIndex(), -1);
+    }
+
+    void missingOrEmptyFolderGivesEmptyLists()
+    {
+        TempFolder app;
+        QSettings settings(q(app / "settings.ini"), QSettings::IniFormat);
+        auto& catalogue = LanguageCatalogue::instance();
+        catalogue.startUp(q(app.path()), q(app / "language"), settings);
+        QVERIFY(catalogue.languageFiles().isEmpty());
+        QDir().mkpath(q(app / "language"));
+        catalogue.startUp(q(app.path()), q(app / "language"), settings);
+        QVERIFY(catalogue.languageNames().isEmpty());
+    }
+
+    void storedSelectionMatchesWithoutRegardToCase()
+    {
+        TempFolder app;
+        QDir().mkpath(q(app / "language"));
+        writeFile(app / "language/English.lng", "[Info]\nLanguage=English\n");
+        writeFile(app / "language/German.lng", "[Info]\nLanguage=Deutsch\n");
+        QSettings settings(q(app / "settings.ini"), QSettings::IniFormat);
+        settings.setValue("SelLng", "GERMAN.LNG");
+
+        auto& catalogue = LanguageCatalogue::instance();
+        catalogue.startUp(q(app.path()), q(app / "language"), settings);
+        QCOMPARE(catalogue.selectedLanguage(), QStringLiteral("GERMAN.LNG"));
+        QCOMPARE(catalogue.selectedIndex(), 1);
+    }
+
+    void storedValueOfAnotherTypeCountsAsNone()
+    {
+        TempFolder app;
+        QSettings settings(q(app / "settings.ini"), QSettings::IniFormat);
+        for (const QVariant& stored : {QVariant(7), QVariant(QStringList{"a", "b"})}) {
+            settings.setValue("SelLng", stored);
+            LanguageCatalogue::instance().startUp(q(app.path()), q(app / "language"), settings);
+            QCOMPARE(LanguageCatalogue::instance().selectedLanguage(), QString());
+        }
+    }
+
+    void onlyBareNamesReachALanguageFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("bare");
+        QTest::newRow("plain") << "English.lng" << true;
+        QTest::newRow("spaces") << "Chinese (Simplified).lng" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("dot") << "." << false;
+        QTest::newRow("dot dot") << ".." << false;
+        QTest::newRow("parent path") << "../secret.lng" << false;
+        QTest::newRow("absolute") << "/etc/passwd" << false;
+        QTest::newRow("sub folder") << "sub/x.lng" << false;
+    }
+
+    void onlyBareNamesReachALanguageFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, bare);
+        TempFolder app;
+        QSettings settings(q(app / "settings.ini"), QSettings::IniFormat);
+        auto& catalogue = LanguageCatalogue::instance();
+        catalogue.startUp(q(app.path()), q(app / "language"), settings);
+        QCOMPARE(catalogue.languageFilePath(name), bare ? q(app / "language/") + name : QString());
+    }
+
+    void storeWritesTheSelectionEvenWhenEmpty()
+    {
+        TempFolder app;
+        const auto path = q(app / "settings.ini");
+        {
+            QSettings settings(path, QSettings::IniFormat);
+            settings.setValue("SelLng", "Old.lng");
+            auto& catalogue = LanguageCatalogue::instance();
+            catalogue.startUp(q(app.path()), q(app / "language"), settings);
+            catalogue.setSelectedLanguage(QString());
+            QVERIFY(catalogue.store(settings));
+        }
+        QSettings reread(path, QSettings::IniFormat);
+        QVERIFY(reread.contains("SelLng"));
+        QCOMPARE(reread.value("SelLng").toString(), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(LanguageCatalogueTest)
+#include "LanguageCatalogueTest.moc"
