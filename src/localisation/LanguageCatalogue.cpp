@@ -38,6 +38,10 @@ void LanguageCatalogue::startUp(const QString& appPath, const QString& languageF
     m_languageNames.clear();
     m_languageFiles.clear();
     loadLanguageList();
+    // Names match without regard to letter case, as they did where the value was first stored;
+    // this file system tells case apart, so the listed spelling is the one to open.
+    if (const auto index = selectedIndex(); index >= 0)
+        m_selectedLanguage = m_languageFiles.at(index);
 }
 
 bool LanguageCatalogue::store(QSettings& settings) const

@@ -2,16 +2,14 @@
 
 #include <QButtonGroup>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace quillo {
 
-RadioGroup::RadioGroup(QWidget* parent)
-    : QGroupBox(parent), m_group(new QButtonGroup(this)), m_layout(new QVBoxLayout(this))
+RadioGroup::RadioGroup(QWidget* parent) : QGroupBox(parent), m_group(new QButtonGroup(this))
 {
-    m_layout->addStretch();
     connect(m_group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
             emit itemIndexChanged(id);
@@ -39,7 +37,6 @@ void RadioGroup::setItems(const QStringList& items)
         const QSignalBlocker blocker(m_group);
         for (QRadioButton* button : std::as_const(m_buttons)) {
             m_group->removeButton(button);
-            m_layout->removeWidget(button);
             // Off the group at once, deleted later: this may run from that very button's click.
             button->setParent(nullptr);
             button->deleteLater();
@@ -48,9 +45,10 @@ void RadioGroup::setItems(const QStringList& items)
         for (const QString& text : items) {
             auto* button = new QRadioButton(text, this);
             m_group->addButton(button, int(m_buttons.size()));
-            m_layout->insertWidget(int(m_buttons.size()), button); // above the stretch
+            button->show();
             m_buttons.append(button);
         }
+        arrangeButtons();
         if (oldIndex >= 0 && !m_buttons.isEmpty())
             m_buttons[std::min<qsizetype>(oldIndex, m_buttons.size() - 1)]->setChecked(true);
     }
@@ -80,6 +78,25 @@ void RadioGroup::setItemIndex(int index)
     checked->setChecked(false);
     m_group->setExclusive(true);
     emit itemIndexChanged(-1);
+}
+
+void RadioGroup::resizeEvent(QResizeEvent* event)
+{
+    QGroupBox::resizeEvent(event);
+    arrangeButtons();
+}
+
+// The items share the height below the caption evenly, so that controls placed beside the group
+// line up with its items whatever the style draws around it.
+void RadioGroup::arrangeButtons()
+{
+    if (m_buttons.isEmpty())
+        return;
+    const int top = fontMetrics().height() + 1;
+    const int count = int(m_buttons.size());
+    const int rowHeight = std::max(1, (height() - top - 6) / count);
+    for (int i = 0; i < count; ++i)
+        m_buttons[i]->setGeometry(8, top + i * rowHeight, std::max(1, width() - 16), rowHeight);
 }
 
 } // namespace quillo

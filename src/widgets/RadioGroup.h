@@ -6,7 +6,6 @@
 
 class QButtonGroup;
 class QRadioButton;
-class QVBoxLayout;
 
 namespace quillo {
 
@@ -39,9 +38,12 @@ signals:
     /// The checked button changed, by the user or the program.
     void itemIndexChanged(int index);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void arrangeButtons();
     QButtonGroup* m_group;
-    QVBoxLayout* m_layout;
     QList<QRadioButton*> m_buttons;
 };
 

@@ -67,7 +67,7 @@ private slots:
 
         auto& catalogue = LanguageCatalogue::instance();
         catalogue.startUp(q(app.path()), q(app / "language"), settings);
-        QCOMPARE(catalogue.selectedLanguage(), QStringLiteral("GERMAN.LNG"));
+        QCOMPARE(catalogue.selectedLanguage(), QStringLiteral("German.lng"));
         QCOMPARE(catalogue.selectedIndex(), 1);
     }
 

@@ -1,0 +1,143 @@
+#include "Prompts.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace quillo {
+
+namespace {
+
+class DialogHandler final : public Prompts::Handler
+{
+public:
+    Prompts::Answer message(QWidget* parent, const QString& caption, const QString& text,
+                            Prompts::Icon icon, Prompts::Buttons buttons) override
+    {
+        QMessageBox box(parent);
+        box.setWindowTitle(caption);
+        box.setText(text);
+        switch (icon) {
+        case Prompts::Icon::None:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+        case Prompts::Icon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case Prompts::Icon::Error:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        }
+        switch (buttons) {
+        case Prompts::Buttons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case Prompts::Buttons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case Prompts::Buttons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
+        }
+        switch (box.exec()) {
+        case QMessageBox::Ok:
+            return Prompts::Answer::Ok;
+        case QMessageBox::Yes:
+            return Prompts::Answer::Yes;
+        case QMessageBox::No:
+            return Prompts::Answer::No;
+        default:
+            return buttons == Prompts::Buttons::YesNo ? Prompts::Answer::No
+                                                      : Prompts::Answer::Cancel;
+        }
+    }
+
+    QString openFile(QWidget* parent, const QString& filter, const QString& startFolder) override
+    {
+        return QFileDialog::getOpenFileName(parent, QString(), startFolder, filter);
+    }
+
+    QString browseFolder(QWidget* parent, const QString& prompt) override
+    {
+        return QFileDialog::getExistingDirectory(parent, prompt);
+    }
+
+    void openUrl(const QString& url) override
+    {
+        // A local path opens with its default application; anything else is an address.
+        const auto target = url.contains(QStringLiteral("://")) || url.startsWith(u"mailto:")
+                                ? QUrl(url)
+                                : QUrl::fromLocalFile(url);
+        QDesktopServices::openUrl(target);
+    }
+
+    void beep() override { QApplication::beep(); }
+};
+
+std::unique_ptr<Prompts::Handler>& currentHandler()
+{
+    static std::unique_ptr<Prompts::Handler> handler = std::make_unique<DialogHandler>();
+    return handler;
+}
+
+QString& storedTitle()
+{
+    static QString title;
+    return title;
+}
+
+} // namespace
+
+void Prompts::setHandler(std::unique_ptr<Handler> handler)
+{
+    currentHandler() = handler ? std::move(handler) : std::make_unique<DialogHandler>();
+}
+
+const QString& Prompts::title()
+{
+    return storedTitle();
+}
+
+void Prompts::setTitle(const QString& title)
+{
+    storedTitle() = title;
+}
+
+Prompts::Answer Prompts::message(QWidget* parent, const QString& text, Icon icon, Buttons buttons)
+{
+    return currentHandler()->message(parent, title(), text, icon, buttons);
+}
+
+QString Prompts::withFullStop(const QString& text)
+{
+    return !text.isEmpty() && text.back() > u'.' ? text + u'.' : text;
+}
+
+void Prompts::showError(QWidget* parent, const QString& text)
+{
+    message(parent, withFullStop(text), Icon::Error, Buttons::Ok);
+}
+
+QString Prompts::openFile(QWidget* parent, const QString& filter, const QString& startFolder)
+{
+    return currentHandler()->openFile(parent, filter, startFolder);
+}
+
+QString Prompts::browseFolder(QWidget* parent, const QString& prompt)
+{
+    return currentHandler()->browseFolder(parent, prompt);
+}
+
+void Prompts::openUrl(const QString& url)
+{
+    currentHandler()->openUrl(url);
+}
+
+void Prompts::beep()
+{
+    currentHandler()->beep();
+}
+
+} // namespace quillo

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Prompts.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace quillo::test {
+
+/**
+ * Answers the program's prompts from queues that a test fills in advance, and records what was
+ * shown. While an instance lives it is the program's prompt handler. An empty queue answers like
+ * a user who presses Enter: OK or Yes, and no file or folder.
+ */
+class ScriptedPrompts
+{
+public:
+    struct Shown
+    {
+        QString caption;
+        QString text;
+        Prompts::Icon icon;
+        Prompts::Buttons buttons;
+    };
+
+    ScriptedPrompts();
+    ~ScriptedPrompts();
+    ScriptedPrompts(const ScriptedPrompts&) = delete;
+    ScriptedPrompts& operator=(const ScriptedPrompts&) = delete;
+
+    QList<Prompts::Answer> answers;
+    QStringList files;   ///< answers of the open-file dialog, in order
+    QStringList folders; ///< answers of the folder browser, in order
+
+    QList<Shown> shown;
+    QStringList fileFilters;   ///< the filter of each open-file dialog
+    QStringList folderPrompts; ///< the prompt of each folder browser
+    QStringList openedUrls;
+    int beeps = 0;
+
+    /// The texts of the boxes shown so far.
+    QStringList texts() const;
+};
+
+} // namespace quillo::test
