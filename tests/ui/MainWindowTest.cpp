@@ -400,22 +400,32 @@ private slots:
         QCOMPARE(m_prompts->shown[0].buttons, Prompts::Buttons::Ok);
     }
 
-    // With QUILLO_SCREENSHOTS set to a folder, saves pictures of both windows there.
+    // With QUILLO_SCREENSHOTS set to a folder, saves pictures of both windows there: with the
+    // built-in texts, then in English from the shipped language file.
     void screenshots()
     {
         const auto folder = qEnvironmentVariable("QUILLO_SCREENSHOTS");
         if (folder.isEmpty())
             QSKIP("QUILLO_SCREENSHOTS is not set");
-        writeLanguage("English.lng", kEnglish);
+        QDir().mkpath(q(*m_app / "language"));
+        QVERIFY(QFile::copy(QStringLiteral(QUILLO_SOURCE_DIR "/language/English.lng"),
+                            q(*m_app / "language/English.lng")));
         start();
         auto& main = m_shell->mainWindow();
         auto* pages = find<PageControl>("pgcQuillo");
-        const char* names[] = {"split", "merge", "options"};
-        for (int page = 0; page < 3; ++page) {
-            pages->setCurrentIndex(page);
-            main.grab().save(folder + "/main-" + names[page] + ".png");
-        }
-        m_shell->aboutWindow().grab().save(folder + "/about.png");
+        const auto save = [&](const QString& suffix) {
+            const char* names[] = {"split", "merge", "options"};
+            for (int page = 0; page < 3; ++page) {
+                pages->setCurrentIndex(page);
+                main.grab().save(folder + "/main-" + names[page] + suffix + ".png");
+            }
+            m_shell->aboutWindow().grab().save(folder + "/about" + suffix + ".png");
+        };
+        save(QString());
+        auto* languages = find<ComboBox>("cbLanguage");
+        languages->setCurrentIndex(0);
+        emit languages->activated(0);
+        save(QStringLiteral("-en"));
     }
 };
 
