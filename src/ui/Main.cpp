@@ -364,10 +364,15 @@ void MainWindow::setKeyboardOrder()
 
 void MainWindow::applyLook()
 {
-    // A flat, light look: white pages and window, flat tool buttons.
-    setStyleSheet(QStringLiteral("QDialog#frmQuillo, QWidget#tbsSplit, QWidget#tbsMerge, "
-                                 "QWidget#tbsOptions { background: white; }"
-                                 "QToolBar#tlbQuillo { border: none; background: white; }"));
+    // A flat, light look: white window, tool bar and pages. Through the palette, not a style
+    // sheet, which would stop the window's font from reaching its controls.
+    for (QWidget* surface :
+         std::initializer_list<QWidget*>{this, m_tlbQuillo, m_tbsSplit, m_tbsMerge, m_tbsOptions}) {
+        auto palette = surface->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        surface->setPalette(palette);
+        surface->setAutoFillBackground(true);
+    }
 }
 
 void MainWindow::formCreate()

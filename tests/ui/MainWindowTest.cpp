@@ -145,6 +145,16 @@ private slots:
         QCOMPARE(m_shell->mainWindow().helpTarget(), q(*m_app / "help/en.html"));
     }
 
+    void fontResetReachesTheControls()
+    {
+        writeLanguage("big.lng", "[Font]\nResetFont=1\nFontSize=20\n");
+        storeSetting("SelLng", "big.lng");
+        start();
+        QCOMPARE(m_shell->mainWindow().font().pointSize(), 20);
+        QCOMPARE(find<QPushButton>("btnResetSplit")->font().pointSize(), 20);
+        QCOMPARE(find<LabeledEdit>("ledSplitFile")->editLabel()->font().pointSize(), 20);
+    }
+
     void storedLanguageWhoseFileIsGone()
     {
         writeLanguage("English.lng", kEnglish);
