@@ -9,6 +9,7 @@
 #include "MergeBatch.h"
 #include "Paths.h"
 #include "PieceNames.h"
+#include "PieceSync.h"
 #include "QuilloConfig.h"
 #include "UsageError.h"
 
@@ -18,12 +19,6 @@
 #include <filesystem>
 #include <ostream>
 #include <system_error>
-
-#ifndef _WIN32
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace quillo::cli {
 
@@ -95,27 +90,6 @@ std::uint64_t bytesOfPieces(const std::string& firstPiece)
         total += size;
     }
     return total;
-}
-
-// Forces the folder's entries onto the disk, so that the pieces' names survive as well.
-bool syncFolder(const std::string& folder, int& error)
-{
-#ifdef _WIN32
-    (void)folder;
-    (void)error;
-    return true;
-#else
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return false;
-    }
-    // Some file systems cannot sync a folder at all; their entries are as safe as they get.
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-    error = errno;
-    ::close(fd);
-    return synced;
-#endif
 }
 
 } // namespace
@@ -439,29 +413,13 @@ bool Application::mayReplace(const std::string& fileName, ProgressMeter& meter)
 
 bool Application::syncPieces(const EasySplit& split, std::uint32_t firstOnThisDisk)
 {
-    const auto& source = split.sourceFN();
-    for (std::uint32_t number = 1; number <= split.pieceCount(); ++number) {
-        const auto name = piecePath(split.destFolder(), source, number);
-        // Pieces on earlier disks left with their medium, which was unmounted to change it.
-        if (number < firstOnThisDisk && !m_fileSystem.fileExists(name))
-            continue;
-        const auto piece = m_fileSystem.openRead(name);
-        if (!piece || !piece->sync()) {
-            const int error = piece ? piece->lastError() : m_fileSystem.lastError();
-            m_console.error("the pieces are complete, but " + inQuotes(name) +
-                            " could not be forced onto the disk (" + systemMessage(error) +
-                            "), so " + inQuotes(source) + " was kept");
-            return false;
-        }
-    }
-    int error = 0;
-    if (!syncFolder(split.destFolder(), error)) {
-        m_console.error("the pieces are complete, but the folder " + inQuotes(split.destFolder()) +
-                        " could not be forced onto the disk (" + systemMessage(error) + "), so " +
-                        inQuotes(source) + " was kept");
-        return false;
-    }
-    return true;
+    const auto failure = syncSplitPieces(m_fileSystem, split, firstOnThisDisk);
+    if (!failure)
+        return true;
+    m_console.error("the pieces are complete, but " + inQuotes(failure->path) +
+                    " could not be forced onto the disk (" + systemMessage(failure->error) +
+                    "), so " + inQuotes(split.sourceFN()) + " was kept");
+    return false;
 }
 
 } // namespace quillo::cli

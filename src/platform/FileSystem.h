@@ -45,6 +45,9 @@ public:
 
     virtual bool deleteFile(const std::string& path) = 0;
 
+    /// Forces the folder's entries onto the disk (file systems that cannot do it count as done).
+    virtual bool syncFolder(const std::string& folder) = 0;
+
     /// Opens an existing file for reading that no other program may open until it is closed.
     /// Fails while another program holds the file.
     virtual std::unique_ptr<File> openRead(const std::string& path) = 0;

@@ -242,6 +242,19 @@ bool SystemFileSystem::deleteFile(const std::string& path)
     return ::unlink(path.c_str()) == 0 || fail();
 }
 
+bool SystemFileSystem::syncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return fail();
+    // Some file systems cannot sync a folder at all; their entries are as safe as they get.
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    if (!synced)
+        fail();
+    ::close(fd);
+    return synced;
+}
+
 std::unique_ptr<File> SystemFileSystem::openRead(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);

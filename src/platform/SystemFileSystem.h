@@ -17,6 +17,7 @@ public:
     DriveKind driveKind(const std::string& folder) override;
     std::optional<std::uint64_t> freeSpace() override;
     bool deleteFile(const std::string& path) override;
+    bool syncFolder(const std::string& folder) override;
     std::unique_ptr<File> openRead(const std::string& path) override;
     std::unique_ptr<File> createFile(const std::string& path) override;
     int lastError() const override { return m_lastError; }

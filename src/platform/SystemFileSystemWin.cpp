@@ -224,6 +224,13 @@ bool SystemFileSystem::deleteFile(const std::string& path)
     return ::DeleteFileA(path.c_str()) || fail();
 }
 
+bool SystemFileSystem::syncFolder(const std::string& folder)
+{
+    // Windows writes a folder's entries with the files' own metadata.
+    (void)folder;
+    return true;
+}
+
 std::unique_ptr<File> SystemFileSystem::openRead(const std::string& path)
 {
     const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,

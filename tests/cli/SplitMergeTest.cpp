@@ -336,6 +336,7 @@ public:
         return m_created == 0 ? 1500 : 500;
     }
     bool deleteFile(const std::string& p) override { return m_disk.deleteFile(p); }
+    bool syncFolder(const std::string& p) override { return m_disk.syncFolder(p); }
     std::unique_ptr<File> openRead(const std::string& p) override { return m_disk.openRead(p); }
     std::unique_ptr<File> createFile(const std::string& p) override
     {

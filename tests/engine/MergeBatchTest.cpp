@@ -257,6 +257,7 @@ public:
     DriveKind driveKind(const std::string&) override { return DriveKind::Fixed; }
     std::optional<std::uint64_t> freeSpace() override { return std::nullopt; }
     bool deleteFile(const std::string&) override { return true; }
+    bool syncFolder(const std::string&) override { return true; }
     std::unique_ptr<File> openRead(const std::string&) override { return nullptr; }
     std::unique_ptr<File> createFile(const std::string& path) override
     {
