@@ -6,6 +6,7 @@
 #include "CheckBox.h"
 #include "ComboBox.h"
 #include "Edit.h"
+#include "FileSizeText.h"
 #include "FileSystem.h"
 #include "GroupBox.h"
 #include "Guarded.h"
@@ -14,10 +15,14 @@
 #include "LabeledEdit.h"
 #include "LanguageCatalogue.h"
 #include "ListBox.h"
+#include "MergeBatch.h"
+#include "MessageFormat.h"
 #include "OptionStore.h"
 #include "PageControl.h"
 #include "Paths.h"
 #include "PictureButton.h"
+#include "PieceNames.h"
+#include "PieceSync.h"
 #include "ProgressBar.h"
 #include "Prompts.h"
 #include "PushButton.h"
@@ -27,10 +32,15 @@
 #include "ToolBar.h"
 #include "ToolButton.h"
 #include "TrackBar.h"
+#include "URLLabel.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -39,6 +49,21 @@ namespace quillo {
 namespace {
 
 const QString kCustSizeDefault = QStringLiteral("1457664");
+constexpr std::uint32_t kMediaSizes[] = {1457664, 100431872, 125958144, 262144000};
+constexpr int kMethodCount = 3;
+constexpr int kUnitCount = 3;
+
+// A position that a control's table does not cover (a language file gave it more items) counts
+// as the table's last entry.
+int tableIndex(int position, int tableSize)
+{
+    return position >= 0 && position < tableSize ? position : tableSize - 1;
+}
+
+QString fromEngine(const std::string& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
 constexpr int kDefaultCachePosition = 2;
 
 template <typename Kind, typename Parent>
@@ -333,6 +358,18 @@ void MainWindow::connectHandlers()
     connect(m_actHelp, &QAction::triggered, this,
             [this] { guarded(this, [this] { actHelpExecute(); }); });
     connect(m_actFileExit, &QAction::triggered, this, &QWidget::close);
+    connect(m_actFileOpen, &QAction::triggered, this,
+            [this] { guarded(this, [this] { actFileOpenExecute(); }); });
+    connect(m_actSelFolder, &QAction::triggered, this,
+            [this] { guarded(this, [this] { actSelFolderExecute(); }); });
+    for (auto* button : {m_sbSplitFile, m_sbMergeFile})
+        connect(button, &QPushButton::clicked, m_actFileOpen, &QAction::trigger);
+    for (auto* button : {m_sbSplitFolder, m_sbMergeFolder})
+        connect(button, &QPushButton::clicked, m_actSelFolder, &QAction::trigger);
+    connect(m_sbSplit, &QPushButton::clicked, this,
+            [this] { guarded(this, [this] { sbSplitClick(); }); });
+    connect(m_sbMerge, &QPushButton::clicked, this,
+            [this] { guarded(this, [this] { sbMergeClick(); }); });
     m_edtCustSize->installEventFilter(this);
     connect(m_lblHint, &Label::captionChanged, this, [this] { fitHint(); });
     m_lblHint->installEventFilter(this);
@@ -375,8 +412,9 @@ void MainWindow::applyLook()
     }
 }
 
-void MainWindow::formCreate()
+void MainWindow::formCreate(const QStringList& arguments, const QString& startFolder)
 {
+    m_startFolder = startFolder.isEmpty() ? QDir::currentPath() : startFolder;
     auto& catalogue = LanguageCatalogue::instance();
     const auto step = [this](auto&& body) { guarded(this, body); };
     step([&] { m_interLang->setLngFile(catalogue.selectedLanguage()); });
@@ -385,14 +423,20 @@ void MainWindow::formCreate()
         m_cbLanguage->setItemIndex(catalogue.selectedIndex());
     });
     step([&] {
-        const auto progress = [this](std::uint32_t percentDone) {
-            m_prbWork->setValue(static_cast<int>(percentDone));
-        };
+        const auto progress = [this](std::uint32_t percentDone) { engineProgress(percentDone); };
         m_easySplit.setOnProgress(progress);
         m_easyMerge.setOnProgress(progress);
+        m_easySplit.setOnNeedDisk(
+            [this](std::uint32_t diskId, bool& cont) { easySplitNeedDisk(diskId, cont); });
+        const auto overWrite = [this](const std::string& fileName, bool& replace) {
+            easySplitOverWrite(fileName, replace);
+        };
+        m_easySplit.setOnOverWrite(overWrite);
+        m_easyMerge.setOnOverWrite(overWrite);
     });
     step([&] { updateHelpTarget(); });
     step([&] { setAcceptDrops(true); });
+    step([&] { commandLineStep(arguments); });
     step([&] { restoreOptions(); });
 }
 
@@ -534,6 +578,338 @@ void MainWindow::tbnAboutClick()
 void MainWindow::actHelpExecute()
 {
     Prompts::openUrl(m_helpTarget);
+}
+
+// ---- choosing sources and folders
+
+QString MainWindow::message(const char* key) const
+{
+    return m_interLang->getMessage(QString::fromLatin1(key));
+}
+
+bool MainWindow::isSplitPageActive() const
+{
+    return m_pgcQuillo->currentWidget() == m_tbsSplit;
+}
+
+std::string MainWindow::enginePath(const QString& text) const
+{
+    // A name the user gave is taken in the folder the program started in: a split moves the
+    // current directory.
+    const auto full =
+        text.isEmpty() || QDir::isAbsolutePath(text) ? text : QDir(m_startFolder).filePath(text);
+    return QFile::encodeName(full).toStdString();
+}
+
+QString MainWindow::getFileSizeText(const QString& path)
+{
+    const auto file = m_fileSystem.openRead(enginePath(path));
+    const auto size = file ? file->size() : -1;
+    if (size < 0)
+        throw UserError(path + u' ' + message("inuse"));
+    return fileSizeText(static_cast<std::uint64_t>(size), message("Byte(s)"));
+}
+
+void MainWindow::selectSource(const QString& path)
+{
+    if (isSplitPageActive()) {
+        const auto text = getFileSizeText(path);
+        m_stxFileSize->setText(text);
+        m_stxFileSize->adjustSize();
+        m_ledSplitFile->setText(path);
+    } else {
+        // The open test comes before the name test.
+        getFileSizeText(path);
+        const auto name = QFile::encodeName(path).toStdString();
+        if (path::extension(name) != ".1")
+            throw UserError(message("NotFirstPiece"));
+        m_ledMergeFile->setText(path);
+        m_lbMerge->clear();
+        m_lbMerge->addItem(path);
+        const std::string base(path::withoutExtension(name));
+        for (std::uint32_t number = 2;; ++number) {
+            const auto piece = pieceName(base, number);
+            if (!m_fileSystem.fileExists(enginePath(fromEngine(piece))))
+                break;
+            m_lbMerge->addItem(fromEngine(piece));
+        }
+    }
+    chkSrcFolderClick();
+}
+
+void MainWindow::actFileOpenExecute()
+{
+    // Every file on the Split page (names without a dot too), first pieces on the others.
+    const auto filter = isSplitPageActive() ? QStringLiteral("* (*)") : QStringLiteral("*.1 (*.1)");
+    const auto path = Prompts::openFile(this, filter, QString());
+    if (!path.isEmpty())
+        selectSource(path);
+}
+
+void MainWindow::actSelFolderExecute()
+{
+    const auto folder = Prompts::browseFolder(this, message("SelDestFolder"));
+    if (folder.isEmpty())
+        return;
+    (isSplitPageActive() ? m_ledSplitFolder : m_ledMergeFolder)->setText(folder);
+}
+
+void MainWindow::dropPath(const QString& path)
+{
+    raise();
+    activateWindow();
+    if (m_fileSystem.fileExists(enginePath(path))) {
+        selectSource(path);
+        return;
+    }
+    // A folder, or anything else: written even into a disabled field, and nothing else runs.
+    (isSplitPageActive() ? m_ledSplitFolder : m_ledMergeFolder)->setText(path);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    event->acceptProposedAction();
+    const auto urls = event->mimeData()->urls();
+    guarded(this, [&] { dropUrls(urls); });
+}
+
+void MainWindow::dropUrls(const QList<QUrl>& urls)
+{
+    // Only the first dropped item counts.
+    if (!urls.isEmpty() && urls.front().isLocalFile())
+        dropPath(urls.front().toLocalFile());
+}
+
+void MainWindow::commandLineStep(const QStringList& arguments)
+{
+    if (arguments.isEmpty() || !m_fileSystem.fileExists(enginePath(arguments.front())))
+        return;
+    const auto& file = arguments.front();
+    m_stxFileSize->setText(getFileSizeText(file));
+    m_stxFileSize->adjustSize();
+    m_ledSplitFile->setText(file);
+}
+
+// ---- the split command
+
+void MainWindow::applySplitSize()
+{
+    const auto method = tableIndex(m_rgSplitMethod->itemIndex(), kMethodCount);
+    if (method == 2) {
+        const auto media = tableIndex(m_cbPredefined->currentIndex(), int(std::size(kMediaSizes)));
+        m_easySplit.setSplitSize(kMediaSizes[media]);
+    }
+    m_easySplit.setSplitMethod(method == 0 ? smFreeSpace : smFixedSize);
+    if (method != 1)
+        return;
+    if (m_edtCustSize->text().isEmpty())
+        m_edtCustSize->setText(QStringLiteral("0"));
+    const auto text = m_edtCustSize->text();
+    bool isNumber = false;
+    const auto number = text.toInt(&isNumber);
+    if (!isNumber)
+        throw UserError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    // A pasted negative number is no size either; a size must fit 32 bits.
+    if (number <= 0) {
+        m_edtCustSize->setFocus();
+        throw UserError(message("CustSizeEmpty"));
+    }
+    const auto unit = tableIndex(m_cbSizeUnit->currentIndex(), kUnitCount);
+    const auto bytes = static_cast<std::uint64_t>(number) << (10 * unit);
+    if (bytes > std::numeric_limits<std::uint32_t>::max()) {
+        m_edtCustSize->setFocus();
+        throw UserError(message("CustSizeTooLarge"));
+    }
+    m_easySplit.setSplitSize(static_cast<std::uint32_t>(bytes));
+}
+
+template <typename Run>
+int MainWindow::runEngine(Run&& run)
+{
+    BusyCursor::set();
+    m_working = true;
+    int result = 0;
+    try {
+        result = run();
+    } catch (...) {
+        m_working = false;
+        BusyCursor::clear();
+        throw;
+    }
+    m_working = false;
+    if (m_closeRequested)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    return result;
+}
+
+void MainWindow::sbSplitClick()
+{
+    // The size comes first: nothing reaches the engine while it is wrong.
+    const auto splitSize = m_easySplit.splitSize();
+    const auto splitMethod = m_easySplit.splitMethod();
+    try {
+        applySplitSize();
+    } catch (...) {
+        m_easySplit.setSplitSize(splitSize);
+        m_easySplit.setSplitMethod(splitMethod);
+        throw;
+    }
+    const auto source = enginePath(m_ledSplitFile->text());
+    if (m_ledSplitFolder->text().isEmpty()) {
+        // The engine would take the root folder, which is never what the user meant.
+        finishSplit(srBadDestination);
+        return;
+    }
+    if (m_chkSelfMerge->isChecked())
+        mergebatch::checkName(source);
+    m_easySplit.setSourceFN(source);
+    m_easySplit.setDestFolder(enginePath(m_ledSplitFolder->text()));
+    m_easySplit.setNewFolder(m_chkNewFolder->isChecked());
+    m_easySplit.setCacheSize(static_cast<std::uint32_t>(m_tbrCacheSize->value()) * 1048576u);
+    m_easySplit.setAutoCache(m_chkAutoCache->isChecked());
+    m_firstPieceOnThisDisk = 1;
+    finishSplit(runEngine([this] { return m_easySplit.split(); }));
+}
+
+void MainWindow::finishSplit(int result)
+{
+    switch (result) {
+    case srComplete:
+        try {
+            const auto& source = m_easySplit.sourceFN();
+            // The pieces become the only copy: they must be on the disk before the source goes.
+            if (m_chkDelSplit->isChecked() &&
+                !syncSplitPieces(m_fileSystem, m_easySplit, m_firstPieceOnThisDisk))
+                m_fileSystem.deleteFile(source);
+            if (m_chkSelfMerge->isChecked())
+                createMergeBatch(source, m_easySplit.destFolder(), m_easySplit.pieceCount());
+            const auto text = message("SplitCompleted") + QStringLiteral("\r\n") +
+                              formatMessage(message("splittedintopcs"),
+                                            {fromEngine(source), m_easySplit.pieceCount()});
+            Prompts::message(this, text, Prompts::Icon::None, Prompts::Buttons::Ok);
+        } catch (...) {
+            BusyCursor::clear();
+            throw;
+        }
+        m_btnResetSplit->click();
+        return;
+    case srNoSource:
+        m_ledSplitFile->setFocus();
+        BusyCursor::clear();
+        throw UserError(message("SplitSourceInvalid"));
+    case srBadDestination:
+        if (m_ledSplitFolder->isEnabled())
+            m_ledSplitFolder->setFocus();
+        BusyCursor::clear();
+        throw UserError(message("SplitDestInvalid"));
+    default:
+        break;
+    }
+    m_btnResetSplit->click();
+    switch (result) {
+    case srEmptySource:
+        throw UserError(message("SrcFileZero"));
+    case srDiskDeclined:
+        throw UserError(message("CanceledChangingDisk"));
+    case srPieceNotReplaced:
+        throw UserError(message("SplitCanceled"));
+    default:
+        throw UserError(message("ErrorFileSystem"));
+    }
+}
+
+void MainWindow::createMergeBatch(const std::string& sourceFN, const std::string& destFolder,
+                                  std::uint32_t pieceCount)
+{
+    const auto web = m_about != nullptr ? m_about->webLink().url() : QString();
+    mergebatch::write(m_fileSystem, sourceFN, destFolder, pieceCount,
+                      Prompts::title().toStdString(), web.toStdString());
+}
+
+void MainWindow::easySplitNeedDisk(std::uint32_t diskId, bool& cont)
+{
+    const auto text = message("NoFreeSpace") + formatMessage(message("InsertDisk"), {diskId});
+    const auto answer =
+        Prompts::message(this, text, Prompts::Icon::Information, Prompts::Buttons::OkCancel);
+    cont = answer == Prompts::Answer::Ok;
+    if (cont)
+        m_firstPieceOnThisDisk = diskId;
+}
+
+void MainWindow::easySplitOverWrite(const std::string& fileName, bool& overWrite)
+{
+    const auto answer = Prompts::message(this, message("OverWrite") + fromEngine(fileName),
+                                         Prompts::Icon::Information, Prompts::Buttons::YesNo);
+    overWrite = answer == Prompts::Answer::Yes;
+}
+
+void MainWindow::engineProgress(std::uint32_t percentDone)
+{
+    m_prbWork->setValue(static_cast<int>(percentDone));
+    // The window keeps painting while the engine works, but takes no input.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// ---- the merge command
+
+void MainWindow::sbMergeClick()
+{
+    const auto source = enginePath(m_ledMergeFile->text());
+    // An empty or other name would make the engine join the set it joined last, unasked.
+    if (m_ledMergeFile->text().isEmpty() || path::extension(source) != ".1") {
+        finishMerge(mrNoSource);
+        return;
+    }
+    if (m_ledMergeFolder->text().isEmpty()) {
+        finishMerge(mrBadDestination);
+        return;
+    }
+    m_easyMerge.setSourceFN(source);
+    m_easyMerge.setDestFolder(enginePath(m_ledMergeFolder->text()));
+    m_easyMerge.setNewFolder(m_chkNewFolder->isChecked());
+    m_easyMerge.setAutoCache(m_chkAutoCache->isChecked());
+    finishMerge(runEngine([this] { return m_easyMerge.merge(); }));
+}
+
+void MainWindow::finishMerge(int result)
+{
+    switch (result) {
+    case mrComplete: {
+        QString text;
+        try {
+            text = message("MergeCompleted") + QStringLiteral("\r\n\r\n") +
+                   formatMessage(message("filesmerged"), {m_easyMerge.pieceCount()});
+        } catch (...) {
+            BusyCursor::clear();
+            throw;
+        }
+        Prompts::message(this, text, Prompts::Icon::None, Prompts::Buttons::Ok);
+        m_btnResetMerge->click();
+        return;
+    }
+    case mrNoSource:
+        m_ledMergeFile->setFocus();
+        BusyCursor::clear();
+        throw UserError(message("MergeSourceInvalid"));
+    case mrBadDestination:
+        m_ledMergeFolder->setFocus();
+        BusyCursor::clear();
+        throw UserError(message("MergeDestInvalid"));
+    case mrTargetNotReplaced:
+        // The user kept the file: nothing to report, the fields stay for another folder.
+        m_ledMergeFolder->setFocus();
+        BusyCursor::clear();
+        return;
+    default:
+        m_btnResetMerge->click();
+        throw UserError(message("ErrorFileSystem"));
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -6,6 +6,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QUrl>
 
 class QSettings;
 
@@ -54,7 +55,7 @@ public:
      * events, the Help target, drops, the command line and the stored options. An error in a step
      * is shown and the steps after it still run.
      */
-    void formCreate();
+    void formCreate(const QStringList& arguments = {}, const QString& startFolder = {});
 
     /// The About window runs every translation; it exists after formCreate().
     void setAboutWindow(AboutWindow* about) { m_about = about; }
@@ -82,9 +83,31 @@ public:
     void cbLanguageChange();
     void tbnAboutClick();
     void actHelpExecute();
+    void actFileOpenExecute();
+    void actSelFolderExecute();
+    void sbSplitClick();
+    void sbMergeClick();
+
+    /// Takes a file as the source of the active page: its size on the Split page, the pieces
+    /// found beside it on the others. Throws the in-use or the not-first-piece error.
+    void selectSource(const QString& path);
+
+    /// What a drop from the file manager does with the first dropped path.
+    void dropPath(const QString& path);
+    /// A drop of several items: the first one counts.
+    void dropUrls(const QList<QUrl>& urls);
+
+    /// The size text of a file; throws "<path> inuse" when it cannot be opened.
+    QString getFileSizeText(const QString& path);
+
+    /// Writes the self-merge batch file beside the pieces.
+    void createMergeBatch(const std::string& sourceFN, const std::string& destFolder,
+                          std::uint32_t pieceCount);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -100,6 +123,19 @@ private:
     void fitHint();
 
     void updateHelpTarget();
+    void commandLineStep(const QStringList& arguments);
+    bool isSplitPageActive() const;
+    QString message(const char* key) const;
+    std::string enginePath(const QString& text) const;
+    void applySplitSize();
+    void finishSplit(int result);
+    void finishMerge(int result);
+    template <typename Run>
+    int runEngine(Run&& run);
+
+    void easySplitNeedDisk(std::uint32_t diskId, bool& cont);
+    void easySplitOverWrite(const std::string& fileName, bool& overWrite);
+    void engineProgress(std::uint32_t percentDone);
     void restoreOptions();
     bool filterCustSizeKey(QKeyEvent* event);
 
@@ -109,6 +145,8 @@ private:
     EasyMerge m_easyMerge;
     AboutWindow* m_about = nullptr;
     QString m_helpTarget;
+    QString m_startFolder;
+    std::uint32_t m_firstPieceOnThisDisk = 1;
     bool m_working = false;
     bool m_closeRequested = false;
     bool m_optionsRestored = false;

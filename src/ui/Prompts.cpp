@@ -18,7 +18,7 @@ public:
     {
         QMessageBox box(parent);
         box.setWindowTitle(caption);
-        box.setText(text);
+        box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         switch (icon) {
         case Prompts::Icon::None:
             box.setIcon(QMessageBox::NoIcon);

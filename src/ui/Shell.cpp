@@ -24,7 +24,7 @@ void Shell::start()
     });
     Prompts::setTitle(QString::fromUtf8(config::kTitle));
     m_main = std::make_unique<MainWindow>(m_fileSystem, m_settings);
-    m_main->formCreate();
+    m_main->formCreate(m_setup.arguments, m_setup.startFolder);
     m_about = new AboutWindow(m_main.get());
     m_main->setAboutWindow(m_about);
     m_main->show();

@@ -15,6 +15,8 @@ public:
                             Prompts::Icon icon, Prompts::Buttons buttons) override
     {
         m_script.shown.append({caption, text, icon, buttons});
+        if (m_script.onMessage)
+            m_script.onMessage(m_script.shown.back());
         if (!m_script.answers.isEmpty())
             return m_script.answers.takeFirst();
         return buttons == Prompts::Buttons::YesNo ? Prompts::Answer::Yes : Prompts::Answer::Ok;

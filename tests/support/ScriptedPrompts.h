@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace quillo::test {
 
@@ -32,6 +33,9 @@ public:
     QList<Prompts::Answer> answers;
     QStringList files;   ///< answers of the open-file dialog, in order
     QStringList folders; ///< answers of the folder browser, in order
+
+    /// Runs when a box is shown, before it is answered (to change a disk, say).
+    std::function<void(const Shown&)> onMessage;
 
     QList<Shown> shown;
     QStringList fileFilters;   ///< the filter of each open-file dialog

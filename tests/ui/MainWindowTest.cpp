@@ -9,10 +9,7 @@
 #include "PageControl.h"
 #include "Prompts.h"
 #include "RadioGroup.h"
-#include "ScriptedPrompts.h"
-#include "Shell.h"
-#include "SimulatedFileSystem.h"
-#include "TempFolder.h"
+#include "ShellFixture.h"
 #include "TrackBar.h"
 
 #include <QDir>
@@ -25,10 +22,7 @@ using namespace quillo;
 
 namespace {
 
-QString q(const std::string& path)
-{
-    return QString::fromStdString(path);
-}
+using test::q;
 
 const char* const kEnglish = "[Info]\nLanguage=English\n"
                              "[FileLocate]\nHelp=help/en.html\n"
@@ -50,88 +44,41 @@ class MainWindowTest : public QObject
     Q_OBJECT
 
 private:
-    void writeLanguage(const char* name, const char* content)
-    {
-        QDir().mkpath(q(*m_app / "language"));
-        test::writeFile(*m_app / "language/" + name, content);
-    }
-
-    void storeSetting(const QString& name, const QVariant& value)
-    {
-        QSettings settings(settingsPath(), QSettings::IniFormat);
-        settings.setValue(name, value);
-    }
-
-    QString settingsPath() const { return q(*m_app / "Quillo.conf"); }
-
-    void start()
-    {
-        m_settings = std::make_unique<QSettings>(settingsPath(), QSettings::IniFormat);
-        m_shell = std::make_unique<Shell>(
-            m_fs, *m_settings,
-            Shell::Setup{q(m_app->path()), q(*m_app / "language/"), {}, q(m_app->path())});
-        m_shell->start();
-    }
-
-    void finish()
-    {
-        m_shell->finish();
-        m_shell.reset();
-        m_settings.reset();
-    }
-
     template <typename Kind>
     Kind* find(const char* name)
     {
-        auto* found = m_shell->mainWindow().findChild<Kind*>(QString::fromLatin1(name));
-        if (found == nullptr)
-            qFatal("no %s", name);
-        return found;
+        return f->find<Kind>(name);
     }
 
-    std::unique_ptr<test::TempFolder> m_app;
-    std::unique_ptr<test::ScriptedPrompts> m_prompts;
-    test::SimulatedFileSystem m_fs;
-    std::unique_ptr<QSettings> m_settings;
-    std::unique_ptr<Shell> m_shell;
+    std::unique_ptr<test::ShellFixture> f;
 
 private slots:
-    void init()
-    {
-        m_app = std::make_unique<test::TempFolder>();
-        m_prompts = std::make_unique<test::ScriptedPrompts>();
-    }
+    void init() { f = std::make_unique<test::ShellFixture>(); }
 
-    void cleanup()
-    {
-        m_shell.reset();
-        m_settings.reset();
-        m_prompts.reset();
-        m_app.reset();
-    }
+    void cleanup() { f.reset(); }
 
     void startsWithBuiltInTextsWithoutLanguageFiles()
     {
-        start();
-        auto& main = m_shell->mainWindow();
+        f->start();
+        auto& main = f->main();
         QCOMPARE(main.windowTitle(), QStringLiteral("QuilloXP"));
         QCOMPARE(main.size(), QSize(452, 373));
         QVERIFY(find<ComboBox>("cbLanguage")->items().isEmpty());
         QCOMPARE(find<LabeledEdit>("ledSplitFile")->editLabel()->text(),
                  QStringLiteral("选择待切割的源文件(&O)"));
         QCOMPARE(main.interLang().getMessage("SplitCompleted"), QStringLiteral("SplitCompleted"));
-        QCOMPARE(m_shell->aboutWindow().windowTitle(), QStringLiteral("关于 QuilloXP"));
+        QCOMPARE(f->about().windowTitle(), QStringLiteral("关于 QuilloXP"));
         QCOMPARE(find<PageControl>("pgcQuillo")->currentIndex(), 0);
-        QCOMPARE(main.helpTarget(), q(m_app->path()));
-        QVERIFY(m_prompts->shown.isEmpty());
+        QCOMPARE(main.helpTarget(), q(f->app.path()));
+        QVERIFY(f->prompts.shown.isEmpty());
     }
 
     void translatesFromTheStoredLanguage()
     {
-        writeLanguage("English.lng", kEnglish);
-        writeLanguage("German.lng", kGerman);
-        storeSetting("SelLng", "english.LNG");
-        start();
+        f->writeLanguage("English.lng", kEnglish);
+        f->writeLanguage("German.lng", kGerman);
+        f->storeSetting("SelLng", "english.LNG");
+        f->start();
         auto* languages = find<ComboBox>("cbLanguage");
         QCOMPARE(languages->items(), QStringList({"English", "Deutsch"}));
         QCOMPARE(languages->currentIndex(), 0);
@@ -139,51 +86,51 @@ private slots:
         QCOMPARE(find<LabeledEdit>("ledSplitFile")->editLabel()->text(),
                  QStringLiteral("Source file"));
         QCOMPARE(find<RadioGroup>("rgSplitMethod")->itemIndex(), 2);
-        QCOMPARE(m_shell->aboutWindow().windowTitle(), QStringLiteral("About QuilloXP"));
-        QCOMPARE(m_shell->mainWindow().interLang().getMessage("SplitCompleted"),
+        QCOMPARE(f->about().windowTitle(), QStringLiteral("About QuilloXP"));
+        QCOMPARE(f->main().interLang().getMessage("SplitCompleted"),
                  QStringLiteral("Split completed"));
-        QCOMPARE(m_shell->mainWindow().helpTarget(), q(*m_app / "help/en.html"));
+        QCOMPARE(f->main().helpTarget(), q(f->app / "help/en.html"));
     }
 
     void fontResetReachesTheControls()
     {
-        writeLanguage("big.lng", "[Font]\nResetFont=1\nFontSize=20\n");
-        storeSetting("SelLng", "big.lng");
-        start();
-        QCOMPARE(m_shell->mainWindow().font().pointSize(), 20);
+        f->writeLanguage("big.lng", "[Font]\nResetFont=1\nFontSize=20\n");
+        f->storeSetting("SelLng", "big.lng");
+        f->start();
+        QCOMPARE(f->main().font().pointSize(), 20);
         QCOMPARE(find<QPushButton>("btnResetSplit")->font().pointSize(), 20);
         QCOMPARE(find<LabeledEdit>("ledSplitFile")->editLabel()->font().pointSize(), 20);
     }
 
     void storedLanguageWhoseFileIsGone()
     {
-        writeLanguage("English.lng", kEnglish);
-        storeSetting("SelLng", "Gone.lng");
-        start();
+        f->writeLanguage("English.lng", kEnglish);
+        f->storeSetting("SelLng", "Gone.lng");
+        f->start();
         QCOMPARE(find<ComboBox>("cbLanguage")->currentIndex(), -1);
-        QCOMPARE(m_shell->mainWindow().interLang().lngFile(), QStringLiteral("Gone.lng"));
+        QCOMPARE(f->main().interLang().lngFile(), QStringLiteral("Gone.lng"));
         QCOMPARE(find<LabeledEdit>("ledSplitFile")->editLabel()->text(),
                  QStringLiteral("选择待切割的源文件(&O)"));
     }
 
     void languageSwitchTranslatesBothWindowsAndTheHelpTarget()
     {
-        writeLanguage("English.lng", kEnglish);
-        writeLanguage("German.lng", kGerman);
-        start();
+        f->writeLanguage("English.lng", kEnglish);
+        f->writeLanguage("German.lng", kGerman);
+        f->start();
         auto* languages = find<ComboBox>("cbLanguage");
         languages->setCurrentIndex(1);
         emit languages->activated(1);
         QCOMPARE(LanguageCatalogue::instance().selectedLanguage(), QStringLiteral("German.lng"));
         QCOMPARE(find<PageControl>("pgcQuillo")->tabText(0), QStringLiteral("Teilen"));
-        QCOMPARE(m_shell->mainWindow().helpTarget(), q(m_app->path()));
+        QCOMPARE(f->main().helpTarget(), q(f->app.path()));
         languages->setCurrentIndex(0);
         emit languages->activated(0);
         QCOMPARE(find<PageControl>("pgcQuillo")->tabText(0), QStringLiteral("Split"));
-        QCOMPARE(m_shell->aboutWindow().windowTitle(), QStringLiteral("About QuilloXP"));
-        QCOMPARE(m_shell->mainWindow().helpTarget(), q(*m_app / "help/en.html"));
-        finish();
-        QSettings stored(settingsPath(), QSettings::IniFormat);
+        QCOMPARE(f->about().windowTitle(), QStringLiteral("About QuilloXP"));
+        QCOMPARE(f->main().helpTarget(), q(f->app / "help/en.html"));
+        f->finish();
+        QSettings stored(f->settingsPath(), QSettings::IniFormat);
         QCOMPARE(stored.value("SelLng").toString(), QStringLiteral("English.lng"));
     }
 
@@ -207,12 +154,12 @@ private slots:
     {
         QFETCH(QString, entry);
         QFETCH(QString, target);
-        writeLanguage("x.lng", ("[FileLocate]\nHelp=" + entry.toStdString() + "\n").c_str());
-        storeSetting("SelLng", "x.lng");
-        start();
-        QCOMPARE(m_shell->mainWindow().helpTarget(), q(m_app->path()) + target);
+        f->writeLanguage("x.lng", ("[FileLocate]\nHelp=" + entry.toStdString() + "\n").c_str());
+        f->storeSetting("SelLng", "x.lng");
+        f->start();
+        QCOMPARE(f->main().helpTarget(), q(f->app.path()) + target);
         find<QAction>("actHelp")->trigger();
-        QCOMPARE(m_prompts->openedUrls, QStringList{q(m_app->path()) + target});
+        QCOMPARE(f->prompts.openedUrls, QStringList{q(f->app.path()) + target});
     }
 
     void splitMethodEnablesItsSizeControls_data()
@@ -230,7 +177,7 @@ private slots:
         QFETCH(int, method);
         QFETCH(bool, custom);
         QFETCH(bool, predefined);
-        start();
+        f->start();
         find<RadioGroup>("rgSplitMethod")->setItemIndex((method + 1) % 3);
         find<RadioGroup>("rgSplitMethod")->setItemIndex(method);
         QCOMPARE(find<Edit>("edtCustSize")->isEnabled(), custom);
@@ -241,7 +188,7 @@ private slots:
 
     void cacheAndFolderOptionsEnableTheirControls()
     {
-        start();
+        f->start();
         auto* autoCache = find<CheckBox>("chkAutoCache");
         autoCache->setChecked(true);
         QVERIFY(!find<TrackBar>("tbrCacheSize")->isEnabled());
@@ -264,24 +211,24 @@ private slots:
 
     void customSizeTakesDigitsAndBackspaceOnly()
     {
-        start();
+        f->start();
         find<RadioGroup>("rgSplitMethod")->setItemIndex(1);
         auto* size = find<Edit>("edtCustSize");
         size->clear();
         QTest::keyClicks(size, "12a -3");
         QCOMPARE(size->text(), QStringLiteral("123"));
-        QCOMPARE(m_prompts->beeps, 3);
+        QCOMPARE(f->prompts.beeps, 3);
         QTest::keyClick(size, Qt::Key_Backspace);
         QTest::keyClick(size, Qt::Key_Left);
         QTest::keyClick(size, Qt::Key_Delete);
         QCOMPARE(size->text(), QStringLiteral("1"));
-        QCOMPARE(m_prompts->beeps, 3);
+        QCOMPARE(f->prompts.beeps, 3);
     }
 
     void resetsRestoreThePages()
     {
-        start();
-        auto& main = m_shell->mainWindow();
+        f->start();
+        auto& main = f->main();
         find<LabeledEdit>("ledSplitFile")->setText("/a/b");
         find<LabeledEdit>("ledSplitFolder")->setText("/a/");
         find<RadioGroup>("rgSplitMethod")->setItemIndex(1);
@@ -312,7 +259,7 @@ private slots:
 
     void resetWithSameFolderLeavesTheFolderEmptyAndDisabled()
     {
-        start();
+        f->start();
         find<LabeledEdit>("ledSplitFile")->setText("/data/x.iso");
         find<CheckBox>("chkSrcFolder")->setChecked(true);
         find<QPushButton>("btnResetSplit")->click();
@@ -354,29 +301,29 @@ private slots:
         QFETCH(int, position);
         QFETCH(QVariantMap, storedAfter);
         for (auto it = stored.begin(); it != stored.end(); ++it)
-            storeSetting(it.key(), it.value());
-        start();
+            f->storeSetting(it.key(), it.value());
+        f->start();
         const char* names[] = {"chkDelSplit", "chkSelfMerge", "chkSrcFolder", "chkNewFolder",
                                "chkAutoCache"};
         for (int i = 0; i < 5; ++i)
             QCOMPARE(find<CheckBox>(names[i])->isChecked(), boxes[i]);
         QCOMPARE(find<TrackBar>("tbrCacheSize")->value(), position);
         QCOMPARE(find<TrackBar>("tbrCacheSize")->isEnabled(), !boxes[4]);
-        QVERIFY(m_shell->mainWindow().isVisible());
+        QVERIFY(f->main().isVisible());
         const bool wrongType = stored.contains("SrcFolder") && stored["SrcFolder"] == "abc";
-        QCOMPARE(m_prompts->texts(), wrongType ? QStringList({"Invalid data type for 'SrcFolder'",
+        QCOMPARE(f->prompts.texts(), wrongType ? QStringList({"Invalid data type for 'SrcFolder'",
                                                               "Invalid data type for 'CacheSize'"})
                                                : QStringList());
-        finish();
-        QSettings after(settingsPath(), QSettings::IniFormat);
+        f->finish();
+        QSettings after(f->settingsPath(), QSettings::IniFormat);
         for (auto it = storedAfter.begin(); it != storedAfter.end(); ++it)
             QCOMPARE(after.value(it.key()).toString(), it.value().toString());
     }
 
     void restoredSameFolderDisablesTheDestination()
     {
-        storeSetting("SrcFolder", 1);
-        start();
+        f->storeSetting("SrcFolder", 1);
+        f->start();
         QVERIFY(!find<LabeledEdit>("ledSplitFolder")->isEnabled());
     }
 
@@ -403,11 +350,11 @@ private slots:
         QFETCH(QString, shown);
         Prompts::setTitle("QuilloXP");
         Prompts::showError(nullptr, text);
-        QCOMPARE(m_prompts->shown.size(), 1);
-        QCOMPARE(m_prompts->shown[0].text, shown);
-        QCOMPARE(m_prompts->shown[0].caption, QStringLiteral("QuilloXP"));
-        QCOMPARE(m_prompts->shown[0].icon, Prompts::Icon::Error);
-        QCOMPARE(m_prompts->shown[0].buttons, Prompts::Buttons::Ok);
+        QCOMPARE(f->prompts.shown.size(), 1);
+        QCOMPARE(f->prompts.shown[0].text, shown);
+        QCOMPARE(f->prompts.shown[0].caption, QStringLiteral("QuilloXP"));
+        QCOMPARE(f->prompts.shown[0].icon, Prompts::Icon::Error);
+        QCOMPARE(f->prompts.shown[0].buttons, Prompts::Buttons::Ok);
     }
 
     // With QUILLO_SCREENSHOTS set to a folder, saves pictures of both windows there: with the
@@ -417,11 +364,9 @@ private slots:
         const auto folder = qEnvironmentVariable("QUILLO_SCREENSHOTS");
         if (folder.isEmpty())
             QSKIP("QUILLO_SCREENSHOTS is not set");
-        QDir().mkpath(q(*m_app / "language"));
-        QVERIFY(QFile::copy(QStringLiteral(QUILLO_SOURCE_DIR "/language/English.lng"),
-                            q(*m_app / "language/English.lng")));
-        start();
-        auto& main = m_shell->mainWindow();
+        f->installShippedLanguage("English.lng");
+        f->start();
+        auto& main = f->main();
         auto* pages = find<PageControl>("pgcQuillo");
         const auto save = [&](const QString& suffix) {
             const char* names[] = {"split", "merge", "options"};
@@ -429,7 +374,7 @@ private slots:
                 pages->setCurrentIndex(page);
                 main.grab().save(folder + "/main-" + names[page] + suffix + ".png");
             }
-            m_shell->aboutWindow().grab().save(folder + "/about" + suffix + ".png");
+            f->about().grab().save(folder + "/about" + suffix + ".png");
         };
         save(QString());
         auto* languages = find<ComboBox>("cbLanguage");

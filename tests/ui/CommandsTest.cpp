@@ -1,0 +1,604 @@
+#include "About.h"
+#include "BusyCursor.h"
+#include "CheckBox.h"
+#include "ComboBox.h"
+#include "Edit.h"
+#include "FileSizeText.h"
+#include "LabeledEdit.h"
+#include "ListBox.h"
+#include "Main.h"
+#include "PageControl.h"
+#include "ProgressBar.h"
+#include "RadioGroup.h"
+#include "ShellFixture.h"
+#include "StaticText.h"
+#include "TrackBar.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+using namespace quillo;
+using test::q;
+
+namespace {
+
+constexpr std::uint32_t kFloppy = 1457664;
+
+} // namespace
+
+/** The Split and Merge commands and the choice of files and folders, run through the window. */
+class CommandsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    template <typename Kind>
+    Kind* find(const char* name)
+    {
+        return f->find<Kind>(name);
+    }
+
+    // A source file on the simulated disk; returns its bytes.
+    std::string addSource(const std::string& path, std::size_t size)
+    {
+        auto bytes = test::patternBytes(size);
+        f->disk.addFolder(std::string(path.substr(0, path.rfind('/'))));
+        f->disk.addFile(path, bytes);
+        return bytes;
+    }
+
+    void fillSplitPage(const QString& source, const QString& folder)
+    {
+        find<LabeledEdit>("ledSplitFile")->setText(source);
+        find<LabeledEdit>("ledSplitFolder")->setText(folder);
+    }
+
+    void click(const char* button) { find<QPushButton>(button)->click(); }
+
+    QWidget* focused() const { return QApplication::focusWidget(); }
+
+    void showAndActivate()
+    {
+        f->main().show();
+        f->main().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f->main()));
+    }
+
+    std::unique_ptr<test::ShellFixture> f;
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<test::ShellFixture>();
+        f->disk.addFolder("/out");
+    }
+
+    void cleanup() { f.reset(); }
+
+    void sizeText_data()
+    {
+        QTest::addColumn<qulonglong>("size");
+        QTest::addColumn<QString>("text");
+        const std::pair<qulonglong, const char*> rows[] = {
+            {0, "0"},
+            {1, "1Byte(s)"},
+            {1023, "1023Byte(s)"},
+            {1024, "1KB(s)"},
+            {1536, "2KB(s)"},
+            {2560, "2KB(s)"},
+            {3584, "4KB(s)"},
+            {1048574, "1024KB(s)"},
+            {1048575, "1.0MB(s)"},
+            {1048576, "1.0MB(s)"},
+            {1310720, "1.3MB(s)"},
+            {1101005, "1.1MB(s)"}, // 1.05 MB: a half goes up
+            {4294967295ull, "4096.0MB(s)"},
+            {5368709120ull, "5120.0MB(s)"},
+            {18446744073709551615ull, "17592186044416.0MB(s)"},
+        };
+        for (const auto& [size, text] : rows)
+            QTest::newRow(text) << size << QString::fromLatin1(text);
+    }
+
+    void sizeText()
+    {
+        QFETCH(qulonglong, size);
+        QFETCH(QString, text);
+        QCOMPARE(fileSizeText(size, QStringLiteral("Byte(s)")), text);
+    }
+
+    // ---- a whole job in the window
+
+    void splitsDeletesWritesTheBatchAndMergesBack()
+    {
+        const auto bytes = addSource("/data/holiday.avi", 3000000);
+        f->start();
+        f->prompts.files = {"/data/holiday.avi"};
+        f->prompts.folders = {"/out"};
+        click("sbSplitFile");
+        click("sbSplitFolder");
+        QCOMPARE(f->prompts.fileFilters, QStringList{"* (*)"});
+        QCOMPARE(f->prompts.folderPrompts, QStringList{"SelDestFolder"});
+        QCOMPARE(find<StaticText>("stxFileSize")->text(), QStringLiteral("2.9MB(s)"));
+        find<CheckBox>("chkDelSplit")->setChecked(true);
+        QVERIFY(find<CheckBox>("chkSelfMerge")->isChecked());
+
+        click("sbSplit");
+        QCOMPARE(f->prompts.texts(), QStringList{"SplitCompleted\r\nsplittedintopcs"});
+        QCOMPARE(f->prompts.shown[0].icon, Prompts::Icon::None);
+        QVERIFY(!f->disk.exists("/data/holiday.avi"));
+        QCOMPARE(f->disk.content("/out/holiday.avi.3"), bytes.substr(2 * kFloppy));
+        QVERIFY(f->disk.content("/out/holiday.avi.bat")
+                    .ends_with("\"holiday.avi.1\"+\"holiday.avi.2\"+\"holiday.avi.3\" "
+                               "\"holiday.avi\">>nul"));
+        QVERIFY(f->disk.content("/out/holiday.avi.bat").find("https://quillo.example/") !=
+                std::string::npos);
+        QCOMPARE(find<LabeledEdit>("ledSplitFile")->text(), QString());
+        QVERIFY(!find<CheckBox>("chkDelSplit")->isChecked());
+        QVERIFY(!find<CheckBox>("chkSelfMerge")->isChecked());
+        QCOMPARE(find<ProgressBar>("prbWork")->value(), 0);
+        QVERIFY(!BusyCursor::isSet());
+
+        find<PageControl>("pgcQuillo")->setCurrentIndex(1);
+        f->prompts.files = {"/out/holiday.avi.1"};
+        f->prompts.folders = {"/back"};
+        click("sbMergeFile");
+        click("sbMergeFolder");
+        QCOMPARE(f->prompts.fileFilters.last(), QStringLiteral("*.1 (*.1)"));
+        QCOMPARE(find<ListBox>("lbMerge")->items(),
+                 QStringList({"/out/holiday.avi.1", "/out/holiday.avi.2", "/out/holiday.avi.3"}));
+        find<TrackBar>("tbrCacheSize")->setValue(16);
+        click("sbMerge");
+        QCOMPARE(f->prompts.texts().last(), QStringLiteral("MergeCompleted\r\n\r\nfilesmerged"));
+        QCOMPARE(f->disk.content("/back/holiday.avi"), bytes);
+        QCOMPARE(f->main().easyMerge().cacheSize(), kFloppy);
+        QVERIFY(find<ListBox>("lbMerge")->items().isEmpty());
+    }
+
+    void completionTextsFromTheShippedLanguageFile()
+    {
+        addSource("/data/clip.mp4", 5000);
+        f->installShippedLanguage("English.lng");
+        f->storeSetting("SelLng", "English.lng");
+        f->start();
+        fillSplitPage("/data/clip.mp4", "/out");
+        click("sbSplit");
+        QCOMPARE(
+            f->prompts.texts(),
+            QStringList{"The file has been split.\r\n/data/clip.mp4 was split into 1 pieces."});
+        find<PageControl>("pgcQuillo")->setCurrentIndex(1);
+        find<LabeledEdit>("ledMergeFile")->setText("/out/clip.mp4.1");
+        find<LabeledEdit>("ledMergeFolder")->setText("/joined");
+        click("sbMerge");
+        QCOMPARE(f->prompts.texts().last(),
+                 QStringLiteral("The pieces have been joined.\r\n\r\n1 pieces were joined."));
+    }
+
+    // ---- how the controls become the engine's settings
+
+    void customSizes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<uint>("splitSize");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("fieldAfter");
+        QTest::newRow("bytes") << "1457664" << 0 << 1457664u << ""
+                               << "";
+        QTest::newRow("KB") << "3" << 1 << 3072u << ""
+                            << "";
+        QTest::newRow("MB") << "1" << 2 << 1048576u << ""
+                            << "";
+        QTest::newRow("unit past the table") << "2" << 3 << 2097152u << ""
+                                             << "";
+        QTest::newRow("empty") << "" << 0 << 0u << "CustSizeEmpty."
+                               << "0";
+        QTest::newRow("zero") << "0" << 1 << 0u << "CustSizeEmpty."
+                              << "0";
+        QTest::newRow("negative") << "-5" << 0 << 0u << "CustSizeEmpty."
+                                  << "-5";
+        QTest::newRow("4096 MB") << "4096" << 2 << 0u << "CustSizeTooLarge."
+                                 << "4096";
+        QTest::newRow("5000 MB") << "5000" << 2 << 0u << "CustSizeTooLarge."
+                                 << "5000";
+        QTest::newRow("no number") << "12ab" << 0 << 0u << "'12ab' is not a valid integer value."
+                                   << "12ab";
+    }
+
+    void customSizes()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, unit);
+        QFETCH(uint, splitSize);
+        QFETCH(QString, error);
+        QFETCH(QString, fieldAfter);
+        addSource("/data/x.bin", 10000);
+        f->writeLanguage("units.lng", "[frmQuillo]\ncbSizeUnit.Items=B,K,M,G\n");
+        f->storeSetting("SelLng", "units.lng");
+        f->start();
+        showAndActivate();
+        find<RadioGroup>("rgSplitMethod")->setItemIndex(1);
+        find<Edit>("edtCustSize")->setText(text);
+        find<ComboBox>("cbSizeUnit")->setCurrentIndex(unit);
+        fillSplitPage("/data/x.bin", "/out");
+        find<CheckBox>("chkSelfMerge")->setChecked(false);
+        click("sbSplit");
+        if (error.isEmpty()) {
+            QCOMPARE(f->main().easySplit().splitSize(), splitSize);
+            QCOMPARE(f->main().easySplit().splitMethod(), smFixedSize);
+            return;
+        }
+        QCOMPARE(f->prompts.texts(), QStringList{error});
+        QCOMPARE(find<Edit>("edtCustSize")->text(), fieldAfter.isEmpty() ? text : fieldAfter);
+        QVERIFY(!f->disk.exists("/out/x.bin.1"));
+        QCOMPARE(f->main().easySplit().splitSize(), kFloppy); // nothing reached the engine
+        if (!error.startsWith(u'\''))
+            QCOMPARE(focused(), find<Edit>("edtCustSize"));
+        QVERIFY(!BusyCursor::isSet());
+    }
+
+    void predefinedAndCacheSettings()
+    {
+        addSource("/data/x.bin", 1000);
+        f->start();
+        find<ComboBox>("cbPredefined")->setCurrentIndex(1);
+        find<TrackBar>("tbrCacheSize")->setValue(16);
+        find<CheckBox>("chkAutoCache")->setChecked(true);
+        fillSplitPage("/data/x.bin", "/out");
+        click("sbSplit");
+        auto& split = f->main().easySplit();
+        QCOMPARE(split.splitSize(), 100431872u);
+        QCOMPARE(split.autoCache(), true);
+        QVERIFY(split.newFolder());
+        QCOMPARE(split.sourceFN(), std::string("/data/x.bin"));
+    }
+
+    void trackBarGivesTheCacheSize()
+    {
+        addSource("/data/x.bin", 1000);
+        f->start();
+        find<TrackBar>("tbrCacheSize")->setValue(1);
+        fillSplitPage("/data/none", "/out"); // no reset afterwards
+        click("sbSplit");
+        QCOMPARE(f->main().easySplit().cacheSize(), 1048576u);
+    }
+
+    // ---- disk changes and questions
+
+    void freeSpaceSplitAsksForEachDisk_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("keys") << false << "NoFreeSpaceInsertDisk";
+        QTest::newRow("English")
+            << true
+            << "There is not enough free space on the destination disk. Please insert disk 2 and "
+               "click OK, or click Cancel to stop.";
+    }
+
+    void freeSpaceSplitAsksForEachDisk()
+    {
+        QFETCH(bool, english);
+        QFETCH(QString, prompt);
+        const auto bytes = addSource("/data/holiday.avi", 3000000);
+        f->disk.addFolder("/media/floppy");
+        f->disk.insertMedium("/media/floppy", DriveKind::Removable, kFloppy);
+        if (english) {
+            f->installShippedLanguage("English.lng");
+            f->storeSetting("SelLng", "English.lng");
+        }
+        f->start();
+        find<RadioGroup>("rgSplitMethod")->setItemIndex(0);
+        fillSplitPage("/data/holiday.avi", "/media/floppy");
+        std::string onFloppies;
+        f->prompts.onMessage = [&](const test::ScriptedPrompts::Shown& box) {
+            if (box.buttons != Prompts::Buttons::OkCancel)
+                return;
+            for (const char* name :
+                 {"/media/floppy/holiday.avi.1", "/media/floppy/holiday.avi.2"}) {
+                if (f->disk.fileExists(name))
+                    onFloppies += f->disk.content(name);
+            }
+            f->disk.insertMedium("/media/floppy", DriveKind::Removable, kFloppy);
+        };
+        click("sbSplit");
+        QCOMPARE(f->prompts.shown.size(), 3);
+        QCOMPARE(f->prompts.shown[0].text, prompt);
+        QCOMPARE(f->prompts.shown[0].icon, Prompts::Icon::Information);
+        QCOMPARE(f->main().easySplit().splitMethod(), smFreeSpace);
+        onFloppies += f->disk.content("/media/floppy/holiday.avi.3");
+        QCOMPARE(onFloppies, bytes);
+        QVERIFY(f->disk.content("/media/floppy/holiday.avi.bat").find("\"holiday.avi.3\" ") !=
+                std::string::npos);
+    }
+
+    void cancelledDiskChangeResetsThenReports()
+    {
+        addSource("/data/holiday.avi", 3000000);
+        f->disk.addFolder("/media/floppy");
+        f->disk.insertMedium("/media/floppy", DriveKind::Removable, kFloppy);
+        f->start();
+        find<RadioGroup>("rgSplitMethod")->setItemIndex(0);
+        fillSplitPage("/data/holiday.avi", "/media/floppy");
+        find<CheckBox>("chkDelSplit")->setChecked(true);
+        f->prompts.answers = {Prompts::Answer::Cancel};
+        click("sbSplit");
+        QCOMPARE(f->prompts.texts(),
+                 QStringList({"NoFreeSpaceInsertDisk", "CanceledChangingDisk."}));
+        QVERIFY(f->disk.exists("/data/holiday.avi"));
+        QCOMPARE(find<LabeledEdit>("ledSplitFile")->text(), QString());
+        QVERIFY(!BusyCursor::isSet());
+    }
+
+    void overwriteQuestionBothWays()
+    {
+        const auto bytes = addSource("/data/a.bin", 2500);
+        f->disk.addFile("/out/a.bin.2", "keep me");
+        f->start();
+        find<RadioGroup>("rgSplitMethod")->setItemIndex(1);
+        find<Edit>("edtCustSize")->setText("1000");
+        fillSplitPage("/data/a.bin", "/out");
+        find<CheckBox>("chkDelSplit")->setChecked(true);
+        f->prompts.answers = {Prompts::Answer::No};
+        click("sbSplit");
+        QCOMPARE(f->prompts.texts(), QStringList({"OverWrite/out/a.bin.2", "SplitCanceled."}));
+        QCOMPARE(f->prompts.shown[0].buttons, Prompts::Buttons::YesNo);
+        QCOMPARE(f->disk.content("/out/a.bin.2"), std::string("keep me"));
+        QVERIFY(f->disk.exists("/data/a.bin")); // never deleted when a piece was kept
+        QCOMPARE(find<LabeledEdit>("ledSplitFile")->text(), QString()); // the page was reset
+
+        f->prompts.shown.clear();
+        find<RadioGroup>("rgSplitMethod")->setItemIndex(1);
+        find<Edit>("edtCustSize")->setText("1000");
+        fillSplitPage("/data/a.bin", "/out");
+        f->prompts.answers = {Prompts::Answer::Yes, Prompts::Answer::Yes};
+        click("sbSplit");
+        QCOMPARE(f->disk.content("/out/a.bin.2"), bytes.substr(1000, 1000));
+    }
+
+    // ---- what each result does
+
+    void splitResults_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("sameFolder");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("missing source") << "/data/none"
+                                        << "/out" << false << "SplitSourceInvalid."
+                                        << "ledSplitFile" << false;
+        QTest::newRow("missing folder") << "/data/a.bin"
+                                        << "/nowhere/deep" << false << "SplitDestInvalid."
+                                        << "ledSplitFolder" << false;
+        QTest::newRow("folder field disabled") << "/data/a.bin"
+                                               << "/nowhere/deep" << true << "SplitDestInvalid."
+                                               << "" << false;
+        QTest::newRow("empty folder") << "/data/a.bin"
+                                      << "" << false << "SplitDestInvalid."
+                                      << "ledSplitFolder" << false;
+        QTest::newRow("empty source") << "/data/empty"
+                                      << "/out" << false << "SrcFileZero."
+                                      << "ledSplitFile" << true;
+        QTest::newRow("file system") << "/data/a.bin"
+                                     << "/cd" << false << "SplitDestInvalid."
+                                     << "ledSplitFolder" << false;
+        QTest::newRow("write fails") << "/data/a.bin"
+                                     << "/full" << false << "ErrorFileSystem."
+                                     << "ledSplitFile" << true;
+    }
+
+    void splitResults()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, folder);
+        QFETCH(bool, sameFolder);
+        QFETCH(QString, error);
+        QFETCH(QString, focus);
+        QFETCH(bool, reset);
+        addSource("/data/a.bin", 100);
+        f->disk.addFile("/data/empty", "");
+        f->disk.addFolder("/cd");
+        f->disk.insertMedium("/cd", DriveKind::CdRom, 0);
+        f->disk.addFolder("/full");
+        f->disk.failCreate("/full/a.bin.1");
+        f->start();
+        showAndActivate();
+        find<CheckBox>("chkNewFolder")->setChecked(false);
+        fillSplitPage(source, folder);
+        find<CheckBox>("chkSrcFolder")->setChecked(sameFolder);
+        if (sameFolder)
+            find<LabeledEdit>("ledSplitFolder")->setText(folder);
+        find<CheckBox>("chkSelfMerge")->setChecked(true);
+        auto* before = find<QWidget>("btnResetSplit");
+        before->setFocus();
+        click("sbSplit");
+        QCOMPARE(f->prompts.texts(), QStringList{error});
+        QCOMPARE(f->prompts.shown[0].icon, Prompts::Icon::Error);
+        QCOMPARE(focused(), focus.isEmpty() ? before : find<QWidget>(focus.toLatin1().constData()));
+        QCOMPARE(find<LabeledEdit>("ledSplitFile")->text().isEmpty(), reset);
+        QCOMPARE(find<CheckBox>("chkSelfMerge")->isChecked(), !reset);
+        QVERIFY(!BusyCursor::isSet());
+    }
+
+    void batchNameIsRefusedBeforeAnyPiece()
+    {
+        addSource("/data/say \"hi\".txt", 100);
+        f->start();
+        fillSplitPage("/data/say \"hi\".txt", "/out");
+        click("sbSplit");
+        QCOMPARE(f->prompts.texts(), QStringList{"Invalid filename."});
+        QVERIFY(!f->disk.exists("/out/say \"hi\".txt.1"));
+    }
+
+    void relativeNamesMeanTheStartFolder()
+    {
+        const auto bytes = addSource("/data/a.bin", 100);
+        f->disk.addFolder("/data/sub");
+        f->start({}, "/data");
+        find<CheckBox>("chkDelSplit")->setChecked(true);
+        fillSplitPage("a.bin", "sub");
+        click("sbSplit");
+        QCOMPARE(f->disk.content("/data/sub/a.bin.1"), bytes);
+        QVERIFY(!f->disk.exists("/data/a.bin"));
+        // The split moved the current directory; the next relative name still means /data.
+        addSource("/data/b.bin", 10);
+        fillSplitPage("b.bin", "sub");
+        click("sbSplit");
+        QVERIFY(f->disk.exists("/data/sub/b.bin.1"));
+    }
+
+    // ---- merging
+
+    void mergeResults_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("empty source")
+            << ""
+            << "/back" << QStringList{"MergeSourceInvalid."} << "ledMergeFile" << false;
+        QTest::newRow("not a first piece")
+            << "/out/x.2"
+            << "/back" << QStringList{"MergeSourceInvalid."} << "ledMergeFile" << false;
+        QTest::newRow("missing first piece")
+            << "/out/none.1"
+            << "/back" << QStringList{"MergeSourceInvalid."} << "ledMergeFile" << false;
+        QTest::newRow("empty folder")
+            << "/out/x.1"
+            << "" << QStringList{"MergeDestInvalid."} << "ledMergeFolder" << false;
+        QTest::newRow("missing folder")
+            << "/out/x.1"
+            << "/a/b" << QStringList{"MergeDestInvalid."} << "ledMergeFolder" << false;
+        QTest::newRow("kept joined file")
+            << "/out/x.1"
+            << "/out" << QStringList{"OverWrite/out/x"} << "ledMergeFolder" << false;
+        QTest::newRow("held piece")
+            << "/out/y.1"
+            << "/back" << QStringList{"ErrorFileSystem."} << "ledMergeFile" << true;
+    }
+
+    void mergeResults()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, folder);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, focus);
+        QFETCH(bool, reset);
+        f->disk.addFile("/out/x.1", "one");
+        f->disk.addFile("/out/x.2", "two");
+        f->disk.addFile("/out/x", "kept");
+        f->disk.addFile("/out/y.1", "one");
+        f->disk.addFile("/out/y.2", "two");
+        f->disk.holdByOtherProgram("/out/y.2");
+        f->disk.addFolder("/back");
+        f->start();
+        showAndActivate();
+        find<PageControl>("pgcQuillo")->setCurrentIndex(1);
+        find<CheckBox>("chkNewFolder")->setChecked(false);
+        find<LabeledEdit>("ledMergeFile")->setText(source);
+        find<LabeledEdit>("ledMergeFolder")->setText(folder);
+        f->prompts.answers = {Prompts::Answer::No};
+        click("sbMerge");
+        QCOMPARE(f->prompts.texts(), texts);
+        QCOMPARE(focused(), find<QWidget>(focus.toLatin1().constData()));
+        if (!source.isEmpty())
+            QCOMPARE(find<LabeledEdit>("ledMergeFile")->text().isEmpty(), reset);
+        QCOMPARE(f->disk.content("/out/x"), std::string("kept"));
+        QVERIFY(!BusyCursor::isSet());
+    }
+
+    // ---- choosing files and folders
+
+    void firstPieceAndThePieceList()
+    {
+        f->disk.addFolder("/p");
+        for (const char* name : {"/p/a.txt.1", "/p/a.txt.2", "/p/a.txt.4", "/p/a.txt.01"})
+            f->disk.addFile(name, "x");
+        f->start();
+        find<PageControl>("pgcQuillo")->setCurrentIndex(1);
+        for (const char* refused : {"/p/a.txt.2", "/p/a.txt.01"}) {
+            f->prompts.files = {refused};
+            click("sbMergeFile");
+        }
+        QCOMPARE(f->prompts.texts(), QStringList({"NotFirstPiece.", "NotFirstPiece."}));
+        QCOMPARE(find<LabeledEdit>("ledMergeFile")->text(), QString());
+        f->prompts.files = {"/p/a.txt.1"};
+        click("sbMergeFile");
+        QCOMPARE(find<ListBox>("lbMerge")->items(), QStringList({"/p/a.txt.1", "/p/a.txt.2"}));
+    }
+
+    void fileThatCannotBeOpenedIsInUse()
+    {
+        f->disk.addFolder("/p");
+        f->disk.addFile("/p/busy.2", "x");
+        f->disk.holdByOtherProgram("/p/busy.2");
+        f->start();
+        find<PageControl>("pgcQuillo")->setCurrentIndex(1);
+        f->prompts.files = {"/p/busy.2", "/p/missing.1"};
+        click("sbMergeFile");
+        click("sbMergeFile");
+        QCOMPARE(f->prompts.texts(), QStringList({"/p/busy.2 inuse.", "/p/missing.1 inuse."}));
+    }
+
+    void sameFolderFollowsTheChosenSource()
+    {
+        addSource("/data/films/x.avi", 10);
+        f->start();
+        find<CheckBox>("chkSrcFolder")->setChecked(true);
+        f->prompts.files = {"/data/films/x.avi"};
+        click("sbSplitFile");
+        QCOMPARE(find<LabeledEdit>("ledSplitFolder")->text(), QStringLiteral("/data/films/"));
+    }
+
+    void drops()
+    {
+        addSource("/data/x.avi", 2048);
+        f->disk.addFile("/out/x.avi.1", "piece");
+        f->start();
+        find<CheckBox>("chkSrcFolder")->setChecked(true);
+
+        f->main().dropUrls(
+            {QUrl::fromLocalFile("/data/x.avi"), QUrl::fromLocalFile("/out/x.avi.1")});
+        QCOMPARE(f->prompts.texts(), QStringList());
+        QCOMPARE(find<LabeledEdit>("ledSplitFile")->text(), QStringLiteral("/data/x.avi"));
+        QCOMPARE(find<StaticText>("stxFileSize")->text(), QStringLiteral("2KB(s)"));
+
+        f->main().dropPath("/elsewhere");
+        QCOMPARE(find<LabeledEdit>("ledSplitFolder")->text(), QStringLiteral("/elsewhere"));
+        QVERIFY(!find<LabeledEdit>("ledSplitFolder")->isEnabled());
+
+        find<PageControl>("pgcQuillo")->setCurrentIndex(2);
+        f->main().dropPath("/out/x.avi.1");
+        f->main().dropPath("/back");
+        QCOMPARE(find<LabeledEdit>("ledMergeFile")->text(), QStringLiteral("/out/x.avi.1"));
+        QCOMPARE(find<LabeledEdit>("ledMergeFolder")->text(), QStringLiteral("/back"));
+    }
+
+    void commandLineWithSameFolderStored()
+    {
+        addSource("/data/films/x.avi", 1536);
+        f->storeSetting("SrcFolder", 1);
+        f->start({"films/x.avi"}, "/data");
+        QCOMPARE(find<LabeledEdit>("ledSplitFile")->text(), QStringLiteral("films/x.avi"));
+        QCOMPARE(find<StaticText>("stxFileSize")->text(), QStringLiteral("2KB(s)"));
+        QCOMPARE(find<LabeledEdit>("ledSplitFolder")->text(), QStringLiteral("films/"));
+        QVERIFY(f->prompts.shown.isEmpty());
+    }
+
+    void commandLineNamingNoFileDoesNothing()
+    {
+        f->disk.addFolder("/data");
+        f->start({"/data"});
+        QCOMPARE(find<LabeledEdit>("ledSplitFile")->text(), QString());
+        QVERIFY(f->prompts.shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(CommandsTest)
+#include "CommandsTest.moc"
