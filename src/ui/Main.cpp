@@ -207,7 +207,6 @@ void MainWindow::buildSplitPage()
     m_lblFileSize->adjustSize();
     m_stxFileSize = make<StaticText>(page, "stxFileSize");
     m_stxFileSize->move(304, 8);
-    m_stxFileSize->adjustSize();
 
     m_ledSplitFolder = make<LabeledEdit>(page, "ledSplitFolder", QRect(8, 72, 377, 20));
     m_ledSplitFolder->editLabel()->setCaption(QStringLiteral("选择存放文件夹(&T)"));
@@ -529,7 +528,7 @@ void MainWindow::chkSrcFolderClick()
 void MainWindow::btnResetSplitClick()
 {
     m_ledSplitFile->clear();
-    m_stxFileSize->clear();
+    m_stxFileSize->setCaption(QString());
     m_ledSplitFolder->clear();
     m_rgSplitMethod->setItemIndex(2);
     m_edtCustSize->setText(kCustSizeDefault);
@@ -614,8 +613,7 @@ void MainWindow::selectSource(const QString& path)
 {
     if (isSplitPageActive()) {
         const auto text = getFileSizeText(path);
-        m_stxFileSize->setText(text);
-        m_stxFileSize->adjustSize();
+        m_stxFileSize->setCaption(text);
         m_ledSplitFile->setText(path);
     } else {
         // The open test comes before the name test.
@@ -691,8 +689,7 @@ void MainWindow::commandLineStep(const QStringList& arguments)
     if (arguments.isEmpty() || !m_fileSystem.fileExists(enginePath(arguments.front())))
         return;
     const auto& file = arguments.front();
-    m_stxFileSize->setText(getFileSizeText(file));
-    m_stxFileSize->adjustSize();
+    m_stxFileSize->setCaption(getFileSizeText(file));
     m_ledSplitFile->setText(file);
 }
 

@@ -16,32 +16,8 @@ public:
     Prompts::Answer message(QWidget* parent, const QString& caption, const QString& text,
                             Prompts::Icon icon, Prompts::Buttons buttons) override
     {
-        QMessageBox box(parent);
-        box.setWindowTitle(caption);
-        box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        switch (icon) {
-        case Prompts::Icon::None:
-            box.setIcon(QMessageBox::NoIcon);
-            break;
-        case Prompts::Icon::Information:
-            box.setIcon(QMessageBox::Information);
-            break;
-        case Prompts::Icon::Error:
-            box.setIcon(QMessageBox::Critical);
-            break;
-        }
-        switch (buttons) {
-        case Prompts::Buttons::Ok:
-            box.setStandardButtons(QMessageBox::Ok);
-            break;
-        case Prompts::Buttons::OkCancel:
-            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-            break;
-        case Prompts::Buttons::YesNo:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            break;
-        }
-        switch (box.exec()) {
+        const auto box = Prompts::createMessageBox(parent, caption, text, icon, buttons);
+        switch (box->exec()) {
         case QMessageBox::Ok:
             return Prompts::Answer::Ok;
         case QMessageBox::Yes:
@@ -89,6 +65,39 @@ QString& storedTitle()
 }
 
 } // namespace
+
+std::unique_ptr<QMessageBox> Prompts::createMessageBox(QWidget* parent, const QString& caption,
+                                                       const QString& text, Icon icon,
+                                                       Buttons buttons)
+{
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowTitle(caption);
+    // Texts join their lines with CR LF; the box wants plain line feeds.
+    box->setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    switch (icon) {
+    case Icon::None:
+        box->setIcon(QMessageBox::NoIcon);
+        break;
+    case Icon::Information:
+        box->setIcon(QMessageBox::Information);
+        break;
+    case Icon::Error:
+        box->setIcon(QMessageBox::Critical);
+        break;
+    }
+    switch (buttons) {
+    case Buttons::Ok:
+        box->setStandardButtons(QMessageBox::Ok);
+        break;
+    case Buttons::OkCancel:
+        box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case Buttons::YesNo:
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    }
+    return box;
+}
 
 void Prompts::setHandler(std::unique_ptr<Handler> handler)
 {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+class QMessageBox;
 class QWidget;
 
 namespace quillo {
@@ -67,6 +68,11 @@ public:
     static QString browseFolder(QWidget* parent, const QString& prompt);
     static void openUrl(const QString& url);
     static void beep();
+
+    /// The message box the program shows (also for pictures of it).
+    static std::unique_ptr<QMessageBox> createMessageBox(QWidget* parent, const QString& caption,
+                                                         const QString& text, Icon icon,
+                                                         Buttons buttons);
 
     /// The text the error display shows for `text`.
     static QString withFullStop(const QString& text);

@@ -15,6 +15,7 @@
 #include "TrackBar.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
@@ -597,6 +598,40 @@ private slots:
         f->start({"/data"});
         QCOMPARE(find<LabeledEdit>("ledSplitFile")->text(), QString());
         QVERIFY(f->prompts.shown.isEmpty());
+    }
+
+    // With QUILLO_SCREENSHOTS set to a folder, saves pictures of a split in progress and of the
+    // boxes the commands show, in English.
+    void screenshots()
+    {
+        const auto folder = qEnvironmentVariable("QUILLO_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("QUILLO_SCREENSHOTS is not set");
+        addSource("/data/holiday.avi", 3000000);
+        f->disk.addFolder("/media/floppy");
+        f->disk.insertMedium("/media/floppy", DriveKind::Removable, kFloppy);
+        f->installShippedLanguage("English.lng");
+        f->storeSetting("SelLng", "English.lng");
+        f->start();
+        find<RadioGroup>("rgSplitMethod")->setItemIndex(0);
+        find<LabeledEdit>("ledSplitFile")->setText("/data/holiday.avi");
+        find<StaticText>("stxFileSize")->setCaption("2.9MB(s)");
+        find<LabeledEdit>("ledSplitFolder")->setText("/media/floppy");
+        int shot = 0;
+        f->prompts.onMessage = [&](const test::ScriptedPrompts::Shown& box) {
+            if (shot == 0)
+                f->main().grab().save(folder + "/split-in-progress.png");
+            const auto rendered =
+                Prompts::createMessageBox(nullptr, box.caption, box.text, box.icon, box.buttons);
+            rendered->show();
+            rendered->grab().save(folder + QStringLiteral("/box-%1.png").arg(++shot));
+            if (box.buttons == Prompts::Buttons::OkCancel)
+                f->disk.insertMedium("/media/floppy", DriveKind::Removable, kFloppy);
+        };
+        click("sbSplit");
+        fillSplitPage("/data/missing.avi", "/out");
+        click("sbSplit");
+        QCOMPARE(shot, 4); // two disks, the completion, an error
     }
 };
 
