@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -701,8 +702,11 @@ bool Bench::timePhase(const char* title, std::vector<Command>& commands)
             std::printf("  %s %.3f", command.tag.c_str(), result.seconds);
             std::fflush(stdout);
             emptyFolder(command.outFolder);
-            // Commits the deletion (and its discards) now rather than under the next timed run.
+            // Commits the deletion (and its discards) now rather than under the next timed run,
+            // and lets the virtual disk settle: its late writeback otherwise lands on whichever
+            // command runs next.
             ::sync();
+            std::this_thread::sleep_for(std::chrono::seconds(1));
         }
         std::printf("\n");
     }
