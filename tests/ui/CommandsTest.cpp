@@ -359,6 +359,27 @@ private slots:
         QCOMPARE(f->disk.content("/out/a.bin.2"), bytes.substr(1000, 1000));
     }
 
+    void closeRequestWaitsForTheWork()
+    {
+        addSource("/data/a.bin", 2500);
+        f->disk.addFile("/out/a.bin.2", "old");
+        f->start();
+        fillSplitPage("/data/a.bin", "/out");
+        find<RadioGroup>("rgSplitMethod")->setItemIndex(1);
+        find<Edit>("edtCustSize")->setText("1000");
+        bool visibleAfterClose = false;
+        f->prompts.onMessage = [&](const test::ScriptedPrompts::Shown& box) {
+            if (box.buttons != Prompts::Buttons::YesNo)
+                return;
+            f->main().close();
+            visibleAfterClose = f->main().isVisible();
+        };
+        click("sbSplit");
+        QVERIFY(visibleAfterClose);
+        QVERIFY(f->disk.exists("/out/a.bin.3")); // the split went on to its end
+        QTRY_VERIFY(!f->main().isVisible());
+    }
+
     // ---- what each result does
 
     void splitResults_data()
