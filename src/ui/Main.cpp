@@ -381,8 +381,8 @@ void MainWindow::setKeyboardOrder()
          {m_sbSplitFile, m_sbSplitFolder, m_sbSplit, m_sbMergeFile, m_sbMergeFolder, m_sbMerge})
         button->setFocusPolicy(Qt::NoFocus);
     m_stxFileSize->setFocusPolicy(Qt::NoFocus);
-    for (auto* button : {m_btnResetSplit, m_btnResetMerge}) {
-        // Enter in a field must not press a button of the page.
+    // Enter in a field must not press a button: the window has no default button.
+    for (auto* button : findChildren<QPushButton*>()) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
