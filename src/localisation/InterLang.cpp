@@ -2,11 +2,9 @@
 
 #include "Label.h"
 #include "LanguageCatalogue.h"
-#include "LanguageText.h"
-#include "ProfileFile.h"
+#include "LanguageFile.h"
 #include "Window.h"
 
-#include <QFile>
 #include <QFont>
 #include <QMetaProperty>
 #include <optional>
@@ -82,17 +80,6 @@ std::string toBytes(const QString& text)
 
 } // namespace
 
-struct InterLang::OpenedFile
-{
-    ProfileFile profile;
-    LanguageText text;
-
-    QString read(const char* section, const QString& key, const QString& defaultValue) const
-    {
-        return text.decode(profile.readString(section, toBytes(key), toBytes(defaultValue)));
-    }
-};
-
 InterLang::InterLang(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("InterLang"));
@@ -105,29 +92,19 @@ void InterLang::setSeparator(const QString& separator)
     m_separator = trimmedOfControls(separator).isEmpty() ? QStringLiteral(",") : separator;
 }
 
-InterLang::OpenedFile InterLang::openFile() const
+LanguageFile InterLang::openFile() const
 {
-    const auto path = LanguageCatalogue::instance().languageFilePath(m_lngFile);
-    QByteArray bytes;
-    if (!path.isEmpty()) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
-    }
-    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    auto profile = ProfileFile::parse(view);
-    auto text = LanguageText::forFile(view, profile.readInteger("Font", "CharSet", 1));
-    return {std::move(profile), std::move(text)};
+    return LanguageFile::load(LanguageCatalogue::instance().languageFilePath(m_lngFile));
 }
 
 QString InterLang::getMessage(const QString& key) const
 {
-    return openFile().read("Messages", key, key);
+    return openFile().read(QStringLiteral("Messages"), key, key);
 }
 
 QString InterLang::getFileLocate(const QString& key) const
 {
-    return openFile().read("FileLocate", key, QString());
+    return openFile().read(QStringLiteral("FileLocate"), key);
 }
 
 void InterLang::translate()
@@ -143,23 +120,23 @@ void InterLang::translate()
         m_onAfterTranslation(*this);
 }
 
-void InterLang::translateWindow(Window& window, const OpenedFile& file)
+void InterLang::translateWindow(Window& window, const LanguageFile& file)
 {
     const auto section = toBytes(window.objectName());
-    if (file.profile.readFlag("Font", "ResetFont", false)) {
+    if (file.profile().readFlag("Font", "ResetFont", false)) {
         // Controls with a font of their own keep it; the others follow their window.
         QFont font = window.font();
-        const auto name = file.text.decode(file.profile.readString("Font", "FontName", ""));
+        const auto name = file.text().decode(file.profile().readString("Font", "FontName", ""));
         if (!name.isEmpty())
             font.setFamily(name);
-        const auto size = file.profile.readInteger("Font", "FontSize", 8);
+        const auto size = file.profile().readInteger("Font", "FontSize", 8);
         if (size > 0)
             font.setPointSize(size);
         window.setFont(font);
     }
-    for (const auto& key : file.profile.keys(section)) {
-        translateEntry(window, file.text.decode(key),
-                       file.text.decode(file.profile.readString(section, key, "")));
+    for (const auto& key : file.profile().keys(section)) {
+        translateEntry(window, file.text().decode(key),
+                       file.text().decode(file.profile().readString(section, key, "")));
     }
 }
 

@@ -8,8 +8,7 @@ class QMetaProperty;
 
 namespace quillo {
 
-class LanguageText;
-class ProfileFile;
+class LanguageFile;
 class Window;
 
 /**
@@ -59,10 +58,8 @@ public:
     QString getFileLocate(const QString& key) const;
 
 private:
-    struct OpenedFile;
-
-    OpenedFile openFile() const;
-    void translateWindow(Window& window, const OpenedFile& file);
+    LanguageFile openFile() const;
+    void translateWindow(Window& window, const LanguageFile& file);
     void translateEntry(Window& window, QString path, QString value);
     void setPropertyValue(QObject& component, const QString& propertyName, const QString& value);
     void setListProperty(QObject& component, const QMetaProperty& property, const QString& value);

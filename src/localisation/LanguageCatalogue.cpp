@@ -1,10 +1,8 @@
 #include "LanguageCatalogue.h"
 
-#include "LanguageText.h"
-#include "ProfileFile.h"
+#include "LanguageFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSettings>
 
 namespace quillo {
@@ -61,12 +59,9 @@ void LanguageCatalogue::loadLanguageList()
                          QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                          QDir::Name | QDir::IgnoreCase);
     for (const auto& name : entries) {
-        QFile file(folder.filePath(name));
-        const auto bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        const auto profile = ProfileFile::parse(view);
-        const auto text = LanguageText::forFile(view, profile.readInteger("Font", "CharSet", 1));
-        m_languageNames.append(text.decode(profile.readString("Info", "Language", "Unknown")));
+        const auto file = LanguageFile::load(folder.filePath(name));
+        m_languageNames.append(file.read(QStringLiteral("Info"), QStringLiteral("Language"),
+                                         QStringLiteral("Unknown")));
         m_languageFiles.append(name);
     }
 }

@@ -1,6 +1,6 @@
 #include "ComboBox.h"
 #include "LanguageCatalogue.h"
-#include "LanguageText.h"
+#include "LanguageFile.h"
 #include "MessageFormat.h"
 #include "PageControl.h"
 #include "ProfileFile.h"
@@ -94,57 +94,11 @@ void addLanguageFileRows()
         QTest::newRow(qPrintable(name)) << name;
 }
 
-std::string bytes(const QString& text)
+/// A shipped language file, read and decoded as the program reads it.
+LanguageFile shippedFile(const QString& name)
 {
-    return text.toUtf8().toStdString();
+    return LanguageFile::load(kSourceDir + "/language/" + name);
 }
-
-/** A shipped language file, read and decoded as the program reads it. */
-class LanguageFile
-{
-public:
-    static LanguageFile open(const QString& name)
-    {
-        QFile file(kSourceDir + "/language/" + name);
-        const auto content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        const std::string_view view(content.constData(), static_cast<std::size_t>(content.size()));
-        auto profile = ProfileFile::parse(view);
-        auto text = LanguageText::forFile(view, profile.readInteger("Font", "CharSet", 1));
-        return LanguageFile(std::move(profile), std::move(text));
-    }
-
-    /// The bytes of an entry as the program receives them; empty when there is none.
-    std::string raw(const QString& section, const QString& key) const
-    {
-        return m_profile.readString(bytes(section), bytes(key), "");
-    }
-
-    QString read(const QString& section, const QString& key) const
-    {
-        return m_text.decode(raw(section, key));
-    }
-
-    QStringList keys(const QString& section) const
-    {
-        QStringList names;
-        for (const auto& key : m_profile.keys(bytes(section)))
-            names.append(m_text.decode(key));
-        return names;
-    }
-
-    bool has(const QString& section, const QString& key) const
-    {
-        return keys(section).contains(key, Qt::CaseInsensitive);
-    }
-
-private:
-    LanguageFile(ProfileFile profile, LanguageText text)
-        : m_profile(std::move(profile)), m_text(std::move(text))
-    {}
-
-    ProfileFile m_profile;
-    LanguageText m_text;
-};
 
 /// What is wrong with a text as a translation: empty, undecodable or cut at the value limit.
 QString textProblem(const LanguageFile& file, const QString& section, const QString& key)
@@ -274,7 +228,7 @@ private slots:
     void namesItsLanguageAndAnExistingGuide()
     {
         QFETCH(QString, fileName);
-        const auto file = LanguageFile::open(fileName);
+        const auto file = shippedFile(fileName);
         QVERIFY2(textProblem(file, "Info", "Language").isEmpty(),
                  qPrintable("[Info] Language " + textProblem(file, "Info", "Language")));
         const auto help = file.read("FileLocate", "Help");
@@ -291,11 +245,11 @@ private slots:
     void holdsEveryMessage()
     {
         QFETCH(QString, fileName);
-        const auto file = LanguageFile::open(fileName);
+        const auto file = shippedFile(fileName);
         const QRegularExpression placeholder(QStringLiteral("%[sdu]"));
         QStringList problems;
         for (const char* key : kMessageKeys) {
-            if (!file.has("Messages", key)) {
+            if (!file.keys("Messages").contains(key, Qt::CaseInsensitive)) {
                 problems << QStringLiteral("%1 is missing").arg(key);
                 continue;
             }
@@ -320,7 +274,7 @@ private slots:
     void formatTextsShowTheirArguments()
     {
         QFETCH(QString, fileName);
-        const auto file = LanguageFile::open(fileName);
+        const auto file = shippedFile(fileName);
         QStringList problems;
         for (const auto& [key, arguments, shown] : kFormatTexts) {
             const auto format = file.read("Messages", key);
@@ -344,7 +298,7 @@ private slots:
     void windowEntriesSetPublishedTextsAndCoverTheBuiltInOnes()
     {
         QFETCH(QString, fileName);
-        const auto file = LanguageFile::open(fileName);
+        const auto file = shippedFile(fileName);
         // No language is selected, so every text is still the built-in one.
         test::ShellFixture f;
         f.start();
@@ -420,7 +374,7 @@ private slots:
     void selectingTheLanguageShowsItsTabTexts()
     {
         QFETCH(QString, fileName);
-        const auto file = LanguageFile::open(fileName);
+        const auto file = shippedFile(fileName);
         test::ShellFixture f;
         for (const auto& name : shippedLanguageFiles())
             f.installShippedLanguage(name);
