@@ -126,10 +126,20 @@ std::string rootOf(const std::string& path)
     return {};
 }
 
-// Device names such as NUL or CON open without complaint; data sent there would be lost.
-bool isDiskFile(HANDLE handle)
+// Wraps a handle that CreateFileA returned, or leaves `lastError` set and returns nothing. Device
+// names such as NUL or CON open without complaint; data sent there would be lost.
+std::unique_ptr<File> diskFile(HANDLE handle, int& lastError)
 {
-    return ::GetFileType(handle) == FILE_TYPE_DISK;
+    if (handle == INVALID_HANDLE_VALUE) {
+        lastError = static_cast<int>(::GetLastError());
+        return nullptr;
+    }
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        ::CloseHandle(handle);
+        lastError = ERROR_INVALID_NAME;
+        return nullptr;
+    }
+    return std::make_unique<WinFile>(handle);
 }
 
 } // namespace
@@ -235,16 +245,7 @@ std::unique_ptr<File> SystemFileSystem::openRead(const std::string& path)
 {
     const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        fail();
-        return nullptr;
-    }
-    if (!isDiskFile(handle)) {
-        ::CloseHandle(handle);
-        m_lastError = ERROR_INVALID_NAME;
-        return nullptr;
-    }
-    return std::make_unique<WinFile>(handle);
+    return diskFile(handle, m_lastError);
 }
 
 std::unique_ptr<File> SystemFileSystem::createFile(const std::string& path)
@@ -252,16 +253,7 @@ std::unique_ptr<File> SystemFileSystem::createFile(const std::string& path)
     // With share mode 0 the open fails before CREATE_ALWAYS empties a file another program has.
     const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        fail();
-        return nullptr;
-    }
-    if (!isDiskFile(handle)) {
-        ::CloseHandle(handle);
-        m_lastError = ERROR_INVALID_NAME;
-        return nullptr;
-    }
-    return std::make_unique<WinFile>(handle);
+    return diskFile(handle, m_lastError);
 }
 
 } // namespace quillo

@@ -3,6 +3,7 @@
 #include "InterLang.h"
 #include "Label.h"
 #include "LanguageCatalogue.h"
+#include "Look.h"
 #include "Picture.h"
 #include "Prompts.h"
 #include "PushButton.h"
@@ -27,16 +28,6 @@ namespace {
 constexpr int kClientWidth = 392;
 constexpr int kClientHeight = 185;
 
-QFont chineseFont(int pixelSize)
-{
-    // SimSun where it exists (Windows); WenQuanYi keeps the Chinese texts readable elsewhere.
-    QFont font;
-    font.setFamilies(
-        {QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("WenQuanYi Zen Hei")});
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
 Label* newPlainLabel(QWidget* parent, const char* name, int left, int top)
 {
     auto* label = new Label(parent);
@@ -52,7 +43,7 @@ URLLabel* newLink(QWidget* parent, const char* name, int left, int top)
 {
     auto* link = new URLLabel(parent);
     link->setObjectName(QLatin1String(name));
-    link->setFont(chineseFont(13));
+    link->setFont(look::windowFont(13));
     link->setDecoration(true);
     link->move(left, top);
     return link;
@@ -68,13 +59,8 @@ AboutWindow::AboutWindow(QWidget* parent) : Window(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
-    setFont(chineseFont(12));
-    // A white palette rather than a style sheet: under a style sheet the children stop following
-    // the window's font, and a language file's font reset would miss them.
-    QPalette flat = palette();
-    flat.setColor(QPalette::Window, Qt::white);
-    setPalette(flat);
-    setAutoFillBackground(true);
+    setFont(look::windowFont(12));
+    look::paintWhite(*this);
 
     // Created first so that it also comes first in the keyboard order.
     m_btnOK = new PushButton(this);

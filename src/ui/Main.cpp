@@ -15,6 +15,7 @@
 #include "LabeledEdit.h"
 #include "LanguageCatalogue.h"
 #include "ListBox.h"
+#include "Look.h"
 #include "MergeBatch.h"
 #include "MessageFormat.h"
 #include "OptionStore.h"
@@ -41,6 +42,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -65,6 +67,7 @@ QString fromEngine(const std::string& path)
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 constexpr int kDefaultCachePosition = 2;
+const QString kCacheSizeOption = QStringLiteral("CacheSize");
 
 template <typename Kind, typename Parent>
 Kind* make(Parent* parent, const char* name)
@@ -80,15 +83,6 @@ Kind* make(Parent* parent, const char* name, const QRect& place)
     auto* widget = make<Kind>(parent, name);
     widget->setGeometry(place);
     return widget;
-}
-
-QFont windowFont(int pixelSize)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"),
-                      QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC")});
-    font.setPixelSize(pixelSize);
-    return font;
 }
 
 // A Help entry comes from a downloaded language file: it may only name a document inside the
@@ -114,7 +108,7 @@ MainWindow::MainWindow(FileSystem& fileSystem, QSettings& settings, QWidget* par
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(452, 373);
-    setFont(windowFont(12));
+    setFont(look::windowFont(12));
 
     buildComponents();
     buildToolBar();
@@ -339,36 +333,29 @@ void MainWindow::fitHint()
 
 void MainWindow::connectHandlers()
 {
-    connect(m_rgSplitMethod, &RadioGroup::itemIndexChanged, this,
-            [this] { guarded(this, [this] { rgSplitMethodClick(); }); });
-    connect(m_chkAutoCache, &QCheckBox::toggled, this,
-            [this] { guarded(this, [this] { chkAutoCacheClick(); }); });
-    connect(m_chkSrcFolder, &QCheckBox::toggled, this,
-            [this] { guarded(this, [this] { chkSrcFolderClick(); }); });
-    connect(m_btnResetSplit, &QPushButton::clicked, this,
-            [this] { guarded(this, [this] { btnResetSplitClick(); }); });
-    connect(m_btnResetMerge, &QPushButton::clicked, this,
-            [this] { guarded(this, [this] { btnResetMergeClick(); }); });
+    // Every handler runs through the error display.
+    const auto handle = [this](auto* sender, auto signal, void (MainWindow::*handler)()) {
+        connect(sender, signal, this,
+                [this, handler] { guarded(this, [this, handler] { (this->*handler)(); }); });
+    };
+    handle(m_rgSplitMethod, &RadioGroup::itemIndexChanged, &MainWindow::rgSplitMethodClick);
+    handle(m_chkAutoCache, &QCheckBox::toggled, &MainWindow::chkAutoCacheClick);
+    handle(m_chkSrcFolder, &QCheckBox::toggled, &MainWindow::chkSrcFolderClick);
+    handle(m_btnResetSplit, &QPushButton::clicked, &MainWindow::btnResetSplitClick);
+    handle(m_btnResetMerge, &QPushButton::clicked, &MainWindow::btnResetMergeClick);
     // Only a choice of the user switches the language; filling the box does not.
-    connect(m_cbLanguage, &QComboBox::activated, this,
-            [this] { guarded(this, [this] { cbLanguageChange(); }); });
-    connect(m_tbnAbout, &QToolButton::clicked, this,
-            [this] { guarded(this, [this] { tbnAboutClick(); }); });
-    connect(m_actHelp, &QAction::triggered, this,
-            [this] { guarded(this, [this] { actHelpExecute(); }); });
+    handle(m_cbLanguage, &QComboBox::activated, &MainWindow::cbLanguageChange);
+    handle(m_tbnAbout, &QToolButton::clicked, &MainWindow::tbnAboutClick);
+    handle(m_actHelp, &QAction::triggered, &MainWindow::actHelpExecute);
+    handle(m_actFileOpen, &QAction::triggered, &MainWindow::actFileOpenExecute);
+    handle(m_actSelFolder, &QAction::triggered, &MainWindow::actSelFolderExecute);
+    handle(m_sbSplit, &QPushButton::clicked, &MainWindow::sbSplitClick);
+    handle(m_sbMerge, &QPushButton::clicked, &MainWindow::sbMergeClick);
     connect(m_actFileExit, &QAction::triggered, this, &QWidget::close);
-    connect(m_actFileOpen, &QAction::triggered, this,
-            [this] { guarded(this, [this] { actFileOpenExecute(); }); });
-    connect(m_actSelFolder, &QAction::triggered, this,
-            [this] { guarded(this, [this] { actSelFolderExecute(); }); });
     for (auto* button : {m_sbSplitFile, m_sbMergeFile})
         connect(button, &QPushButton::clicked, m_actFileOpen, &QAction::trigger);
     for (auto* button : {m_sbSplitFolder, m_sbMergeFolder})
         connect(button, &QPushButton::clicked, m_actSelFolder, &QAction::trigger);
-    connect(m_sbSplit, &QPushButton::clicked, this,
-            [this] { guarded(this, [this] { sbSplitClick(); }); });
-    connect(m_sbMerge, &QPushButton::clicked, this,
-            [this] { guarded(this, [this] { sbMergeClick(); }); });
     m_edtCustSize->installEventFilter(this);
     connect(m_lblHint, &Label::captionChanged, this, [this] { fitHint(); });
     m_lblHint->installEventFilter(this);
@@ -400,15 +387,9 @@ void MainWindow::setKeyboardOrder()
 
 void MainWindow::applyLook()
 {
-    // A flat, light look: white window, tool bar and pages. Through the palette, not a style
-    // sheet, which would stop the window's font from reaching its controls.
     for (QWidget* surface :
-         std::initializer_list<QWidget*>{this, m_tlbQuillo, m_tbsSplit, m_tbsMerge, m_tbsOptions}) {
-        auto palette = surface->palette();
-        palette.setColor(QPalette::Window, Qt::white);
-        surface->setPalette(palette);
-        surface->setAutoFillBackground(true);
-    }
+         std::initializer_list<QWidget*>{this, m_tlbQuillo, m_tbsSplit, m_tbsMerge, m_tbsOptions})
+        look::paintWhite(*surface);
 }
 
 void MainWindow::formCreate(const QStringList& arguments, const QString& startFolder)
@@ -445,36 +426,34 @@ void MainWindow::updateHelpTarget()
                    safeHelpEntry(m_interLang->getFileLocate(QStringLiteral("Help")));
 }
 
+QList<QPair<QString, CheckBox*>> MainWindow::optionBoxes() const
+{
+    return {{QStringLiteral("DelSplit"), m_chkDelSplit},
+            {QStringLiteral("SelfMerge"), m_chkSelfMerge},
+            {QStringLiteral("SrcFolder"), m_chkSrcFolder},
+            {QStringLiteral("NewFolder"), m_chkNewFolder},
+            {QStringLiteral("AutoCache"), m_chkAutoCache}};
+}
+
 void MainWindow::restoreOptions()
 {
     OptionStore store(m_settings);
-    const QList<QPair<const char*, CheckBox*>> boxes = {{"DelSplit", m_chkDelSplit},
-                                                        {"SelfMerge", m_chkSelfMerge},
-                                                        {"SrcFolder", m_chkSrcFolder},
-                                                        {"NewFolder", m_chkNewFolder},
-                                                        {"AutoCache", m_chkAutoCache}};
     // A value that fails is reported and skipped; the others are still restored.
-    for (const auto& [name, box] : boxes) {
-        guarded(this, [&, name = QString::fromLatin1(name), box = box] {
+    const auto restore = [&](const QString& name, const auto& apply) {
+        guarded(this, [&] {
             try {
                 if (const auto value = store.readInteger(name))
-                    box->setChecked(*value != 0);
+                    apply(*value);
             } catch (...) {
                 m_unrestoredOptions.insert(name);
                 throw;
             }
         });
-    }
-    guarded(this, [&] {
-        const auto name = QStringLiteral("CacheSize");
-        try {
-            if (const auto value = store.readInteger(name))
-                m_tbrCacheSize->setValue(std::clamp(*value, 1, 16));
-        } catch (...) {
-            m_unrestoredOptions.insert(name);
-            throw;
-        }
-    });
+    };
+    for (const auto& [name, box] : optionBoxes())
+        restore(name, [box = box](qint32 value) { box->setChecked(value != 0); });
+    restore(kCacheSizeOption,
+            [this](qint32 value) { m_tbrCacheSize->setValue(std::clamp(value, 1, 16)); });
     m_optionsRestored = true;
 }
 
@@ -485,16 +464,13 @@ void MainWindow::formDestroy()
         return;
     guarded(nullptr, [this] {
         QList<QPair<QString, qint32>> values;
-        const auto add = [&](const char* name, qint32 value) {
-            if (!m_unrestoredOptions.contains(QString::fromLatin1(name)))
-                values.append({QString::fromLatin1(name), value});
+        const auto add = [&](const QString& name, qint32 value) {
+            if (!m_unrestoredOptions.contains(name))
+                values.append({name, value});
         };
-        add("DelSplit", m_chkDelSplit->isChecked() ? 1 : 0);
-        add("SelfMerge", m_chkSelfMerge->isChecked() ? 1 : 0);
-        add("SrcFolder", m_chkSrcFolder->isChecked() ? 1 : 0);
-        add("NewFolder", m_chkNewFolder->isChecked() ? 1 : 0);
-        add("AutoCache", m_chkAutoCache->isChecked() ? 1 : 0);
-        add("CacheSize", m_tbrCacheSize->value());
+        for (const auto& [name, box] : optionBoxes())
+            add(name, box->isChecked() ? 1 : 0);
+        add(kCacheSizeOption, m_tbrCacheSize->value());
         OptionStore(m_settings).writeIntegers(values);
     });
 }
@@ -731,18 +707,17 @@ int MainWindow::runEngine(Run&& run)
 {
     BusyCursor::set();
     m_working = true;
-    int result = 0;
-    try {
-        result = run();
-    } catch (...) {
+    const auto workEnded = qScopeGuard([this] {
         m_working = false;
+        if (m_closeRequested)
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
+    try {
+        return run();
+    } catch (...) {
         BusyCursor::clear();
         throw;
     }
-    m_working = false;
-    if (m_closeRequested)
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    return result;
 }
 
 void MainWindow::sbSplitClick()

@@ -136,6 +136,7 @@ private:
     void easySplitNeedDisk(std::uint32_t diskId, bool& cont);
     void easySplitOverWrite(const std::string& fileName, bool& overWrite);
     void engineProgress(std::uint32_t percentDone);
+    QList<QPair<QString, CheckBox*>> optionBoxes() const;
     void restoreOptions();
     bool filterCustSizeKey(QKeyEvent* event);
 
