@@ -1,5 +1,7 @@
 #include "ProfileFile.h"
 
+#include "TextCase.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -24,24 +26,6 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-char lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return lower(x) == lower(y); });
-}
-
-std::string lowered(std::string_view text)
-{
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(), lower);
-    return result;
-}
-
 std::string_view unquoted(std::string_view value)
 {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
@@ -55,8 +39,10 @@ int digitValue(char c, int base)
     int digit = base; // not a digit
     if (c >= '0' && c <= '9')
         digit = c - '0';
-    else if (lower(c) >= 'a' && lower(c) <= 'f')
-        digit = lower(c) - 'a' + 10;
+    else if (c >= 'a' && c <= 'f')
+        digit = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+        digit = c - 'A' + 10;
     return digit < base ? digit : -1;
 }
 
@@ -140,7 +126,7 @@ ProfileFile ProfileFile::parse(std::string_view bytes)
         if (current == nullptr || equals == std::string_view::npos)
             continue;
         const auto key = trimmed(line.substr(0, equals));
-        if (!seenKeys.insert(lowered(key)).second)
+        if (!seenKeys.insert(text::lowered(key)).second)
             continue;
         current->entries.push_back(
             {std::string(key), std::string(unquoted(trimmed(line.substr(equals + 1))))});
@@ -152,7 +138,7 @@ const ProfileFile::Section* ProfileFile::findSection(std::string_view name) cons
 {
     const auto found =
         std::find_if(m_sections.begin(), m_sections.end(), [&](const Section& section) {
-            return equalIgnoringCase(section.name, trimmed(name));
+            return text::equalIgnoringCase(section.name, trimmed(name));
         });
     return found == m_sections.end() ? nullptr : &*found;
 }
@@ -165,7 +151,7 @@ const ProfileFile::Entry* ProfileFile::findEntry(std::string_view section,
         return nullptr;
     const auto entry =
         std::find_if(found->entries.begin(), found->entries.end(),
-                     [&](const Entry& e) { return equalIgnoringCase(e.key, trimmed(key)); });
+                     [&](const Entry& e) { return text::equalIgnoringCase(e.key, trimmed(key)); });
     return entry == found->entries.end() ? nullptr : &*entry;
 }
 
