@@ -1,7 +1,6 @@
 #include "EasyMerge.h"
 
 #include "ByteMover.h"
-#include "DriveKind.h"
 #include "FileSystem.h"
 #include "Paths.h"
 #include "PieceNames.h"
@@ -12,7 +11,8 @@
 
 namespace quillo {
 
-EasyMerge::EasyMerge(FileSystem& fileSystem) : m_fileSystem(fileSystem) {}
+EasyMerge::EasyMerge(FileSystem& fileSystem) : Transfer(kDefaultCacheSize), m_fileSystem(fileSystem)
+{}
 
 void EasyMerge::setSourceFN(const std::string& sourceFN)
 {
@@ -20,25 +20,16 @@ void EasyMerge::setSourceFN(const std::string& sourceFN)
         m_sourceFN = sourceFN;
 }
 
-void EasyMerge::setDestFolder(const std::string& destFolder)
-{
-    if (destFolder != m_destFolder)
-        m_destFolder = path::withTrailingSeparator(destFolder);
-}
-
-int EasyMerge::merge()
+MergeResult EasyMerge::merge()
 {
     if (!m_fileSystem.fileExists(m_sourceFN))
         return mrNoSource;
-    if (!m_fileSystem.folderExists(m_destFolder) && m_newFolder)
-        m_fileSystem.createFolder(m_destFolder);
-    if (!m_fileSystem.folderExists(m_destFolder) ||
-        !isWritableDriveKind(m_fileSystem.driveKind(m_destFolder)))
+    if (!prepareDestination(m_fileSystem))
         return mrBadDestination;
 
     // The pieces sit beside the first one; the joined file takes their name without the number.
     const std::string base(path::withoutExtension(m_sourceFN));
-    const auto target = m_destFolder + std::string(path::fileName(base));
+    const auto target = destFolder() + std::string(path::fileName(base));
 
     bool overWrite = true;
     if (m_onOverWrite && m_fileSystem.fileExists(target))
@@ -68,7 +59,7 @@ std::uint32_t EasyMerge::countPieces(const std::string& base)
     return count;
 }
 
-int EasyMerge::join(const std::string& base, const std::string& target)
+MergeResult EasyMerge::join(const std::string& base, const std::string& target)
 {
     auto joined = m_fileSystem.createFile(target);
     if (!joined)
@@ -93,8 +84,8 @@ bool EasyMerge::appendPiece(const std::string& pieceName, File& joined)
         return false;
     const auto pieceSize = static_cast<std::uint64_t>(size);
     constexpr std::uint64_t kLargestStep = std::numeric_limits<std::uint32_t>::max();
-    const auto step = m_autoCache ? std::min(pieceSize, kLargestStep)
-                                  : std::min<std::uint64_t>(m_cacheSize, pieceSize);
+    const auto step = autoCache() ? std::min(pieceSize, kLargestStep)
+                                  : std::min<std::uint64_t>(cacheSize(), pieceSize);
     if (step == 0)
         return pieceSize == 0;
     ByteMover mover(step);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "EngineEvents.h"
+#include "SplitSizes.h"
+#include "Transfer.h"
 
 #include <cstdint>
 #include <string>
@@ -28,30 +30,17 @@ enum MergeResult : int
  * While it works, SourceFN names the piece at hand, so after a complete merge it holds the last
  * piece joined. The current directory is left alone.
  */
-class EasyMerge
+class EasyMerge : public Transfer
 {
 public:
-    static constexpr std::uint32_t kDefaultCacheSize = 1457664;
+    /// The first transfer step.
+    static constexpr std::uint32_t kDefaultCacheSize = kFloppyBytes;
 
     explicit EasyMerge(FileSystem& fileSystem);
 
     const std::string& sourceFN() const { return m_sourceFN; }
     /// Takes only a name whose extension is exactly ".1"; any other value is ignored.
     void setSourceFN(const std::string& sourceFN);
-
-    const std::string& destFolder() const { return m_destFolder; }
-    /// Stored with a trailing separator; an empty value becomes the root unless empty already.
-    void setDestFolder(const std::string& destFolder);
-
-    std::uint32_t cacheSize() const { return m_cacheSize; }
-    void setCacheSize(std::uint32_t size) { m_cacheSize = size; }
-
-    bool newFolder() const { return m_newFolder; }
-    void setNewFolder(bool create) { m_newFolder = create; }
-
-    /// Transfer a whole piece per step (at most 4,294,967,295 bytes) instead of CacheSize bytes.
-    bool autoCache() const { return m_autoCache; }
-    void setAutoCache(bool autoCache) { m_autoCache = autoCache; }
 
     /// Raised before an existing joined file is replaced. An error it throws reaches the caller.
     void setOnOverWrite(OverWriteEvent handler) { m_onOverWrite = std::move(handler); }
@@ -60,20 +49,16 @@ public:
     /// Pieces found and joined by the merge in progress or the last one.
     std::uint32_t pieceCount() const { return m_pieceCount; }
 
-    /// Runs the merge; returns a MergeResult.
-    int merge();
+    /// Runs the merge.
+    [[nodiscard]] MergeResult merge();
 
 private:
     std::uint32_t countPieces(const std::string& base);
-    int join(const std::string& base, const std::string& target);
+    MergeResult join(const std::string& base, const std::string& target);
     bool appendPiece(const std::string& pieceName, File& joined);
 
     FileSystem& m_fileSystem;
     std::string m_sourceFN;
-    std::string m_destFolder;
-    std::uint32_t m_cacheSize = kDefaultCacheSize;
-    bool m_newFolder = false;
-    bool m_autoCache = false;
     OverWriteEvent m_onOverWrite;
     ProgressEvent m_onProgress;
     std::uint32_t m_pieceCount = 0;

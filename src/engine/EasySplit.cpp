@@ -22,25 +22,17 @@ std::uint32_t limitedTo32Bits(std::uint64_t value)
 
 } // namespace
 
-EasySplit::EasySplit(FileSystem& fileSystem) : m_fileSystem(fileSystem) {}
+EasySplit::EasySplit(FileSystem& fileSystem) : Transfer(kDefaultSize), m_fileSystem(fileSystem) {}
 
-void EasySplit::setDestFolder(const std::string& destFolder)
-{
-    if (destFolder != m_destFolder)
-        m_destFolder = path::withTrailingSeparator(destFolder);
-}
-
-int EasySplit::split()
+SplitResult EasySplit::split()
 {
     if (!m_fileSystem.fileExists(m_sourceFN))
         return srNoSource;
-    if (!m_fileSystem.folderExists(m_destFolder) && m_newFolder)
-        m_fileSystem.createFolder(m_destFolder);
-    if (!m_fileSystem.folderExists(m_destFolder))
+    const auto destinationKind = prepareDestination(m_fileSystem);
+    if (!destinationKind)
         return srBadDestination;
-    m_destinationKind = m_fileSystem.driveKind(m_destFolder);
-    if (!isWritableDriveKind(m_destinationKind))
-        return srBadDestination;
+    // Kept for the disk changes: each new disk must be of the same kind.
+    m_destinationKind = *destinationKind;
 
     auto source = m_fileSystem.openRead(m_sourceFN);
     if (!source)
@@ -58,9 +50,9 @@ int EasySplit::split()
     }
 }
 
-int EasySplit::splitOpenSource(File& source, std::uint64_t size)
+SplitResult EasySplit::splitOpenSource(File& source, std::uint64_t size)
 {
-    m_fileSystem.setCurrentDirectory(m_destFolder);
+    m_fileSystem.setCurrentDirectory(destFolder());
     const auto freeSpace = currentFreeSpace();
 
     if (m_splitMethod == smFixedSize) {
@@ -77,7 +69,7 @@ int EasySplit::splitOpenSource(File& source, std::uint64_t size)
 
     std::uint64_t position = 0;
     for (std::uint32_t number = 1;; ++number) {
-        const auto fileName = piecePath(m_destFolder, m_sourceFN, number);
+        const auto fileName = piecePath(destFolder(), m_sourceFN, number);
         switch (ensureFreeSpace(number, size - position)) {
         case Room::Declined:
             return srDiskDeclined;
@@ -118,7 +110,7 @@ EasySplit::Room EasySplit::ensureFreeSpace(std::uint32_t diskId, std::uint64_t r
             freeSpace = 0; // the new disk is not there yet: ask again
             continue;
         }
-        m_fileSystem.setCurrentDirectory(m_destFolder);
+        m_fileSystem.setCurrentDirectory(destFolder());
         freeSpace = currentFreeSpace();
         // A fixed size keeps its value: the next disk must hold a whole piece.
         if (m_splitMethod == smFreeSpace)
@@ -135,15 +127,15 @@ EasySplit::Room EasySplit::ensureFreeSpace(std::uint32_t diskId, std::uint64_t r
 // written to. The folder is created on the new medium when missing, never on another one.
 bool EasySplit::destinationOnSameKindOfMedium()
 {
-    if (!m_fileSystem.folderExists(m_destFolder)) {
-        const auto withoutSeparator =
-            std::string_view(m_destFolder).substr(0, m_destFolder.size() - 1);
+    const auto& folder = destFolder();
+    if (!m_fileSystem.folderExists(folder)) {
+        const auto withoutSeparator = std::string_view(folder).substr(0, folder.size() - 1);
         const std::string parent(path::folderPart(withoutSeparator));
         if (parent.empty() || m_fileSystem.driveKind(parent) != m_destinationKind)
             return false;
-        m_fileSystem.createFolder(m_destFolder);
+        m_fileSystem.createFolder(folder);
     }
-    return m_fileSystem.driveKind(m_destFolder) == m_destinationKind;
+    return m_fileSystem.driveKind(folder) == m_destinationKind;
 }
 
 bool EasySplit::prepareTarget(const std::string& fileName)
@@ -162,7 +154,7 @@ bool EasySplit::fillPiece(const std::string& fileName, File& source, std::uint64
     auto piece = m_fileSystem.createFile(fileName);
     if (!piece)
         return false;
-    std::uint64_t step = m_autoCache ? m_splitSize : std::min(m_cacheSize, m_splitSize);
+    std::uint64_t step = autoCache() ? m_splitSize : std::min(cacheSize(), m_splitSize);
     if (step == 0)
         return false;
     ByteMover mover(step);

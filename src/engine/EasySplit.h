@@ -2,6 +2,8 @@
 
 #include "DriveKind.h"
 #include "EngineEvents.h"
+#include "SplitSizes.h"
+#include "Transfer.h"
 
 #include <cstdint>
 #include <string>
@@ -38,20 +40,17 @@ enum SplitResult : int
  *
  * A split leaves the process's current directory in the destination folder.
  */
-class EasySplit
+class EasySplit : public Transfer
 {
 public:
-    static constexpr std::uint32_t kDefaultSize = 1457664; // a 1.44 MB floppy disk
+    /// The first piece size and transfer step.
+    static constexpr std::uint32_t kDefaultSize = kFloppyBytes;
 
     explicit EasySplit(FileSystem& fileSystem);
 
     const std::string& sourceFN() const { return m_sourceFN; }
     /// A full path: the split changes the current directory.
     void setSourceFN(const std::string& sourceFN) { m_sourceFN = sourceFN; }
-
-    const std::string& destFolder() const { return m_destFolder; }
-    /// Stored with a trailing separator; an empty value becomes the root unless empty already.
-    void setDestFolder(const std::string& destFolder);
 
     SplitMethod splitMethod() const { return m_splitMethod; }
     void setSplitMethod(SplitMethod method) { m_splitMethod = method; }
@@ -60,17 +59,6 @@ public:
     std::uint32_t splitSize() const { return m_splitSize; }
     void setSplitSize(std::uint32_t size) { m_splitSize = size; }
 
-    /// Bytes per transfer step, at least 1.
-    std::uint32_t cacheSize() const { return m_cacheSize; }
-    void setCacheSize(std::uint32_t size) { m_cacheSize = size; }
-
-    bool newFolder() const { return m_newFolder; }
-    void setNewFolder(bool create) { m_newFolder = create; }
-
-    /// Transfer a whole piece per step instead of CacheSize bytes.
-    bool autoCache() const { return m_autoCache; }
-    void setAutoCache(bool autoCache) { m_autoCache = autoCache; }
-
     void setOnNeedDisk(NeedDiskEvent handler) { m_onNeedDisk = std::move(handler); }
     void setOnOverWrite(OverWriteEvent handler) { m_onOverWrite = std::move(handler); }
     void setOnProgress(ProgressEvent handler) { m_onProgress = std::move(handler); }
@@ -78,8 +66,8 @@ public:
     /// Pieces of the split in progress or of the last one.
     std::uint32_t pieceCount() const { return m_pieceCount; }
 
-    /// Runs the split; returns a SplitResult.
-    int split();
+    /// Runs the split.
+    [[nodiscard]] SplitResult split();
 
 private:
     enum class Room
@@ -89,7 +77,7 @@ private:
         None
     };
 
-    int splitOpenSource(File& source, std::uint64_t size);
+    SplitResult splitOpenSource(File& source, std::uint64_t size);
     Room ensureFreeSpace(std::uint32_t diskId, std::uint64_t remaining);
     bool destinationOnSameKindOfMedium();
     bool prepareTarget(const std::string& fileName);
@@ -100,12 +88,8 @@ private:
 
     FileSystem& m_fileSystem;
     std::string m_sourceFN;
-    std::string m_destFolder;
     SplitMethod m_splitMethod = smFixedSize;
     std::uint32_t m_splitSize = kDefaultSize;
-    std::uint32_t m_cacheSize = kDefaultSize;
-    bool m_newFolder = false;
-    bool m_autoCache = false;
     NeedDiskEvent m_onNeedDisk;
     OverWriteEvent m_onOverWrite;
     ProgressEvent m_onProgress;

@@ -4,6 +4,7 @@
 #include "InOutError.h"
 #include "Paths.h"
 #include "PieceNames.h"
+#include "QuilloConfig.h"
 
 #include <algorithm>
 
@@ -14,35 +15,31 @@ namespace {
 constexpr int kInvalidFileName = 3;
 constexpr int kDiskFull = 101;
 
-// The interpreter expands % even inside quotes.
-std::string escaped(std::string_view name)
+// Where a text stands in a batch line.
+enum class Place
 {
-    std::string result;
-    result.reserve(name.size());
-    for (const char c : name) {
-        if (c == '%')
-            result += '%';
-        result += c;
-    }
-    return result;
-}
+    InQuotes,
+    EchoLine,
+};
 
-#ifndef _WIN32
-// An echo line is a command line: operators in the title or address would run as commands.
-std::string echoText(std::string_view text)
+// The interpreter expands % even inside quotes. An echo line is a command line: operators in the
+// title or address would run as commands there.
+std::string escaped(std::string_view text, Place place)
 {
     std::string result;
     result.reserve(text.size());
     for (const char c : text) {
         if (c == '%')
             result += '%';
-        else if (c == '^' || c == '&' || c == '|' || c == '<' || c == '>')
+        else if (place == Place::EchoLine &&
+                 (c == '^' || c == '&' || c == '|' || c == '<' || c == '>'))
             result += '^';
         result += c;
     }
     return result;
 }
 
+#ifndef _WIN32
 bool isAscii(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(),
@@ -72,7 +69,7 @@ std::string text(std::string_view sourceFN, std::uint32_t pieceCount, std::strin
                  std::string_view webAddress)
 {
     checkName(sourceFN);
-    const auto name = escaped(path::fileName(sourceFN));
+    const auto name = escaped(path::fileName(sourceFN), Place::InQuotes);
 
     std::string copy = "copy /b ";
     for (std::uint32_t number = 1; number < pieceCount; ++number)
@@ -81,8 +78,8 @@ std::string text(std::string_view sourceFN, std::uint32_t pieceCount, std::strin
             ">>nul";
 
     std::string body = "cls\r\necho -\r\necho ";
-    body.append(echoText(title)).append(" ").append(kVersion);
-    body.append("\r\necho ").append(echoText(webAddress));
+    body.append(escaped(title, Place::EchoLine)).append(" ").append(config::kVersion);
+    body.append("\r\necho ").append(escaped(webAddress, Place::EchoLine));
     body.append("\r\necho -\r\npause\r\n").append(copy);
 
     std::string result = "@Echo Off\r\n";

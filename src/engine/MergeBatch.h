@@ -15,9 +15,6 @@ class FileSystem;
  */
 namespace mergebatch {
 
-/// The version the banner shows.
-inline constexpr std::string_view kVersion = "3.1.2002.61";
-
 /// Throws InOutError(3) when the file name of `sourceFN` cannot stand safely in a batch line
 /// (a double quote or a control character). Run it before a split that will want the file.
 void checkName(std::string_view sourceFN);

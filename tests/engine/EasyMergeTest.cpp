@@ -1,6 +1,7 @@
 #include "EasyMerge.h"
 
 #include "SimulatedFileSystem.h"
+#include "SplitSizes.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,6 @@ namespace quillo {
 namespace {
 
 using test::SimulatedFileSystem;
-
-constexpr std::uint32_t kFloppy = 1457664;
 
 class EasyMergeTest : public ::testing::Test
 {
@@ -51,7 +50,7 @@ TEST_F(EasyMergeTest, JoinsConsecutivePiecesAndReportsOncePerPiece)
         std::vector<std::size_t> sizes;
         std::vector<std::uint32_t> progress;
     } cases[] = {
-        {{kFloppy, kFloppy, 1000}, {33, 67, 100}},
+        {{kFloppyBytes, kFloppyBytes, 1000}, {33, 67, 100}},
         {{500}, {100}},
         {{10, 10, 10, 10, 10, 10, 10, 10}, {12, 25, 38, 50, 62, 75, 88, 100}},
         {{10, 0, 10}, {33, 67, 100}}, // an empty piece adds nothing
@@ -138,7 +137,7 @@ TEST(EasyMergeProperties, DestFolderGetsOneTrailingSeparator)
     EXPECT_EQ(merge.destFolder(), "/out/");
     merge.setDestFolder("");
     EXPECT_EQ(merge.destFolder(), "/");
-    EXPECT_EQ(merge.cacheSize(), kFloppy);
+    EXPECT_EQ(merge.cacheSize(), kFloppyBytes);
 }
 
 TEST_F(EasyMergeTest, ExistingJoinedFileIsReplacedWithoutHandler)
@@ -176,7 +175,7 @@ TEST_F(EasyMergeTest, OverwriteHandlerErrorReachesTheCaller)
     addPieces({10});
     fs.addFile("/out/x", "keep me");
     merge.setOnOverWrite([](const std::string&, bool&) { throw std::runtime_error("no"); });
-    EXPECT_THROW(merge.merge(), std::runtime_error);
+    EXPECT_THROW(static_cast<void>(merge.merge()), std::runtime_error);
     EXPECT_EQ(fs.content("/out/x"), "keep me");
     EXPECT_EQ(fs.openFiles(), 0);
 }

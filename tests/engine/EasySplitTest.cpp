@@ -1,6 +1,7 @@
 #include "EasySplit.h"
 
 #include "SimulatedFileSystem.h"
+#include "SplitSizes.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@ namespace {
 
 using test::SimulatedFileSystem;
 
-constexpr std::uint32_t kFloppy = 1457664;
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
 
 class EasySplitTest : public ::testing::Test
@@ -40,7 +40,7 @@ protected:
     }
 
     // Insert a fresh floppy whenever the split asks, recording what it asked for.
-    void swapFloppiesOnRequest(std::uint64_t free = kFloppy)
+    void swapFloppiesOnRequest(std::uint64_t free = kFloppyBytes)
     {
         split.setOnNeedDisk([this, free](std::uint32_t diskId, bool&) {
             diskRequests.push_back(diskId);
@@ -83,16 +83,16 @@ TEST_P(SplitStepTest, PiecesAndProgressDoNotDependOnHowBytesMove)
     fs.setKernelCopySupported(param.kernelCopy);
     fs.setLargestTransfer(param.largestTransfer);
     addSource(3000000);
-    split.setSplitSize(kFloppy);
+    split.setSplitSize(kFloppyBytes);
     split.setCacheSize(param.cacheSize);
     split.setAutoCache(param.autoCache);
 
     ASSERT_EQ(split.split(), srComplete);
     EXPECT_EQ(split.pieceCount(), 3u);
     EXPECT_EQ(progress, param.progress);
-    EXPECT_EQ(piece(1), sourceBytes.substr(0, kFloppy));
-    EXPECT_EQ(piece(2), sourceBytes.substr(kFloppy, kFloppy));
-    EXPECT_EQ(piece(3), sourceBytes.substr(2 * kFloppy));
+    EXPECT_EQ(piece(1), sourceBytes.substr(0, kFloppyBytes));
+    EXPECT_EQ(piece(2), sourceBytes.substr(kFloppyBytes, kFloppyBytes));
+    EXPECT_EQ(piece(3), sourceBytes.substr(2 * kFloppyBytes));
     EXPECT_FALSE(fs.exists("/out/holiday.avi.4"));
     EXPECT_EQ(fs.openFiles(), 0);
 }
@@ -100,7 +100,7 @@ TEST_P(SplitStepTest, PiecesAndProgressDoNotDependOnHowBytesMove)
 INSTANTIATE_TEST_SUITE_P(
     Steps, SplitStepTest,
     ::testing::Values(
-        StepCase{kFloppy, false, true, SimulatedFileSystem::kUnlimited, {49, 97, 100}},
+        StepCase{kFloppyBytes, false, true, SimulatedFileSystem::kUnlimited, {49, 97, 100}},
         StepCase{1048576, false, true, SimulatedFileSystem::kUnlimited, {35, 49, 84, 97, 100}},
         StepCase{1048576, false, false, SimulatedFileSystem::kUnlimited, {35, 49, 84, 97, 100}},
         // The kernel and plain reads moving only part of each step at a time.
@@ -183,8 +183,8 @@ TEST(EasySplitProperties, StartsWithFloppySizes)
     SimulatedFileSystem fs;
     EasySplit split(fs);
     EXPECT_EQ(split.splitMethod(), smFixedSize);
-    EXPECT_EQ(split.splitSize(), kFloppy);
-    EXPECT_EQ(split.cacheSize(), kFloppy);
+    EXPECT_EQ(split.splitSize(), kFloppyBytes);
+    EXPECT_EQ(split.cacheSize(), kFloppyBytes);
     EXPECT_FALSE(split.newFolder());
     EXPECT_FALSE(split.autoCache());
     EXPECT_EQ(split.pieceCount(), 0u);
@@ -252,7 +252,7 @@ TEST_F(EasySplitTest, OnlyRemovableFixedAndRamDrivesTakePieces)
     split.setDestFolder("/media/floppy");
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
-        fs.insertMedium("/media/floppy", c.kind, kFloppy);
+        fs.insertMedium("/media/floppy", c.kind, kFloppyBytes);
         EXPECT_EQ(split.split(), c.result);
         EXPECT_EQ(fs.exists("/media/floppy/holiday.avi.1"), c.result == srComplete);
     }
@@ -391,7 +391,7 @@ TEST_F(EasySplitTest, AcceptedReplacementIsAskedOnlyForExistingPieces)
 
 TEST_F(EasySplitTest, FreeSpaceSplitSpansFloppies)
 {
-    fs.insertMedium("/media/floppy", DriveKind::Removable, kFloppy);
+    fs.insertMedium("/media/floppy", DriveKind::Removable, kFloppyBytes);
     addSource(3000000);
     split.setDestFolder("/media/floppy");
     split.setSplitMethod(smFreeSpace);
@@ -400,8 +400,8 @@ TEST_F(EasySplitTest, FreeSpaceSplitSpansFloppies)
     ASSERT_EQ(split.split(), srComplete);
     EXPECT_EQ(diskRequests, (std::vector<std::uint32_t>{2, 3}));
     EXPECT_EQ(split.pieceCount(), 3u);
-    EXPECT_EQ(onFloppies, sourceBytes.substr(0, 2 * kFloppy));
-    EXPECT_EQ(fs.content("/media/floppy/holiday.avi.3"), sourceBytes.substr(2 * kFloppy));
+    EXPECT_EQ(onFloppies, sourceBytes.substr(0, 2 * kFloppyBytes));
+    EXPECT_EQ(fs.content("/media/floppy/holiday.avi.3"), sourceBytes.substr(2 * kFloppyBytes));
     EXPECT_EQ(fs.currentDirectory(), "/media/floppy");
 }
 
@@ -414,12 +414,12 @@ TEST_F(EasySplitTest, FullDiskIsReportedBeforeTheFirstPiece)
     swapFloppiesOnRequest();
     ASSERT_EQ(split.split(), srComplete);
     EXPECT_EQ(diskRequests, std::vector<std::uint32_t>{1});
-    EXPECT_EQ(split.splitSize(), kFloppy);
+    EXPECT_EQ(split.splitSize(), kFloppyBytes);
 }
 
 TEST_F(EasySplitTest, DeclinedDiskChangeKeepsTheCompletePieces)
 {
-    fs.insertMedium("/media/floppy", DriveKind::Removable, kFloppy);
+    fs.insertMedium("/media/floppy", DriveKind::Removable, kFloppyBytes);
     addSource(3000000);
     split.setDestFolder("/media/floppy");
     split.setSplitMethod(smFreeSpace);
@@ -429,7 +429,7 @@ TEST_F(EasySplitTest, DeclinedDiskChangeKeepsTheCompletePieces)
     });
     EXPECT_EQ(split.split(), srDiskDeclined);
     EXPECT_EQ(diskRequests, std::vector<std::uint32_t>{2});
-    EXPECT_EQ(fs.content("/media/floppy/holiday.avi.1"), sourceBytes.substr(0, kFloppy));
+    EXPECT_EQ(fs.content("/media/floppy/holiday.avi.1"), sourceBytes.substr(0, kFloppyBytes));
     EXPECT_EQ(fs.openFiles(), 0);
 }
 
@@ -486,7 +486,7 @@ TEST_F(EasySplitTest, ShortLastPieceNeedsOnlyItsOwnRoom)
 
 TEST_F(EasySplitTest, AsksAgainWhileTheNewDiskIsNotMounted)
 {
-    fs.insertMedium("/media/floppy", DriveKind::Removable, kFloppy);
+    fs.insertMedium("/media/floppy", DriveKind::Removable, kFloppyBytes);
     fs.addFolder("/media/floppy/parts");
     addSource(2000000);
     split.setDestFolder("/media/floppy/parts");
@@ -496,12 +496,12 @@ TEST_F(EasySplitTest, AsksAgainWhileTheNewDiskIsNotMounted)
         if (diskRequests.size() == 1)
             fs.ejectMedium("/media/floppy"); // taken out; the new one is not in yet
         else
-            fs.insertMedium("/media/floppy", DriveKind::Removable, kFloppy);
+            fs.insertMedium("/media/floppy", DriveKind::Removable, kFloppyBytes);
     });
 
     ASSERT_EQ(split.split(), srComplete);
     EXPECT_EQ(diskRequests, (std::vector<std::uint32_t>{2, 2}));
-    EXPECT_EQ(fs.content("/media/floppy/parts/holiday.avi.2"), sourceBytes.substr(kFloppy));
+    EXPECT_EQ(fs.content("/media/floppy/parts/holiday.avi.2"), sourceBytes.substr(kFloppyBytes));
     fs.ejectMedium("/media/floppy");
     EXPECT_FALSE(fs.exists("/media/floppy/parts")) << "nothing may land on the system disk";
 }

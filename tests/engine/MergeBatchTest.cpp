@@ -2,6 +2,7 @@
 
 #include "FileSystem.h"
 #include "InOutError.h"
+#include "QuilloConfig.h"
 #include "SystemFileSystem.h"
 #include "TempFolder.h"
 
@@ -37,7 +38,7 @@ std::string expectedBatch(std::string_view title, bool codePageLine, std::string
     (void)codePageLine;
 #endif
     text += "cls\r\necho -\r\necho ";
-    text.append(title).append(" 3.1.2002.61\r\necho ").append(kWeb);
+    text.append(title).append(" ").append(config::kVersion).append("\r\necho ").append(kWeb);
     text += "\r\necho -\r\npause\r\n";
     return text.append(copyLine);
 }
@@ -115,7 +116,9 @@ TEST(MergeBatchTest, WritesTheExactBatchFile)
 TEST(MergeBatchTest, EscapesOperatorsInTheBanner)
 {
     const auto text = mergebatch::text("x.avi", 1, "Q & <Co>", "https://q.example/?a=1&b=50%|^");
-    EXPECT_NE(text.find("\r\necho Q ^& ^<Co^> 3.1.2002.61\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("\r\necho Q ^& ^<Co^> ") + config::kVersion + "\r\n"),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("\r\necho https://q.example/?a=1^&b=50%%^|^^\r\n"), std::string::npos)
         << text;
 }
