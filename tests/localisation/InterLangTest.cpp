@@ -282,6 +282,28 @@ private slots:
         component->translate();
         QCOMPARE(test.method->items(), items);
     }
+
+    // A separator of several characters splits only where all of them stand together.
+    void wholeSeparatorSplitsItems_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("three items") << "a ; b ; c" << QStringList({"a", "b", "c"});
+        QTest::newRow("its characters alone inside items")
+            << "a;1 ; b c ; c" << QStringList({"a;1", "b c", "c"});
+        QTest::newRow("only parts of it") << "a ;b; c" << QStringList({"a ;b; c"});
+    }
+
+    void wholeSeparatorSplitsItems()
+    {
+        QFETCH(QString, value);
+        QFETCH(QStringList, items);
+        TestWindow test;
+        auto component = withFile("[frmTest]\nrgMethod.Items=" + value.toStdString() + "\n");
+        component->setSeparator(" ; ");
+        component->translate();
+        QCOMPARE(test.method->items(), items);
+    }
 };
 
 QTEST_MAIN(InterLangTest)
