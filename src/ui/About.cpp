@@ -14,13 +14,6 @@
 #include <QIcon>
 #include <QScreen>
 
-// Outside any namespace, as Qt's resource initialiser must be. Calling it from here also keeps the
-// linker from dropping the icons out of the static library.
-static void initQuilloResources()
-{
-    Q_INIT_RESOURCE(quillo);
-}
-
 namespace quillo {
 
 namespace {
@@ -53,7 +46,6 @@ URLLabel* newLink(QWidget* parent, const char* name, int left, int top)
 
 AboutWindow::AboutWindow(QWidget* parent) : Window(parent)
 {
-    initQuilloResources();
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("关于"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

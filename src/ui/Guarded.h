@@ -1,23 +1,16 @@
 #pragma once
 
 #include "Prompts.h"
+#include "UserError.h"
 
+#include <QObject>
 #include <QString>
 #include <exception>
-#include <stdexcept>
 #include <utility>
 
 class QWidget;
 
 namespace quillo {
-
-/** A failure a handler reports to the user; its text is already translated. */
-class UserError : public std::runtime_error
-{
-public:
-    explicit UserError(const QString& text) : std::runtime_error(text.toStdString()) {}
-    QString text() const { return QString::fromUtf8(what()); }
-};
 
 /**
  * Runs a handler's body and shows any error it throws in the default error display, so that no
@@ -33,6 +26,19 @@ void guarded(QWidget* parent, Body&& body)
     } catch (...) {
         Prompts::showError(parent, QStringLiteral("Unexpected error"));
     }
+}
+
+/**
+ * Connects `signal` of `sender` to a handler of `receiver` that runs through guarded(), so that
+ * its errors are shown over `errorParent` (the window) instead of crossing the event loop.
+ */
+template <typename Sender, typename Signal, typename Receiver>
+void connectHandler(Sender* sender, Signal signal, Receiver* receiver, void (Receiver::*handler)(),
+                    QWidget* errorParent)
+{
+    QObject::connect(sender, signal, receiver, [receiver, handler, errorParent] {
+        guarded(errorParent, [receiver, handler] { (receiver->*handler)(); });
+    });
 }
 
 } // namespace quillo

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "StoredOptions.h"
+
 #include <QList>
-#include <QPair>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -10,26 +12,46 @@ class QSettings;
 namespace quillo {
 
 /**
- * The main window's options in the user's settings: 32-bit integers by name. Reading and writing
- * report failures as UserError with the texts users know from the stored-options layer.
+ * The one place that reads and writes the main window's options in the user's settings, as
+ * 32-bit integers by name. Failures carry the texts users know from the stored-options layer.
  */
 class OptionStore
 {
 public:
+    /// A value that could not be restored, and the text that says why.
+    struct Failure
+    {
+        QString name;
+        QString text;
+    };
+
+    /// What load() found: every option (a built-in state where none or a wrong one is stored),
+    /// and the values that failed, in the order they were read.
+    struct Loaded
+    {
+        StoredOptions options;
+        QList<Failure> failures;
+    };
+
     explicit OptionStore(QSettings& settings);
 
     /**
-     * The stored value of `name`; empty when none is stored. A value that is not a decimal 32-bit
-     * integer throws "Invalid data type for '<name>'"; one that is no single value at all (a list,
-     * bytes) throws "Failed to get data for '<name>'".
+     * Reads every option. A value that is not a decimal 32-bit integer fails with "Invalid data
+     * type for '<name>'", one that is no single value at all (a list, bytes) with "Failed to get
+     * data for '<name>'"; the others are still read. CacheSize is kept within 1 to 16.
      */
-    std::optional<qint32> readInteger(const QString& name) const;
+    Loaded load() const;
 
-    /// Writes the values as a whole, in order. When writing fails, throws
-    /// "Failed to set data for '<name>'" with the first name of the write.
-    void writeIntegers(const QList<QPair<QString, qint32>>& values);
+    /**
+     * Writes the options as a whole, leaving out those named in `skipped` (values that failed to
+     * restore, so that the user's stored text survives). When writing fails, throws UserError
+     * "Failed to set data for '<name>'" with the first name of the write.
+     */
+    void save(const StoredOptions& options, const QSet<QString>& skipped = {});
 
 private:
+    std::optional<qint32> readInteger(const QString& name) const;
+
     QSettings& m_settings;
 };
 

@@ -1,4 +1,5 @@
 // Quillo: splits a large file into numbered pieces and joins them back.
+#include "Resources.h"
 #include "Shell.h"
 #include "SystemFileSystem.h"
 
@@ -11,6 +12,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    quillo::initResources();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quillo.svg")));
 

@@ -7,6 +7,7 @@
 #include "Prompts.h"
 #include "PushButton.h"
 #include "QuilloConfig.h"
+#include "Resources.h"
 #include "ScriptedPrompts.h"
 #include "TempFolder.h"
 #include "URLLabel.h"
@@ -74,6 +75,8 @@ private:
     std::unique_ptr<test::ScriptedPrompts> m_prompts;
 
 private slots:
+    void initTestCase() { initResources(); }
+
     void init()
     {
         m_app = std::make_unique<test::TempFolder>();

@@ -2,6 +2,8 @@
 #include "BusyCursor.h"
 #include "CheckBox.h"
 #include "ComboBox.h"
+#include "EasyMerge.h"
+#include "EasySplit.h"
 #include "Edit.h"
 #include "FileSizeText.h"
 #include "LabeledEdit.h"
@@ -11,6 +13,7 @@
 #include "ProgressBar.h"
 #include "RadioGroup.h"
 #include "ShellFixture.h"
+#include "SplitSizes.h"
 #include "StaticText.h"
 #include "TrackBar.h"
 
@@ -25,7 +28,7 @@ using test::q;
 
 namespace {
 
-constexpr std::uint32_t kFloppy = 1457664;
+constexpr std::uint32_t kFloppy = kFloppyBytes;
 
 } // namespace
 

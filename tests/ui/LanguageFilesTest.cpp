@@ -2,6 +2,7 @@
 #include "LanguageCatalogue.h"
 #include "LanguageFile.h"
 #include "MessageFormat.h"
+#include "MessageKeys.h"
 #include "PageControl.h"
 #include "ProfileFile.h"
 #include "ShellFixture.h"
@@ -27,31 +28,6 @@ const QString kSourceDir = QStringLiteral(QUILLO_SOURCE_DIR);
 
 /// The language whose texts the windows have built in.
 const QString kBuiltInLanguageFile = QStringLiteral("Chinese (Simplified).lng");
-
-/// Every key the program looks up in [Messages].
-const char* const kMessageKeys[] = {
-    "inuse",
-    "Byte(s)",
-    "NoFreeSpace",
-    "InsertDisk",
-    "CustSizeEmpty",
-    "CustSizeTooLarge",
-    "SplitCompleted",
-    "splittedintopcs",
-    "SplitSourceInvalid",
-    "SplitDestInvalid",
-    "SrcFileZero",
-    "CanceledChangingDisk",
-    "SplitCanceled",
-    "ErrorFileSystem",
-    "MergeCompleted",
-    "filesmerged",
-    "MergeSourceInvalid",
-    "MergeDestInvalid",
-    "OverWrite",
-    "NotFirstPiece",
-    "SelDestFolder",
-};
 
 /// The format texts among them, with arguments like those the main window gives them and what
 /// the text must show of them. Every other message is shown as it stands.
@@ -248,7 +224,7 @@ private slots:
         const auto file = shippedFile(fileName);
         const QRegularExpression placeholder(QStringLiteral("%[sdu]"));
         QStringList problems;
-        for (const char* key : kMessageKeys) {
+        for (const char* key : msg::kAll) {
             if (!file.keys("Messages").contains(key, Qt::CaseInsensitive)) {
                 problems << QStringLiteral("%1 is missing").arg(key);
                 continue;

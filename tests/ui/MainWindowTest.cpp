@@ -1,15 +1,19 @@
 #include "About.h"
 #include "CheckBox.h"
 #include "ComboBox.h"
+#include "EasyMerge.h"
+#include "EasySplit.h"
 #include "Edit.h"
 #include "InterLang.h"
 #include "LabeledEdit.h"
 #include "LanguageCatalogue.h"
+#include "ListBox.h"
 #include "Main.h"
 #include "PageControl.h"
 #include "Prompts.h"
 #include "RadioGroup.h"
 #include "ShellFixture.h"
+#include "StaticText.h"
 #include "TrackBar.h"
 
 #include <QDir>
@@ -230,6 +234,7 @@ private slots:
         f->start();
         auto& main = f->main();
         find<LabeledEdit>("ledSplitFile")->setText("/a/b");
+        find<StaticText>("stxFileSize")->setCaption("1.4 MB");
         find<LabeledEdit>("ledSplitFolder")->setText("/a/");
         find<RadioGroup>("rgSplitMethod")->setItemIndex(1);
         find<Edit>("edtCustSize")->setText("99");
@@ -239,6 +244,7 @@ private slots:
         main.easySplit().setCacheSize(5);
         find<QPushButton>("btnResetSplit")->click();
         QCOMPARE(find<LabeledEdit>("ledSplitFile")->text(), QString());
+        QCOMPARE(find<StaticText>("stxFileSize")->text(), QString());
         QCOMPARE(find<LabeledEdit>("ledSplitFolder")->text(), QString());
         QCOMPARE(find<RadioGroup>("rgSplitMethod")->itemIndex(), 2);
         QVERIFY(!find<Edit>("edtCustSize")->isEnabled());
@@ -251,9 +257,13 @@ private slots:
         QCOMPARE(main.easySplit().cacheSize(), 1457664u);
 
         find<LabeledEdit>("ledMergeFile")->setText("/a/x.1");
+        find<LabeledEdit>("ledMergeFolder")->setText("/b/");
+        find<ListBox>("lbMerge")->addItem("/a/x.1");
         main.easyMerge().setCacheSize(7);
         find<QPushButton>("btnResetMerge")->click();
         QCOMPARE(find<LabeledEdit>("ledMergeFile")->text(), QString());
+        QCOMPARE(find<LabeledEdit>("ledMergeFolder")->text(), QString());
+        QCOMPARE(find<ListBox>("lbMerge")->count(), 0);
         QCOMPARE(main.easyMerge().cacheSize(), 1457664u);
     }
 
@@ -318,6 +328,16 @@ private slots:
         QSettings after(f->settingsPath(), QSettings::IniFormat);
         for (auto it = storedAfter.begin(); it != storedAfter.end(); ++it)
             QCOMPARE(after.value(it.key()).toString(), it.value().toString());
+    }
+
+    void failureToStoreTheOptionsIsReported()
+    {
+        f->start();
+        // A folder where the settings file should be: the write cannot replace it.
+        QFile::remove(f->settingsPath());
+        QVERIFY(QDir().mkpath(f->settingsPath()));
+        f->finish();
+        QVERIFY(f->prompts.texts().contains("Failed to set data for 'DelSplit'"));
     }
 
     void restoredSameFolderDisablesTheDestination()

@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "BusyCursor.h"
+#include "Resources.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@ QString q(const std::string& path)
 
 ShellFixture::ShellFixture()
 {
+    initResources();
     QDir().mkpath(q(app / "language"));
 }
 

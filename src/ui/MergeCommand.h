@@ -1,0 +1,38 @@
+#pragma once
+
+#include "EasyMerge.h"
+
+#include <QObject>
+
+namespace quillo {
+
+class MainContext;
+class MergePage;
+class OptionsPage;
+
+/**
+ * The Merge command: takes the Merge page's fields and the options into the merge engine, runs
+ * it, asks before an existing joined file is replaced, and turns its result into the completion
+ * message or an error.
+ */
+class MergeCommand : public QObject
+{
+    Q_OBJECT
+
+public:
+    MergeCommand(MainContext& context, MergePage& page, const OptionsPage& options,
+                 QObject* parent);
+
+    EasyMerge& engine() { return m_engine; }
+
+private:
+    void sbMergeClick();
+    void finish(int result);
+
+    MainContext& m_context;
+    MergePage& m_page;
+    const OptionsPage& m_options;
+    EasyMerge m_engine;
+};
+
+} // namespace quillo

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "CommandPage.h"
+#include "TabSheet.h"
+
+class QAbstractButton;
+class QAction;
+
+namespace quillo {
+
+class GroupBox;
+class LabeledEdit;
+class ListBox;
+class MainContext;
+class PictureButton;
+class PushButton;
+
+/**
+ * The Merge page (tbsMerge): the first piece, the pieces found beside it, and the folder for the
+ * joined file. The merge command reads it through the typed getters.
+ */
+class MergePage : public TabSheet, public CommandPage
+{
+    Q_OBJECT
+
+public:
+    /// The picture buttons trigger `fileOpen` and `selectFolder` and show their icons.
+    MergePage(QWidget* parent, MainContext& context, QAction& fileOpen, QAction& selectFolder);
+
+    QString sourceText() const;
+    QString folderText() const;
+    void setFolderText(const QString& folder);
+
+    /**
+     * Takes a first piece as the source and lists it with the consecutive pieces beside it.
+     * Throws "<path> inuse" when it cannot be opened, then the not-first-piece error for a name
+     * that does not end in ".1".
+     */
+    void selectSource(const QString& path);
+
+    void focusSource() override;
+    void focusFolder() override;
+
+    /// Presses the reset button.
+    void reset() override;
+
+    /// The button that starts the merge.
+    QAbstractButton& commandButton() const;
+
+signals:
+    /// The page went back to its first state.
+    void wasReset();
+
+private:
+    void btnResetMergeClick();
+
+    MainContext& m_context;
+    LabeledEdit* m_ledMergeFile = nullptr;
+    PictureButton* m_sbMergeFile = nullptr;
+    LabeledEdit* m_ledMergeFolder = nullptr;
+    PictureButton* m_sbMergeFolder = nullptr;
+    GroupBox* m_gbMerge = nullptr;
+    ListBox* m_lbMerge = nullptr;
+    PushButton* m_btnResetMerge = nullptr;
+    PictureButton* m_sbMerge = nullptr;
+};
+
+} // namespace quillo

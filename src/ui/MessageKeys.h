@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+
+/**
+ * The keys the windows look up in a language file's [Messages] section. Code names them through
+ * these constants, and the test that keeps the shipped language files complete walks kAll, so a
+ * new message cannot be forgotten there.
+ */
+namespace quillo::msg {
+
+inline constexpr const char* InUse = "inuse";
+inline constexpr const char* Bytes = "Byte(s)";
+inline constexpr const char* NoFreeSpace = "NoFreeSpace";
+inline constexpr const char* InsertDisk = "InsertDisk"; ///< format: the disk's number
+inline constexpr const char* CustSizeEmpty = "CustSizeEmpty";
+inline constexpr const char* CustSizeTooLarge = "CustSizeTooLarge";
+inline constexpr const char* SplitCompleted = "SplitCompleted";
+inline constexpr const char* SplittedIntoPcs = "splittedintopcs"; ///< format: source, pieces
+inline constexpr const char* SplitSourceInvalid = "SplitSourceInvalid";
+inline constexpr const char* SplitDestInvalid = "SplitDestInvalid";
+inline constexpr const char* SrcFileZero = "SrcFileZero";
+inline constexpr const char* CanceledChangingDisk = "CanceledChangingDisk";
+inline constexpr const char* SplitCanceled = "SplitCanceled";
+inline constexpr const char* ErrorFileSystem = "ErrorFileSystem";
+inline constexpr const char* MergeCompleted = "MergeCompleted";
+inline constexpr const char* FilesMerged = "filesmerged"; ///< format: pieces
+inline constexpr const char* MergeSourceInvalid = "MergeSourceInvalid";
+inline constexpr const char* MergeDestInvalid = "MergeDestInvalid";
+inline constexpr const char* OverWrite = "OverWrite";
+inline constexpr const char* NotFirstPiece = "NotFirstPiece";
+inline constexpr const char* SelDestFolder = "SelDestFolder";
+
+/// Every key above.
+inline constexpr std::array kAll{
+    InUse,
+    Bytes,
+    NoFreeSpace,
+    InsertDisk,
+    CustSizeEmpty,
+    CustSizeTooLarge,
+    SplitCompleted,
+    SplittedIntoPcs,
+    SplitSourceInvalid,
+    SplitDestInvalid,
+    SrcFileZero,
+    CanceledChangingDisk,
+    SplitCanceled,
+    ErrorFileSystem,
+    MergeCompleted,
+    FilesMerged,
+    MergeSourceInvalid,
+    MergeDestInvalid,
+    OverWrite,
+    NotFirstPiece,
+    SelDestFolder,
+};
+
+} // namespace quillo::msg

@@ -1,0 +1,142 @@
+#include "OptionsPage.h"
+
+#include "CheckBox.h"
+#include "GroupBox.h"
+#include "Guarded.h"
+#include "Label.h"
+#include "Named.h"
+#include "SplitSizes.h"
+#include "StoredOptions.h"
+#include "TrackBar.h"
+
+#include <QEvent>
+#include <algorithm>
+
+namespace quillo {
+
+namespace {
+
+constexpr int kHintWidth = 416;
+constexpr int kHintHeight = 49;
+
+} // namespace
+
+OptionsPage::OptionsPage(QWidget* parent) : TabSheet(parent)
+{
+    setObjectName(QStringLiteral("tbsOptions"));
+    setCaption(QStringLiteral("选项"));
+
+    m_chkSrcFolder = makeNamed<CheckBox>(this, "chkSrcFolder", QRect(16, 16, 417, 17));
+    m_chkSrcFolder->setText(QStringLiteral("存放文件夹与源文件相同(&U)"));
+    m_chkNewFolder = makeNamed<CheckBox>(this, "chkNewFolder", QRect(16, 40, 417, 17));
+    m_chkNewFolder->setText(QStringLiteral("如果存放文件夹不存在，则新建(&N)"));
+    m_chkNewFolder->setChecked(StoredOptions().newFolder);
+    buildCacheSize();
+
+    m_lblHint = makeNamed<Label>(this, "lblHint", QRect(16, 168, kHintWidth, kHintHeight));
+    m_lblHint->setWordWrap(true);
+    m_lblHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_lblHint->setCaption(QStringLiteral(
+        "建议根据您计算机的配置设置缓存大小，以便优化操作性能。“缓存大小与切割块大小相同”的作用是"
+        "分配与切割块同样大小的内存作为缓存，如果复选此选项，而可用内存小于切割块大小，软件将会出错"
+        "，"
+        "建议只在切割块大小远远小于您计算机内存时使用。"));
+    fitHint();
+    connect(m_lblHint, &Label::captionChanged, this, &OptionsPage::fitHint);
+    m_lblHint->installEventFilter(this);
+
+    auto* window = parent != nullptr ? parent->window() : nullptr;
+    connectHandler(m_chkAutoCache, &QCheckBox::toggled, this, &OptionsPage::chkAutoCacheClick,
+                   window);
+    connectHandler(m_chkSrcFolder, &QCheckBox::toggled, this, &OptionsPage::chkSrcFolderClick,
+                   window);
+    chainTabOrder({m_tbrCacheSize, m_chkAutoCache, m_chkSrcFolder, m_chkNewFolder});
+}
+
+void OptionsPage::buildCacheSize()
+{
+    m_gbCacheSize = makeNamed<GroupBox>(this, "gbCacheSize", QRect(16, 64, 417, 97));
+    m_gbCacheSize->setTitle(QStringLiteral("缓存大小"));
+    m_chkAutoCache = makeNamed<CheckBox>(m_gbCacheSize, "chkAutoCache", QRect(16, 24, 385, 17));
+    m_chkAutoCache->setText(QStringLiteral("缓存大小与切割块大小相同(&A)"));
+    m_tbrCacheSize = makeNamed<TrackBar>(m_gbCacheSize, "tbrCacheSize", QRect(8, 48, 401, 25));
+    m_tbrCacheSize->setRange(StoredOptions::kMinCacheSize, StoredOptions::kMaxCacheSize);
+    m_tbrCacheSize->setSingleStep(1);
+    m_tbrCacheSize->setPageStep(1);
+    m_tbrCacheSize->setTickInterval(1);
+    m_tbrCacheSize->setTickPosition(QSlider::TicksBelow);
+    m_tbrCacheSize->setValue(StoredOptions().cacheSize);
+    const auto addLabel = [this](const char* name, const char* caption, int left) {
+        auto* label = makeNamed<Label>(m_gbCacheSize, name);
+        label->setCaption(QString::fromLatin1(caption));
+        label->move(left, 80);
+        label->adjustSize();
+        return label;
+    };
+    m_lbl1M = addLabel("lbl1M", "1M", 16);
+    m_lbl8M = addLabel("lbl8M", "8M", 192);
+    m_lbl16M = addLabel("lbl16M", "16M", 392);
+}
+
+bool OptionsPage::sameFolder() const
+{
+    return m_chkSrcFolder->isChecked();
+}
+
+bool OptionsPage::newFolder() const
+{
+    return m_chkNewFolder->isChecked();
+}
+
+std::uint32_t OptionsPage::bufferBytes() const
+{
+    return static_cast<std::uint32_t>(m_tbrCacheSize->value()) * kMebibyte;
+}
+
+bool OptionsPage::autoBuffer() const
+{
+    return m_chkAutoCache->isChecked();
+}
+
+void OptionsPage::apply(const StoredOptions& options)
+{
+    m_chkSrcFolder->setChecked(options.srcFolder);
+    m_chkNewFolder->setChecked(options.newFolder);
+    m_chkAutoCache->setChecked(options.autoCache);
+    m_tbrCacheSize->setValue(options.cacheSize);
+}
+
+void OptionsPage::collect(StoredOptions& options) const
+{
+    options.srcFolder = m_chkSrcFolder->isChecked();
+    options.newFolder = m_chkNewFolder->isChecked();
+    options.autoCache = m_chkAutoCache->isChecked();
+    options.cacheSize = m_tbrCacheSize->value();
+}
+
+void OptionsPage::chkAutoCacheClick()
+{
+    m_tbrCacheSize->setEnabled(!m_chkAutoCache->isChecked());
+    for (auto* label : {m_lbl1M, m_lbl8M, m_lbl16M})
+        label->setEnabled(m_tbrCacheSize->isEnabled());
+}
+
+void OptionsPage::chkSrcFolderClick()
+{
+    emit sameFolderChanged(m_chkSrcFolder->isChecked());
+}
+
+// The hint keeps its width; it grows downwards when a font or a translation needs more lines.
+void OptionsPage::fitHint()
+{
+    m_lblHint->resize(kHintWidth, std::max(kHintHeight, m_lblHint->heightForWidth(kHintWidth)));
+}
+
+bool OptionsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_lblHint && event->type() == QEvent::FontChange)
+        fitHint();
+    return TabSheet::eventFilter(watched, event);
+}
+
+} // namespace quillo

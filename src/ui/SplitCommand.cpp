@@ -1,0 +1,159 @@
+#include "SplitCommand.h"
+
+#include "BusyCursor.h"
+#include "FailureReport.h"
+#include "FileSystem.h"
+#include "Guarded.h"
+#include "MainContext.h"
+#include "MergeBatch.h"
+#include "MessageFormat.h"
+#include "MessageKeys.h"
+#include "OptionsPage.h"
+#include "PieceSync.h"
+#include "Prompts.h"
+#include "SplitPage.h"
+
+#include <QAbstractButton>
+
+namespace quillo {
+
+namespace {
+
+using Then = FailureReport::Then;
+
+// The last row also covers results this table does not know.
+constexpr FailureReport kFailures[] = {
+    {srNoSource, msg::SplitSourceInvalid, Then::FocusSource},
+    {srBadDestination, msg::SplitDestInvalid, Then::FocusFolder},
+    {srEmptySource, msg::SrcFileZero, Then::ResetPage},
+    {srDiskDeclined, msg::CanceledChangingDisk, Then::ResetPage},
+    {srPieceNotReplaced, msg::SplitCanceled, Then::ResetPage},
+    {srFailed, msg::ErrorFileSystem, Then::ResetPage},
+};
+
+} // namespace
+
+SplitCommand::SplitCommand(MainContext& context, SplitPage& page, const OptionsPage& options,
+                           std::function<QString()> webAddress, QObject* parent)
+    : QObject(parent), m_context(context), m_page(page), m_options(options),
+      m_webAddress(std::move(webAddress)), m_engine(context.fileSystem())
+{
+    m_engine.setOnProgress([this](std::uint32_t percent) { m_context.showProgress(percent); });
+    m_engine.setOnNeedDisk(
+        [this](std::uint32_t diskId, bool& cont) { easySplitNeedDisk(diskId, cont); });
+    m_engine.setOnOverWrite([this](const std::string& fileName, bool& overWrite) {
+        overWrite = m_context.askOverwrite(fileName);
+    });
+    connectHandler(&page.commandButton(), &QAbstractButton::clicked, this,
+                   &SplitCommand::sbSplitClick, &context.window());
+    connect(&page, &SplitPage::wasReset, this, [this] { m_engine.setCacheSize(kFloppyBytes); });
+}
+
+void SplitCommand::sbSplitClick()
+{
+    // The size comes first: nothing reaches the engine while it is wrong.
+    applySplitSize();
+    const auto source = m_context.enginePath(m_page.sourceText());
+    if (m_page.folderText().isEmpty()) {
+        // The engine would take the root folder, which is never what the user meant.
+        finish(srBadDestination);
+        return;
+    }
+    if (m_page.writeBatch())
+        mergebatch::checkName(source);
+    m_engine.setSourceFN(source);
+    m_engine.setDestFolder(m_context.enginePath(m_page.folderText()));
+    m_engine.setNewFolder(m_options.newFolder());
+    m_engine.setCacheSize(m_options.bufferBytes());
+    m_engine.setAutoCache(m_options.autoBuffer());
+    m_firstPieceOnThisDisk = 1;
+    finish(m_context.runWork([this] { return int{m_engine.split()}; }));
+}
+
+void SplitCommand::applySplitSize()
+{
+    switch (m_page.sizing()) {
+    case SplitPage::Sizing::FreeSpace:
+        m_engine.setSplitMethod(smFreeSpace);
+        return;
+    case SplitPage::Sizing::Custom: {
+        const auto bytes = customSize();
+        m_engine.setSplitMethod(smFixedSize);
+        m_engine.setSplitSize(bytes);
+        return;
+    }
+    case SplitPage::Sizing::Preset:
+        m_engine.setSplitMethod(smFixedSize);
+        m_engine.setSplitSize(m_page.presetBytes());
+        return;
+    }
+}
+
+std::uint32_t SplitCommand::customSize()
+{
+    const auto text = m_page.customSizeText();
+    bool isNumber = false;
+    const auto number = text.toInt(&isNumber);
+    if (!isNumber)
+        throw UserError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    // A pasted negative number is no size either; a size must fit 32 bits.
+    if (number <= 0) {
+        m_page.focusCustomSize();
+        throw UserError(m_context.message(msg::CustSizeEmpty));
+    }
+    const auto bytes = pieceBytes(static_cast<std::uint64_t>(number), m_page.sizeUnit());
+    if (!bytes) {
+        m_page.focusCustomSize();
+        throw UserError(m_context.message(msg::CustSizeTooLarge));
+    }
+    return *bytes;
+}
+
+void SplitCommand::finish(int result)
+{
+    if (result == srComplete)
+        complete();
+    else
+        reportFailure(kFailures, result, m_page, m_context);
+}
+
+void SplitCommand::complete()
+{
+    try {
+        const auto& source = m_engine.sourceFN();
+        // The pieces become the only copy: they must be on the disk before the source goes.
+        if (m_page.deleteSource() &&
+            !syncSplitPieces(m_context.fileSystem(), m_engine, m_firstPieceOnThisDisk))
+            m_context.fileSystem().deleteFile(source);
+        if (m_page.writeBatch())
+            writeBatch();
+        const auto text = m_context.message(msg::SplitCompleted) + QStringLiteral("\r\n") +
+                          formatMessage(m_context.message(msg::SplittedIntoPcs),
+                                        {MainContext::fromEngine(source), m_engine.pieceCount()});
+        Prompts::message(&m_context.window(), text, Prompts::Icon::None, Prompts::Buttons::Ok);
+    } catch (...) {
+        BusyCursor::clear();
+        throw;
+    }
+    m_page.reset();
+}
+
+void SplitCommand::writeBatch()
+{
+    mergebatch::write(m_context.fileSystem(), m_engine.sourceFN(), m_engine.destFolder(),
+                      m_engine.pieceCount(), Prompts::title().toStdString(),
+                      m_webAddress().toStdString());
+}
+
+void SplitCommand::easySplitNeedDisk(std::uint32_t diskId, bool& cont)
+{
+    const auto text = m_context.message(msg::NoFreeSpace) +
+                      formatMessage(m_context.message(msg::InsertDisk), {diskId});
+    const auto answer = Prompts::message(&m_context.window(), text, Prompts::Icon::Information,
+                                         Prompts::Buttons::OkCancel);
+    cont = answer == Prompts::Answer::Ok;
+    if (cont)
+        m_firstPieceOnThisDisk = diskId;
+}
+
+} // namespace quillo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "EasySplit.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+namespace quillo {
+
+class MainContext;
+class OptionsPage;
+class SplitPage;
+
+/**
+ * The Split command: takes the Split page's fields and the options into the split engine, runs
+ * it, answers its disk and overwrite questions with prompts, and turns its result into what the
+ * window does (delete the source, write the batch file, the completion message, or an error).
+ */
+class SplitCommand : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// `webAddress` gives the address the batch file's banner shows.
+    SplitCommand(MainContext& context, SplitPage& page, const OptionsPage& options,
+                 std::function<QString()> webAddress, QObject* parent);
+
+    EasySplit& engine() { return m_engine; }
+
+private:
+    void sbSplitClick();
+    void applySplitSize();
+    std::uint32_t customSize();
+    void finish(int result);
+    void complete();
+    void writeBatch();
+    void easySplitNeedDisk(std::uint32_t diskId, bool& cont);
+
+    MainContext& m_context;
+    SplitPage& m_page;
+    const OptionsPage& m_options;
+    std::function<QString()> m_webAddress;
+    EasySplit m_engine;
+    std::uint32_t m_firstPieceOnThisDisk = 1;
+};
+
+} // namespace quillo

@@ -1,0 +1,284 @@
+#include "SplitPage.h"
+
+#include "BusyCursor.h"
+#include "CheckBox.h"
+#include "ComboBox.h"
+#include "Edit.h"
+#include "GroupBox.h"
+#include "Guarded.h"
+#include "Label.h"
+#include "LabeledEdit.h"
+#include "MainContext.h"
+#include "Named.h"
+#include "Paths.h"
+#include "PictureButton.h"
+#include "Prompts.h"
+#include "PushButton.h"
+#include "RadioGroup.h"
+#include "StaticText.h"
+#include "StoredOptions.h"
+
+#include <QAction>
+#include <QFile>
+#include <QKeyEvent>
+
+namespace quillo {
+
+namespace {
+
+const QString kCustSizeDefault = QString::number(kFloppyBytes);
+constexpr int kPresetSizing = static_cast<int>(SplitPage::Sizing::Preset);
+
+// A position that a control's table does not cover (a language file gave it more items) counts
+// as the table's last entry.
+int tableIndex(int position, int tableSize)
+{
+    return position >= 0 && position < tableSize ? position : tableSize - 1;
+}
+
+QStringList presetItems()
+{
+    QStringList items;
+    for (const auto& preset : kMediaPresets)
+        items.append(QString::fromUtf8(preset.itemText.data(), qsizetype(preset.itemText.size())));
+    return items;
+}
+
+} // namespace
+
+SplitPage::SplitPage(QWidget* parent, MainContext& context, QAction& fileOpen,
+                     QAction& selectFolder)
+    : TabSheet(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("tbsSplit"));
+    setCaption(QStringLiteral("切割"));
+    buildFields(fileOpen, selectFolder);
+    buildOptions();
+    m_btnResetSplit = makeNamed<PushButton>(this, "btnResetSplit", QRect(40, 272, 81, 25));
+    m_btnResetSplit->setText(QStringLiteral("重新设置(&R)"));
+    m_sbSplit = makeNamed<PictureButton>(this, "sbSplit", QRect(280, 272, 105, 25));
+    m_sbSplit->setText(QStringLiteral("切割(&S)"));
+    m_sbSplit->setIcon(QIcon(QStringLiteral(":/icons/split.svg")));
+
+    auto* window = parent != nullptr ? parent->window() : nullptr;
+    connectHandler(m_rgSplitMethod, &RadioGroup::itemIndexChanged, this,
+                   &SplitPage::rgSplitMethodClick, window);
+    connectHandler(m_btnResetSplit, &QPushButton::clicked, this, &SplitPage::btnResetSplitClick,
+                   window);
+    connect(m_sbSplitFile, &QPushButton::clicked, &fileOpen, &QAction::trigger);
+    connect(m_sbSplitFolder, &QPushButton::clicked, &selectFolder, &QAction::trigger);
+    m_edtCustSize->installEventFilter(this);
+
+    // Picture buttons and the static text take no focus.
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{m_sbSplitFile, m_sbSplitFolder, m_sbSplit, m_stxFileSize})
+        widget->setFocusPolicy(Qt::NoFocus);
+    chainTabOrder({m_ledSplitFile, m_ledSplitFolder, m_rgSplitMethod, m_edtCustSize, m_cbSizeUnit,
+                   m_cbPredefined, m_chkDelSplit, m_chkSelfMerge, m_btnResetSplit});
+}
+
+void SplitPage::buildFields(QAction& fileOpen, QAction& selectFolder)
+{
+    m_ledSplitFile = makeNamed<LabeledEdit>(this, "ledSplitFile", QRect(8, 24, 377, 20));
+    m_ledSplitFile->editLabel()->setCaption(QStringLiteral("选择待切割的源文件(&O)"));
+    m_ledSplitFile->setToolTip(QStringLiteral("点击右边的图形按钮或从资源管理器拖曳一个文件"));
+    m_sbSplitFile = makeNamed<PictureButton>(this, "sbSplitFile", QRect(392, 24, 49, 25));
+    m_sbSplitFile->setIcon(fileOpen.icon());
+    m_lblFileSize = makeNamed<Label>(this, "lblFileSize");
+    m_lblFileSize->setCaption(QStringLiteral("文件大小："));
+    m_lblFileSize->move(240, 8);
+    m_lblFileSize->adjustSize();
+    m_stxFileSize = makeNamed<StaticText>(this, "stxFileSize");
+    m_stxFileSize->move(304, 8);
+
+    m_ledSplitFolder = makeNamed<LabeledEdit>(this, "ledSplitFolder", QRect(8, 72, 377, 20));
+    m_ledSplitFolder->editLabel()->setCaption(QStringLiteral("选择存放文件夹(&T)"));
+    m_ledSplitFolder->setToolTip(QStringLiteral("点击右边的图形按钮或从资源管理器拖曳一个文件夹"));
+    m_sbSplitFolder = makeNamed<PictureButton>(this, "sbSplitFolder", QRect(392, 72, 49, 25));
+    m_sbSplitFolder->setIcon(selectFolder.icon());
+}
+
+void SplitPage::buildOptions()
+{
+    m_gbSplitOptions = makeNamed<GroupBox>(this, "gbSplitOptions", QRect(8, 104, 433, 161));
+    m_gbSplitOptions->setTitle(QStringLiteral("切割选项"));
+    auto* box = m_gbSplitOptions;
+    m_rgSplitMethod = makeNamed<RadioGroup>(box, "rgSplitMethod", QRect(8, 16, 417, 89));
+    m_rgSplitMethod->setTitle(QStringLiteral("切割方式"));
+    m_rgSplitMethod->setItems({QStringLiteral("利用剩余空间(&F)"), QStringLiteral("自定义(&C)"),
+                               QStringLiteral("预定义(&P)")});
+    m_rgSplitMethod->setItemIndex(kPresetSizing);
+    m_edtCustSize = makeNamed<Edit>(box, "edtCustSize", QRect(104, 52, 233, 20));
+    m_edtCustSize->setText(kCustSizeDefault);
+    m_edtCustSize->setEnabled(false);
+    m_cbSizeUnit = makeNamed<ComboBox>(box, "cbSizeUnit", QRect(344, 52, 73, 20));
+    m_cbSizeUnit->setItems(
+        {QStringLiteral("字节"), QStringLiteral("KB(s)"), QStringLiteral("MB(s)")});
+    m_cbSizeUnit->setItemIndex(0);
+    m_cbSizeUnit->setEnabled(false);
+    m_cbPredefined = makeNamed<ComboBox>(box, "cbPredefined", QRect(104, 76, 233, 20));
+    m_cbPredefined->setItems(presetItems());
+    m_cbPredefined->setItemIndex(0);
+    // The size fields lie over the right part of the radio group, level with their items.
+    m_edtCustSize->raise();
+    m_cbSizeUnit->raise();
+    m_cbPredefined->raise();
+    m_chkDelSplit = makeNamed<CheckBox>(box, "chkDelSplit", QRect(8, 112, 417, 17));
+    m_chkDelSplit->setText(QStringLiteral("切割完成后删除源文件(&D)"));
+    m_chkSelfMerge = makeNamed<CheckBox>(box, "chkSelfMerge", QRect(8, 136, 417, 17));
+    m_chkSelfMerge->setText(QStringLiteral("生成自合并批处理文件(&M)"));
+    m_chkSelfMerge->setChecked(StoredOptions().selfMerge);
+}
+
+QString SplitPage::sourceText() const
+{
+    return m_ledSplitFile->text();
+}
+
+QString SplitPage::folderText() const
+{
+    return m_ledSplitFolder->text();
+}
+
+void SplitPage::setFolderText(const QString& folder)
+{
+    m_ledSplitFolder->setText(folder);
+}
+
+void SplitPage::selectSource(const QString& path)
+{
+    const auto text = m_context.fileSizeText(path);
+    m_stxFileSize->setCaption(text);
+    m_ledSplitFile->setText(path);
+}
+
+void SplitPage::setSameFolder(bool sameFolder)
+{
+    m_ledSplitFolder->setEnabled(!sameFolder);
+    m_sbSplitFolder->setEnabled(!sameFolder);
+    if (sameFolder && !m_ledSplitFile->text().isEmpty()) {
+        const auto file = QFile::encodeName(m_ledSplitFile->text()).toStdString();
+        m_ledSplitFolder->setText(QFile::decodeName(std::string(path::folderPart(file)).c_str()));
+    }
+}
+
+SplitPage::Sizing SplitPage::sizing() const
+{
+    return static_cast<Sizing>(tableIndex(m_rgSplitMethod->itemIndex(), kPresetSizing + 1));
+}
+
+std::uint32_t SplitPage::presetBytes() const
+{
+    const auto count = static_cast<int>(kMediaPresets.size());
+    return kMediaPresets[static_cast<std::size_t>(
+                             tableIndex(m_cbPredefined->currentIndex(), count))]
+        .bytes;
+}
+
+QString SplitPage::customSizeText()
+{
+    if (m_edtCustSize->text().isEmpty())
+        m_edtCustSize->setText(QStringLiteral("0"));
+    return m_edtCustSize->text();
+}
+
+SizeUnit SplitPage::sizeUnit() const
+{
+    constexpr int kUnitCount = static_cast<int>(SizeUnit::Mebibytes) + 1;
+    return static_cast<SizeUnit>(tableIndex(m_cbSizeUnit->currentIndex(), kUnitCount));
+}
+
+bool SplitPage::deleteSource() const
+{
+    return m_chkDelSplit->isChecked();
+}
+
+bool SplitPage::writeBatch() const
+{
+    return m_chkSelfMerge->isChecked();
+}
+
+void SplitPage::focusSource()
+{
+    m_ledSplitFile->setFocus();
+}
+
+void SplitPage::focusFolder()
+{
+    if (m_ledSplitFolder->isEnabled())
+        m_ledSplitFolder->setFocus();
+}
+
+void SplitPage::focusCustomSize()
+{
+    m_edtCustSize->setFocus();
+}
+
+void SplitPage::reset()
+{
+    m_btnResetSplit->click();
+}
+
+QAbstractButton& SplitPage::commandButton() const
+{
+    return *m_sbSplit;
+}
+
+void SplitPage::apply(const StoredOptions& options)
+{
+    m_chkDelSplit->setChecked(options.delSplit);
+    m_chkSelfMerge->setChecked(options.selfMerge);
+}
+
+void SplitPage::collect(StoredOptions& options) const
+{
+    options.delSplit = m_chkDelSplit->isChecked();
+    options.selfMerge = m_chkSelfMerge->isChecked();
+}
+
+void SplitPage::rgSplitMethodClick()
+{
+    const auto method = m_rgSplitMethod->itemIndex();
+    m_edtCustSize->setEnabled(method == static_cast<int>(Sizing::Custom));
+    m_cbSizeUnit->setEnabled(m_edtCustSize->isEnabled());
+    m_cbPredefined->setEnabled(method == kPresetSizing);
+}
+
+void SplitPage::btnResetSplitClick()
+{
+    m_ledSplitFile->clear();
+    m_stxFileSize->setCaption(QString());
+    m_ledSplitFolder->clear();
+    m_rgSplitMethod->setItemIndex(kPresetSizing);
+    m_edtCustSize->setText(kCustSizeDefault);
+    m_cbSizeUnit->setItemIndex(0);
+    m_chkDelSplit->setChecked(false);
+    m_chkSelfMerge->setChecked(false);
+    m_ledSplitFile->setFocus();
+    BusyCursor::clear();
+    emit wasReset();
+}
+
+bool SplitPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_edtCustSize && event->type() == QEvent::KeyPress)
+        return filterCustSizeKey(static_cast<QKeyEvent*>(event));
+    return TabSheet::eventFilter(watched, event);
+}
+
+// Only digits and backspace may be typed into the custom size; keys that type nothing (arrows,
+// Delete, focus changes) work as usual.
+bool SplitPage::filterCustSizeKey(QKeyEvent* event)
+{
+    const auto key = event->key();
+    if (event->text().isEmpty() || key == Qt::Key_Delete || key == Qt::Key_Tab ||
+        key == Qt::Key_Backtab)
+        return false;
+    const auto typed = event->text().front();
+    if (QStringLiteral("0123456789\b").contains(typed))
+        return false;
+    Prompts::beep();
+    return true;
+}
+
+} // namespace quillo
