@@ -20,12 +20,6 @@ LabeledEdit::~LabeledEdit()
     delete m_label; // null when the parent deleted it first
 }
 
-void LabeledEdit::setLabelOffset(int pixels)
-{
-    m_labelOffset = pixels;
-    placeLabel();
-}
-
 void LabeledEdit::placeLabel()
 {
     if (!m_label)

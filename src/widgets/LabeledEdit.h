@@ -34,7 +34,6 @@ public:
 
     /// How far the label's top lies above the edit's top.
     int labelOffset() const { return m_labelOffset; }
-    void setLabelOffset(int pixels);
 
     /// Puts the label in its place. Moves and resizes do it; a move of the hidden edit is seen
     /// only once it is shown, so call this to read the label's geometry before that.
