@@ -27,6 +27,22 @@ public:
     /// True only for an existing folder.
     virtual bool folderExists(const std::string& path) = 0;
 
+    /// True when anything at all has that name, following a symbolic link: a file, a folder, or
+    /// something else such as a device or a pipe. The default knows only files and folders.
+    virtual bool pathExists(const std::string& path)
+    {
+        return fileExists(path) || folderExists(path);
+    }
+
+    /// The size of an existing file, following a symbolic link; empty for anything else. The
+    /// default opens the file, so it fails while another program holds it.
+    virtual std::optional<std::uint64_t> sizeOfFile(const std::string& path)
+    {
+        const auto file = openRead(path);
+        const auto size = file ? file->size() : -1;
+        return size < 0 ? std::nullopt : std::optional<std::uint64_t>(size);
+    }
+
     /// Creates one level of folder.
     virtual bool createFolder(const std::string& path) = 0;
 

@@ -179,6 +179,28 @@ bool SystemFileSystem::folderExists(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 ? S_ISDIR(info.st_mode) : fail();
 }
 
+bool SystemFileSystem::pathExists(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(path.c_str(), &info) == 0 || fail();
+}
+
+std::optional<std::uint64_t> SystemFileSystem::sizeOfFile(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(path.c_str(), &info) != 0) {
+        fail();
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
 bool SystemFileSystem::createFolder(const std::string& path)
 {
     return ::mkdir(path.c_str(), 0777) == 0 || fail();

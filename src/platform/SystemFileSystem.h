@@ -10,6 +10,8 @@ class SystemFileSystem final : public FileSystem
 public:
     bool fileExists(const std::string& path) override;
     bool folderExists(const std::string& path) override;
+    bool pathExists(const std::string& path) override;
+    std::optional<std::uint64_t> sizeOfFile(const std::string& path) override;
     bool createFolder(const std::string& path) override;
     bool setCurrentDirectory(const std::string& path) override;
     std::string currentDirectory() override;

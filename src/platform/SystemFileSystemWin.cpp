@@ -166,6 +166,23 @@ bool SystemFileSystem::folderExists(const std::string& path)
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+bool SystemFileSystem::pathExists(const std::string& path)
+{
+    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES || fail();
+}
+
+std::optional<std::uint64_t> SystemFileSystem::sizeOfFile(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+        fail();
+        return std::nullopt;
+    }
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return std::nullopt;
+    return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+}
+
 bool SystemFileSystem::createFolder(const std::string& path)
 {
     return ::CreateDirectoryA(path.c_str(), nullptr) || fail();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -112,20 +113,26 @@ TEST_F(SystemFileSystemTest, TellsFilesFromFolders)
     ASSERT_EQ(::symlink((tf / "gone").c_str(), (tf / "dangling").c_str()), 0);
     ASSERT_EQ(::mkfifo((tf / "fifo").c_str(), 0666), 0);
 
+    const auto none = std::optional<std::uint64_t>();
     struct
     {
         const char* name;
         bool file;
         bool folder;
+        bool anything;
+        std::optional<std::uint64_t> size;
     } const cases[] = {
-        {"file", true, false},      {"folder", false, true},   {"folder/", false, true},
-        {"file/", false, false},    {"missing", false, false}, {"link", true, false},
-        {"dangling", false, false}, {"fifo", false, false},
+        {"file", true, false, true, 1},          {"folder", false, true, true, none},
+        {"folder/", false, true, true, none},    {"file/", false, false, false, none},
+        {"missing", false, false, false, none},  {"link", true, false, true, 1},
+        {"dangling", false, false, false, none}, {"fifo", false, false, true, none},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(fs.fileExists(tf / c.name), c.file);
         EXPECT_EQ(fs.folderExists(tf / c.name), c.folder);
+        EXPECT_EQ(fs.pathExists(tf / c.name), c.anything);
+        EXPECT_EQ(fs.sizeOfFile(tf / c.name), c.size);
     }
 }
 

@@ -400,6 +400,21 @@ bool SimulatedFileSystem::folderExists(const std::string& path)
     return found && found->folder ? true : fail(ENOENT);
 }
 
+bool SimulatedFileSystem::pathExists(const std::string& path)
+{
+    return exists(path) || fail(ENOENT);
+}
+
+std::optional<std::uint64_t> SimulatedFileSystem::sizeOfFile(const std::string& path)
+{
+    const auto found = node(path);
+    if (!found) {
+        fail(ENOENT);
+        return std::nullopt;
+    }
+    return found->folder ? std::nullopt : std::optional(found->length());
+}
+
 bool SimulatedFileSystem::createFolder(const std::string& path)
 {
     const auto location = locate(path);

@@ -72,6 +72,8 @@ public:
     // ---- FileSystem
     bool fileExists(const std::string& path) override;
     bool folderExists(const std::string& path) override;
+    bool pathExists(const std::string& path) override;
+    std::optional<std::uint64_t> sizeOfFile(const std::string& path) override;
     bool createFolder(const std::string& path) override;
     bool setCurrentDirectory(const std::string& path) override;
     std::string currentDirectory() override { return m_currentDirectory; }
