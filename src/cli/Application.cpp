@@ -10,13 +10,14 @@
 #include "Paths.h"
 #include "PieceNames.h"
 #include "PieceSync.h"
+#include "Prompter.h"
 #include "QuilloConfig.h"
+#include "Quoting.h"
+#include "ResultText.h"
+#include "SplitSizes.h"
 #include "UsageError.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <filesystem>
 #include <ostream>
 #include <system_error>
 
@@ -24,72 +25,74 @@ namespace quillo::cli {
 
 namespace {
 
-constexpr std::uint32_t kMiB = 1024 * 1024;
-
-std::string inQuotes(std::string_view text)
-{
-    return "'" + std::string(text) + "'";
-}
-
 std::string systemMessage(int error)
 {
     return std::generic_category().message(error);
 }
 
-std::string pieces(std::uint32_t count)
+// The settings the split and the merge share.
+template <typename Engine>
+void setTransfer(Engine& engine, const Options& options, const std::string& dest)
 {
-    return std::to_string(count) + (count == 1 ? " piece" : " pieces");
+    engine.setDestFolder(dest);
+    engine.setNewFolder(options.newFolder);
+    engine.setAutoCache(options.autoCache);
 }
 
-// What is left of a split that stopped before piece `stoppedAt`.
-std::string completeBefore(std::uint32_t stoppedAt)
+void configure(EasySplit& split, const Options& options)
 {
-    if (stoppedAt <= 1)
-        return "no piece was written";
-    if (stoppedAt == 2)
-        return "piece 1 is complete";
-    return "pieces 1 to " + std::to_string(stoppedAt - 1) + " are complete";
+    split.setSplitMethod(options.method);
+    if (options.method == smFixedSize)
+        split.setSplitSize(options.splitSize);
+    split.setCacheSize(options.cacheMiB * kMebibyte);
 }
 
-// An answer as typed, without surrounding blanks and in lower case.
-std::string trimmedLower(std::string_view text)
+/** Where the disk questions of a split have got to. */
+struct DiskChanges
 {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
-    std::string result;
-    for (const char c : text)
-        result += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return result;
+    std::uint32_t lastAsked = 0;       ///< the piece the last question was for
+    std::uint32_t firstOnThisDisk = 1; ///< the first piece on the disk in the drive
+};
+
+void connect(EasySplit& split, ProgressMeter& meter, Prompter& prompter, DiskChanges& disks)
+{
+    split.setOnNeedDisk([&](std::uint32_t piece, bool& cont) {
+        disks.lastAsked = piece;
+        cont = prompter.nextDiskIsIn(piece, split.destFolder(), meter);
+        if (cont)
+            disks.firstOnThisDisk = piece;
+    });
+    split.setOnOverWrite([&](const std::string& fileName, bool& overWrite) {
+        overWrite = prompter.mayReplace(fileName, meter);
+    });
+    split.setOnProgress([&](std::uint32_t percentDone) { meter.update(percentDone); });
 }
 
-// The piece number in a piece's name, 0 for another name.
-std::uint32_t pieceNumber(std::string_view fileName)
+void connect(EasyMerge& merge, ProgressMeter& meter, Prompter& prompter)
 {
-    const auto extension = path::extension(fileName);
-    std::uint32_t number = 0;
-    if (extension.size() < 2)
-        return 0;
-    const auto* first = extension.data() + 1;
-    const auto* last = extension.data() + extension.size();
-    const auto [end, error] = std::from_chars(first, last, number);
-    return error == std::errc() && end == last ? number : 0;
+    merge.setOnOverWrite([&](const std::string& fileName, bool& overWrite) {
+        overWrite = prompter.mayReplace(fileName, meter);
+    });
+    merge.setOnProgress([&](std::uint32_t percentDone) { meter.update(percentDone); });
 }
 
-// The bytes of the consecutive pieces beside the first one, counted as the merge will count them.
-std::uint64_t bytesOfPieces(const std::string& firstPiece)
+MergeResult join(EasyMerge& merge)
 {
-    const std::string base(path::withoutExtension(firstPiece));
-    std::uint64_t total = 0;
-    for (std::uint32_t number = 1; number != 0; ++number) {
-        std::error_code error;
-        const auto size = std::filesystem::file_size(pieceName(base, number), error);
-        if (error)
-            break;
-        total += size;
+    try {
+        return merge.merge();
+    } catch (const std::exception&) {
+        // Only the overwrite question's errors come through, and it asks nothing that throws
+        // short of running out of memory.
+        return mrFailed;
     }
-    return total;
+}
+
+void announce(Console& console, bool complete, const std::string& sentence)
+{
+    if (complete)
+        console.report(sentence);
+    else
+        console.error(sentence);
 }
 
 } // namespace
@@ -107,24 +110,18 @@ int Application::run(const std::vector<std::string>& args)
         m_console.error(error.what());
         return kUsageStatus;
     }
-    m_overwrite = options.overwrite;
-    m_keptFile.clear();
-    m_noTerminalToAsk = false;
-
-    switch (options.command) {
-    case Command::Help:
+    if (options.command == Command::Help) {
         m_console.out() << usageText() << std::flush;
         return 0;
-    case Command::Version:
+    }
+    if (options.command == Command::Version) {
         m_console.out() << versionText() << '\n' << std::flush;
         return 0;
-    case Command::Split:
-    case Command::Merge:
-        break;
     }
     const bool isSplit = options.command == Command::Split;
+    Prompter prompter(m_console, options.overwrite);
     try {
-        return isSplit ? split(options) : merge(options);
+        return isSplit ? split(options, prompter) : merge(options, prompter);
     } catch (const std::exception& error) {
         // Memory, or a path the standard library refused: the engines catch their own.
         m_console.error(std::string(isSplit ? "splitting" : "joining") + " " +
@@ -133,107 +130,65 @@ int Application::run(const std::vector<std::string>& args)
     }
 }
 
-int Application::split(const Options& options)
+int Application::split(const Options& options, Prompter& prompter)
 {
-    // Both made absolute now: the split moves the current directory.
-    const auto source = absolute(options.file);
-    if (!source)
-        return srNoSource;
-    const auto dest = options.dest.empty() ? std::optional(std::string(path::folderPart(*source)))
-                                           : absolute(options.dest);
-    if (!dest)
-        return srNoSource;
-    const auto size = checkSource(*source);
+    const auto places = resolve(options);
+    const auto size = places ? checkSource(places->file) : std::nullopt;
     if (!size)
         return srNoSource;
-    if (options.batch) {
-        // Refused now rather than after the pieces are written.
-        try {
-            mergebatch::checkName(*source);
-        } catch (const InOutError&) {
-            m_console.error("the name " + inQuotes(path::fileName(*source)) +
-                            " cannot stand in a batch file (it holds a double quote or a control "
-                            "character); rename the file or split without '--batch'");
-            return kUsageStatus;
-        }
-    }
+    if (options.batch && !batchMayName(places->file))
+        return kUsageStatus;
 
     EasySplit split(m_fileSystem);
-    split.setSourceFN(*source);
-    split.setDestFolder(*dest);
-    split.setSplitMethod(options.method);
-    if (options.method == smFixedSize)
-        split.setSplitSize(options.splitSize);
-    split.setCacheSize(options.cacheMiB * kMiB);
-    split.setNewFolder(options.newFolder);
-    split.setAutoCache(options.autoCache);
-
+    split.setSourceFN(places->file);
+    setTransfer(split, options, places->dest);
+    configure(split, options);
     ProgressMeter meter(m_console.err(), m_console.errorIsTerminal(), *size, m_clock);
-    std::uint32_t diskAsked = 0;
-    std::uint32_t firstOnThisDisk = 1;
-    split.setOnNeedDisk([&](std::uint32_t diskId, bool& cont) {
-        diskAsked = diskId;
-        meter.pause();
-        const auto answer = m_console.ask("No room for piece " + std::to_string(diskId) + " on " +
-                                          split.destFolder() +
-                                          ". Insert the next disk and press Enter, or type q to "
-                                          "stop: ");
-        meter.resume();
-        if (!answer)
-            m_noTerminalToAsk = !m_console.inputIsTerminal();
-        cont = answer && trimmedLower(*answer) != "q";
-        if (cont)
-            firstOnThisDisk = diskId;
-    });
-    split.setOnOverWrite([&](const std::string& fileName, bool& overWrite) {
-        overWrite = mayReplace(fileName, meter);
-    });
-    split.setOnProgress([&](std::uint32_t percentDone) { meter.update(percentDone); });
-
-    const int result = split.split();
+    DiskChanges disks;
+    connect(split, meter, prompter, disks);
+    const auto result = split.split();
     meter.finish();
 
-    const std::string noTerminal =
-        m_noTerminalToAsk ? " (there is no terminal to ask; '--yes' replaces it)" : "";
-    switch (result) {
-    case srComplete:
-        return finishSplit(options, split, firstOnThisDisk);
-    case srNoSource:
-        m_console.error(inQuotes(*source) + " does not exist");
-        break;
-    case srBadDestination:
-        m_console.error("the destination folder " + inQuotes(split.destFolder()) +
-                        " does not exist or cannot take pieces (network or optical drive)");
-        break;
-    case srEmptySource:
-        m_console.error(inQuotes(*source) + " is empty; there is nothing to split");
-        break;
-    case srDiskDeclined:
-        m_console.error((m_noTerminalToAsk ? "no room for piece " + std::to_string(diskAsked) +
-                                                 " on " + inQuotes(split.destFolder()) +
-                                                 " and no terminal to ask for the next disk"
-                                           : std::string("disk change declined")) +
-                        "; " + completeBefore(diskAsked));
-        break;
-    case srFailed:
-        m_console.error("splitting " + inQuotes(*source) +
-                        " failed (a read, write or memory error); the pieces written in " +
-                        inQuotes(split.destFolder()) + " are not a complete set");
-        break;
-    case srPieceNotReplaced:
-        m_console.error(inQuotes(m_keptFile) + " exists and was not replaced" + noTerminal +
-                        ", so the split stopped; " + completeBefore(pieceNumber(m_keptFile)));
-        break;
-    default:
-        m_console.error("splitting " + inQuotes(*source) + " ended with the unknown result " +
-                        std::to_string(result));
-        break;
-    }
+    if (result == srComplete && !finishSplit(options, split, disks.firstOnThisDisk))
+        return srFailed;
+    const SplitFacts facts{.source = split.sourceFN(),
+                           .destFolder = split.destFolder(),
+                           .pieceCount = split.pieceCount(),
+                           .diskAsked = disks.lastAsked,
+                           .keptFile = prompter.keptFile(),
+                           .noTerminalToAsk = prompter.noTerminalToAsk()};
+    announce(m_console, result == srComplete, splitSentence(result, facts));
     return result;
 }
 
-int Application::finishSplit(const Options& options, const EasySplit& split,
-                             std::uint32_t firstOnThisDisk)
+int Application::merge(const Options& options, Prompter& prompter)
+{
+    const auto places = resolve(options);
+    if (!places || !checkSource(places->file))
+        return mrNoSource;
+
+    EasyMerge merge(m_fileSystem);
+    merge.setSourceFN(places->file);
+    setTransfer(merge, options, places->dest);
+    ProgressMeter meter(m_console.err(), m_console.errorIsTerminal(), bytesOfPieces(places->file),
+                        m_clock);
+    connect(merge, meter, prompter);
+    const auto result = join(merge);
+    meter.finish();
+
+    const MergeFacts facts{.firstPiece = places->file,
+                           .destFolder = merge.destFolder(),
+                           .target =
+                               merge.destFolder() +
+                               std::string(path::fileName(path::withoutExtension(places->file))),
+                           .pieceCount = merge.pieceCount(),
+                           .noTerminalToAsk = prompter.noTerminalToAsk()};
+    announce(m_console, result == mrComplete, mergeSentence(result, facts));
+    return result;
+}
+
+bool Application::finishSplit(const Options& options, const EasySplit& split,
+                              std::uint32_t firstOnThisDisk)
 {
     const auto& source = split.sourceFN();
     if (options.batch) {
@@ -246,92 +201,41 @@ int Application::finishSplit(const Options& options, const EasySplit& split,
                 inQuotes(split.destFolder() + std::string(path::fileName(source)) + ".bat") +
                 " could not be written (" + error.what() + ")" +
                 (options.deleteSource ? "; " + inQuotes(source) + " was kept" : ""));
-            return srFailed;
+            return false;
         }
     }
-    if (options.deleteSource) {
-        // The pieces become the only copy: they must be on the disk before the source goes.
-        if (!syncPieces(split, firstOnThisDisk))
-            return srFailed;
-        if (!m_fileSystem.deleteFile(source)) {
-            m_console.error("the pieces are complete, but " + inQuotes(source) +
-                            " could not be deleted (" + systemMessage(m_fileSystem.lastError()) +
-                            ")");
-            return srFailed;
-        }
-    }
-    m_console.out() << "Split " << inQuotes(source) << " into " << pieces(split.pieceCount())
-                    << " in " << inQuotes(split.destFolder()) << ".\n"
-                    << std::flush;
-    return srComplete;
+    return !options.deleteSource || deleteSource(split, firstOnThisDisk);
 }
 
-int Application::merge(const Options& options)
+bool Application::deleteSource(const EasySplit& split, std::uint32_t firstOnThisDisk)
 {
-    const auto first = absolute(options.file);
-    if (!first)
-        return mrNoSource;
-    const auto dest = options.dest.empty() ? std::optional(std::string(path::folderPart(*first)))
-                                           : absolute(options.dest);
+    const auto& source = split.sourceFN();
+    // The pieces become the only copy: they must be on the disk before the source goes.
+    if (const auto failure = syncSplitPieces(m_fileSystem, split, firstOnThisDisk)) {
+        m_console.error("the pieces are complete, but " + inQuotes(failure->path) +
+                        " could not be forced onto the disk (" + systemMessage(failure->error) +
+                        "), so " + inQuotes(source) + " was kept");
+        return false;
+    }
+    if (!m_fileSystem.deleteFile(source)) {
+        m_console.error("the pieces are complete, but " + inQuotes(source) +
+                        " could not be deleted (" + systemMessage(m_fileSystem.lastError()) + ")");
+        return false;
+    }
+    return true;
+}
+
+std::optional<Application::Places> Application::resolve(const Options& options)
+{
+    // Both made absolute now: the split moves the current directory.
+    auto file = absolute(options.file);
+    if (!file)
+        return std::nullopt;
+    auto dest = options.dest.empty() ? std::optional(std::string(path::folderPart(*file)))
+                                     : absolute(options.dest);
     if (!dest)
-        return mrNoSource;
-    if (!checkSource(*first))
-        return mrNoSource;
-
-    EasyMerge merge(m_fileSystem);
-    merge.setSourceFN(*first);
-    merge.setDestFolder(*dest);
-    merge.setNewFolder(options.newFolder);
-    merge.setAutoCache(options.autoCache);
-    const auto target =
-        merge.destFolder() + std::string(path::fileName(path::withoutExtension(*first)));
-
-    ProgressMeter meter(m_console.err(), m_console.errorIsTerminal(), bytesOfPieces(*first),
-                        m_clock);
-    merge.setOnOverWrite([&](const std::string& fileName, bool& overWrite) {
-        overWrite = mayReplace(fileName, meter);
-    });
-    merge.setOnProgress([&](std::uint32_t percentDone) { meter.update(percentDone); });
-
-    int result = mrFailed;
-    try {
-        result = merge.merge();
-    } catch (const std::exception&) {
-        // Only the overwrite question's errors come through, and it asks nothing that throws
-        // short of running out of memory.
-        result = mrFailed;
-    }
-    meter.finish();
-
-    switch (result) {
-    case mrComplete:
-        m_console.out() << "Joined " << pieces(merge.pieceCount()) << " into " << inQuotes(target)
-                        << ".\n"
-                        << std::flush;
-        break;
-    case mrNoSource:
-        m_console.error(inQuotes(*first) + " does not exist");
-        break;
-    case mrBadDestination:
-        m_console.error("the destination folder " + inQuotes(merge.destFolder()) +
-                        " does not exist or cannot take the joined file (network or optical "
-                        "drive)");
-        break;
-    case mrFailed:
-        m_console.error("writing " + inQuotes(target) + " failed; it is incomplete");
-        break;
-    case mrTargetNotReplaced:
-        m_console.error(
-            inQuotes(target) + " exists and was not replaced" +
-            (m_noTerminalToAsk ? " (there is no terminal to ask; '--yes' replaces it)" : "") +
-            "; nothing was joined");
-        break;
-    default:
-        m_console.error("joining into " + inQuotes(target) + " ended with the unknown result " +
-                        std::to_string(result));
-        break;
-    }
-    return result;
+        return std::nullopt;
+    return Places{std::move(*file), std::move(*dest)};
 }
 
 std::optional<std::string> Application::absolute(const std::string& path)
@@ -369,8 +273,7 @@ std::optional<std::uint64_t> Application::checkSource(const std::string& fileNam
         return std::nullopt;
     }
     if (!m_fileSystem.fileExists(fileName)) {
-        std::error_code ignored;
-        m_console.error(inQuotes(fileName) + (std::filesystem::exists(fileName, ignored)
+        m_console.error(inQuotes(fileName) + (m_fileSystem.pathExists(fileName)
                                                   ? " is not a plain file"
                                                   : " does not exist"));
         return std::nullopt;
@@ -385,41 +288,32 @@ std::optional<std::uint64_t> Application::checkSource(const std::string& fileNam
     return static_cast<std::uint64_t>(size);
 }
 
-bool Application::mayReplace(const std::string& fileName, ProgressMeter& meter)
+bool Application::batchMayName(const std::string& source)
 {
-    bool replace = false;
-    switch (m_overwrite) {
-    case OverwritePolicy::Always:
-        replace = true;
-        break;
-    case OverwritePolicy::Never:
-        replace = false;
-        break;
-    case OverwritePolicy::Ask: {
-        meter.pause();
-        const auto answer = m_console.ask(fileName + " exists. Replace it? [y/N] ");
-        meter.resume();
-        if (!answer)
-            m_noTerminalToAsk = !m_console.inputIsTerminal();
-        const auto word = answer ? trimmedLower(*answer) : std::string();
-        replace = word == "y" || word == "yes";
-        break;
+    // Refused now rather than after the pieces are written.
+    try {
+        mergebatch::checkName(source);
+        return true;
+    } catch (const InOutError&) {
+        m_console.error("the name " + inQuotes(path::fileName(source)) +
+                        " cannot stand in a batch file (it holds a double quote or a control "
+                        "character); rename the file or split without '--batch'");
+        return false;
     }
-    }
-    if (!replace)
-        m_keptFile = fileName;
-    return replace;
 }
 
-bool Application::syncPieces(const EasySplit& split, std::uint32_t firstOnThisDisk)
+// Counted as the merge will count them: the consecutive pieces from the first one on.
+std::uint64_t Application::bytesOfPieces(const std::string& firstPiece)
 {
-    const auto failure = syncSplitPieces(m_fileSystem, split, firstOnThisDisk);
-    if (!failure)
-        return true;
-    m_console.error("the pieces are complete, but " + inQuotes(failure->path) +
-                    " could not be forced onto the disk (" + systemMessage(failure->error) +
-                    "), so " + inQuotes(split.sourceFN()) + " was kept");
-    return false;
+    const std::string base(path::withoutExtension(firstPiece));
+    std::uint64_t total = 0;
+    for (std::uint32_t number = 1; number != 0; ++number) {
+        const auto size = m_fileSystem.sizeOfFile(pieceName(base, number));
+        if (!size)
+            break;
+        total += *size;
+    }
+    return total;
 }
 
 } // namespace quillo::cli

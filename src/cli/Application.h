@@ -16,6 +16,7 @@ class FileSystem;
 namespace quillo::cli {
 
 class Console;
+class Prompter;
 
 /**
  * One run of quillo-cli: reads the command line, checks the input, drives the split or merge
@@ -34,21 +35,27 @@ public:
     int run(const std::vector<std::string>& args);
 
 private:
-    int split(const Options& options);
-    int merge(const Options& options);
-    int finishSplit(const Options& options, const EasySplit& split, std::uint32_t firstOnThisDisk);
+    /// The file named on the command line and the destination folder, both absolute.
+    struct Places
+    {
+        std::string file;
+        std::string dest;
+    };
 
+    int split(const Options& options, Prompter& prompter);
+    int merge(const Options& options, Prompter& prompter);
+    bool finishSplit(const Options& options, const EasySplit& split, std::uint32_t firstOnThisDisk);
+    bool deleteSource(const EasySplit& split, std::uint32_t firstOnThisDisk);
+
+    std::optional<Places> resolve(const Options& options);
     std::optional<std::string> absolute(const std::string& path);
     std::optional<std::uint64_t> checkSource(const std::string& fileName);
-    bool mayReplace(const std::string& fileName, ProgressMeter& meter);
-    bool syncPieces(const EasySplit& split, std::uint32_t firstOnThisDisk);
+    bool batchMayName(const std::string& source);
+    std::uint64_t bytesOfPieces(const std::string& firstPiece);
 
     FileSystem& m_fileSystem;
     Console& m_console;
     ProgressMeter::Clock m_clock;
-    OverwritePolicy m_overwrite = OverwritePolicy::Ask;
-    std::string m_keptFile;         ///< the file an overwrite question kept
-    bool m_noTerminalToAsk = false; ///< a question went unasked for want of a terminal
 };
 
 } // namespace quillo::cli

@@ -2,146 +2,85 @@
 
 #include "Paths.h"
 #include "QuilloConfig.h"
+#include "Quoting.h"
+#include "SplitSizes.h"
+#include "TextCase.h"
 #include "UsageError.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <limits>
+#include <charconv>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace quillo::cli {
 
 namespace {
 
-constexpr std::uint64_t kMaxPieceSize = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kMaxCacheMiB = 16;
 
-enum class Id
-{
-    Help,
-    Version,
-    Size,
-    Preset,
-    FreeSpace,
-    Dest,
-    NewFolder,
-    Cache,
-    AutoCache,
-    DeleteSource,
-    Batch,
-    Yes,
-    NoClobber
-};
-
-struct KnownOption
-{
-    std::string_view name;
-    Id id;
-    bool takesValue;
-    bool splitOnly;
-};
-
-constexpr std::array kOptions{
-    KnownOption{"help", Id::Help, false, false},
-    KnownOption{"version", Id::Version, false, false},
-    KnownOption{"size", Id::Size, true, true},
-    KnownOption{"preset", Id::Preset, true, true},
-    KnownOption{"free-space", Id::FreeSpace, false, true},
-    KnownOption{"dest", Id::Dest, true, false},
-    KnownOption{"new-folder", Id::NewFolder, false, false},
-    KnownOption{"cache", Id::Cache, true, true},
-    KnownOption{"auto-cache", Id::AutoCache, false, false},
-    KnownOption{"delete-source", Id::DeleteSource, false, true},
-    KnownOption{"batch", Id::Batch, false, true},
-    KnownOption{"yes", Id::Yes, false, false},
-    KnownOption{"no-clobber", Id::NoClobber, false, false},
-};
-
-struct Preset
-{
-    std::string_view name;
-    std::uint32_t bytes;
-};
-
-constexpr std::array kPresets{
-    Preset{"1.44M", 1457664},
-    Preset{"100M", 100431872},
-    Preset{"120M", 125958144},
-    Preset{"250M", 262144000},
-};
-
-struct GivenOption
-{
-    const KnownOption* known;
-    std::string value;
-};
-
-std::string inQuotes(std::string_view text)
-{
-    return "'" + std::string(text) + "'";
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
-// Plain decimal digits only: no sign, no blanks, no hexadecimal.
+// Plain decimal digits only: no sign, no blanks. Empty for anything else and beyond 64 bits.
 std::optional<std::uint64_t> parseCount(std::string_view digits)
 {
-    if (digits.empty())
-        return std::nullopt;
     std::uint64_t value = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        const auto digit = static_cast<std::uint64_t>(c - '0');
-        if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
-            return std::nullopt;
-        value = value * 10 + digit;
+    const auto* end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, value);
+    return error == std::errc() && stop == end ? std::optional(value) : std::nullopt;
+}
+
+// "12K" as "12" and its unit; a count without a suffix counts bytes.
+std::pair<std::string_view, SizeUnit> splitUnit(std::string_view text)
+{
+    constexpr std::array<std::pair<std::string_view, SizeUnit>, 2> kSuffixes{{
+        {"K", SizeUnit::Kibibytes},
+        {"M", SizeUnit::Mebibytes},
+    }};
+    for (const auto& [suffix, unit] : kSuffixes) {
+        if (text.size() >= suffix.size() &&
+            text::equalIgnoringCase(text.substr(text.size() - suffix.size()), suffix))
+            return {text.substr(0, text.size() - suffix.size()), unit};
     }
-    return value;
+    return {text, SizeUnit::Bytes};
 }
 
 std::uint32_t parseSize(std::string_view text)
 {
-    std::uint64_t unit = 1;
-    auto digits = text;
-    if (!digits.empty()) {
-        const char last =
-            static_cast<char>(std::toupper(static_cast<unsigned char>(digits.back())));
-        if (last == 'K' || last == 'M') {
-            unit = last == 'K' ? 1024 : 1024 * 1024;
-            digits.remove_suffix(1);
-        }
-    }
-    const auto count = parseCount(digits);
-    // A count too long for 64 bits is certainly too large, not "not a number".
-    const bool allDigits = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
-        return c >= '0' && c <= '9';
-    });
-    if (!allDigits)
+    const auto [digits, unit] = splitUnit(text);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
         throw UsageError("the piece size " + inQuotes(text) +
                          " is not a number of bytes, or a number followed by K or M");
-    if (count && *count == 0)
+    // A count too long for 64 bits is certainly too large, not "not a number".
+    const auto count = parseCount(digits);
+    if (count == 0u)
         throw UsageError("the piece size " + inQuotes(text) + " is zero");
-    if (!count || *count > kMaxPieceSize / unit)
+    const auto bytes = count ? pieceBytes(*count, unit) : std::nullopt;
+    if (!bytes)
         throw UsageError("the piece size " + inQuotes(text) + " is larger than 4294967295 bytes");
-    return static_cast<std::uint32_t>(*count * unit);
+    return *bytes;
+}
+
+// The presets' names as a list, "a, b, c<lastJoin>d", the default one marked when `markDefault`.
+std::string presetList(std::string_view lastJoin, bool markDefault)
+{
+    std::string list;
+    for (std::size_t i = 0; i < kMediaPresets.size(); ++i) {
+        if (i > 0)
+            list += i + 1 == kMediaPresets.size() ? lastJoin : ", ";
+        list += kMediaPresets[i].name;
+        if (markDefault && kMediaPresets[i].bytes == Options{}.splitSize)
+            list += " (the default)";
+    }
+    return list;
 }
 
 std::uint32_t parsePreset(std::string_view text)
 {
-    for (const auto& preset : kPresets) {
-        if (equalsIgnoringCase(text, preset.name))
-            return preset.bytes;
-    }
-    throw UsageError("the preset " + inQuotes(text) + " is not one of 1.44M, 100M, 120M and 250M");
+    const auto* preset = findMediaPreset(text);
+    if (preset == nullptr)
+        throw UsageError("the preset " + inQuotes(text) + " is not one of " +
+                         presetList(" and ", false));
+    return preset->bytes;
 }
 
 std::uint32_t parseCache(std::string_view text)
@@ -153,6 +92,68 @@ std::uint32_t parseCache(std::string_view text)
     return static_cast<std::uint32_t>(*count);
 }
 
+/** An option the program knows, and what it sets. */
+struct KnownOption
+{
+    std::string_view name; ///< without the leading "--"
+    bool takesValue;
+    bool splitOnly;
+    /// Throws UsageError for a bad value. Values are read only after the whole line is known,
+    /// so that --help and --version win over them.
+    void (*apply)(Options& options, std::string_view value);
+};
+
+constexpr std::array<KnownOption, 13> kOptions{{
+    {"help", false, false, [](Options&, std::string_view) {}},
+    {"version", false, false, [](Options&, std::string_view) {}},
+    {"size", true, true,
+     [](Options& o, std::string_view value) {
+         o.method = smFixedSize;
+         o.splitSize = parseSize(value);
+     }},
+    {"preset", true, true,
+     [](Options& o, std::string_view value) {
+         o.method = smFixedSize;
+         o.splitSize = parsePreset(value);
+     }},
+    {"free-space", false, true, [](Options& o, std::string_view) { o.method = smFreeSpace; }},
+    {"dest", true, false,
+     [](Options& o, std::string_view value) {
+         if (value.empty())
+             throw UsageError("the option '--dest' needs a folder name");
+         o.dest = value;
+     }},
+    {"new-folder", false, false, [](Options& o, std::string_view) { o.newFolder = true; }},
+    {"cache", true, true,
+     [](Options& o, std::string_view value) { o.cacheMiB = parseCache(value); }},
+    {"auto-cache", false, false, [](Options& o, std::string_view) { o.autoCache = true; }},
+    {"delete-source", false, true, [](Options& o, std::string_view) { o.deleteSource = true; }},
+    {"batch", false, true, [](Options& o, std::string_view) { o.batch = true; }},
+    {"yes", false, false,
+     [](Options& o, std::string_view) { o.overwrite = OverwritePolicy::Always; }},
+    {"no-clobber", false, false,
+     [](Options& o, std::string_view) { o.overwrite = OverwritePolicy::Never; }},
+}};
+
+struct GivenOption
+{
+    const KnownOption* known;
+    std::string value;
+};
+
+/** The arguments sorted into the options, in the order given, and the operands. */
+struct Arguments
+{
+    std::vector<GivenOption> options;
+    std::vector<std::string> operands;
+
+    bool has(std::string_view name) const
+    {
+        return std::any_of(options.begin(), options.end(),
+                           [&](const GivenOption& option) { return option.known->name == name; });
+    }
+};
+
 const KnownOption* findOption(std::string_view name)
 {
     const auto found = std::find_if(kOptions.begin(), kOptions.end(),
@@ -160,139 +161,108 @@ const KnownOption* findOption(std::string_view name)
     return found == kOptions.end() ? nullptr : &*found;
 }
 
-bool given(const std::vector<GivenOption>& options, Id id)
+// The option at args[i], with its value from "=value" or else from the next argument.
+GivenOption readOption(const std::vector<std::string>& args, std::size_t& i)
 {
-    return std::any_of(options.begin(), options.end(),
-                       [&](const GivenOption& option) { return option.known->id == id; });
+    const std::string_view arg = args[i];
+    const auto equals = arg.find('=');
+    const auto name = arg.substr(0, equals);
+    const auto* known = name.starts_with("--") ? findOption(name.substr(2)) : nullptr;
+    if (known == nullptr)
+        throw UsageError("unknown option " + inQuotes(name) + "; see 'quillo-cli --help'");
+    if (equals != std::string_view::npos) {
+        if (!known->takesValue)
+            throw UsageError("the option " + inQuotes(name) + " takes no value");
+        return {known, std::string(arg.substr(equals + 1))};
+    }
+    if (!known->takesValue)
+        return {known, {}};
+    if (i + 1 == args.size())
+        throw UsageError("the option " + inQuotes(name) + " needs a value");
+    return {known, args[++i]};
 }
 
-void apply(Options& options, const GivenOption& option)
+Arguments sortArguments(const std::vector<std::string>& args)
 {
-    switch (option.known->id) {
-    case Id::Help:
-    case Id::Version:
-        break;
-    case Id::Size:
-        options.method = smFixedSize;
-        options.splitSize = parseSize(option.value);
-        break;
-    case Id::Preset:
-        options.method = smFixedSize;
-        options.splitSize = parsePreset(option.value);
-        break;
-    case Id::FreeSpace:
-        options.method = smFreeSpace;
-        break;
-    case Id::Dest:
-        if (option.value.empty())
-            throw UsageError("the option '--dest' needs a folder name");
-        options.dest = option.value;
-        break;
-    case Id::NewFolder:
-        options.newFolder = true;
-        break;
-    case Id::Cache:
-        options.cacheMiB = parseCache(option.value);
-        break;
-    case Id::AutoCache:
-        options.autoCache = true;
-        break;
-    case Id::DeleteSource:
-        options.deleteSource = true;
-        break;
-    case Id::Batch:
-        options.batch = true;
-        break;
-    case Id::Yes:
-        options.overwrite = OverwritePolicy::Always;
-        break;
-    case Id::NoClobber:
-        options.overwrite = OverwritePolicy::Never;
-        break;
+    Arguments sorted;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (!optionsEnded && arg == "--")
+            optionsEnded = true;
+        else if (optionsEnded || arg.size() < 2 || arg.front() != '-')
+            sorted.operands.push_back(args[i]);
+        else
+            sorted.options.push_back(readOption(args, i));
     }
+    return sorted;
+}
+
+Command readCommand(const std::vector<std::string>& operands)
+{
+    if (operands.empty())
+        throw UsageError("missing command: 'split' or 'merge'; see 'quillo-cli --help'");
+    if (operands.front() == "split")
+        return Command::Split;
+    if (operands.front() == "merge")
+        return Command::Merge;
+    throw UsageError("unknown command " + inQuotes(operands.front()) +
+                     "; the commands are 'split' and 'merge'");
+}
+
+// The one operand after the command.
+std::string readFile(Command command, const std::vector<std::string>& operands)
+{
+    if (operands.size() < 2)
+        throw UsageError(command == Command::Split
+                             ? "missing the file to split"
+                             : "missing the first piece to join (a name ending in '.1')");
+    if (operands.size() > 2)
+        throw UsageError("extra operand " + inQuotes(operands[2]) + "; give one file");
+    if (operands[1].empty())
+        throw UsageError("the file name is empty");
+    return operands[1];
+}
+
+void checkCombinations(const Arguments& arguments)
+{
+    constexpr std::array<std::string_view, 3> kSizeChoices{"size", "preset", "free-space"};
+    if (std::count_if(kSizeChoices.begin(), kSizeChoices.end(),
+                      [&](std::string_view name) { return arguments.has(name); }) > 1)
+        throw UsageError("give only one of '--size', '--preset' and '--free-space'");
+    if (arguments.has("yes") && arguments.has("no-clobber"))
+        throw UsageError("give either '--yes' or '--no-clobber', not both");
+}
+
+void apply(Options& options, const GivenOption& given)
+{
+    if (given.known->splitOnly && options.command != Command::Split)
+        throw UsageError("the option '--" + std::string(given.known->name) +
+                         "' applies only to 'split'");
+    given.known->apply(options, given.value);
 }
 
 } // namespace
 
 Options parseCommandLine(const std::vector<std::string>& args)
 {
-    std::vector<GivenOption> options;
-    std::vector<std::string> operands;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
-            operands.emplace_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        const auto equals = arg.find('=');
-        const auto name = arg.substr(0, equals);
-        const auto* known = name.starts_with("--") ? findOption(name.substr(2)) : nullptr;
-        if (known == nullptr)
-            throw UsageError("unknown option " + inQuotes(name) + "; see 'quillo-cli --help'");
-        GivenOption option{known, {}};
-        if (equals != std::string_view::npos) {
-            if (!known->takesValue)
-                throw UsageError("the option " + inQuotes(name) + " takes no value");
-            option.value = arg.substr(equals + 1);
-        } else if (known->takesValue) {
-            if (i + 1 == args.size())
-                throw UsageError("the option " + inQuotes(name) + " needs a value");
-            option.value = args[++i];
-        }
-        options.push_back(std::move(option));
+    const auto arguments = sortArguments(args);
+    Options options;
+    if (arguments.has("help"))
+        return options;
+    if (arguments.has("version")) {
+        options.command = Command::Version;
+        return options;
     }
-
-    Options result;
-    if (given(options, Id::Help))
-        return result;
-    if (given(options, Id::Version)) {
-        result.command = Command::Version;
-        return result;
-    }
-
-    if (operands.empty())
-        throw UsageError("missing command: 'split' or 'merge'; see 'quillo-cli --help'");
-    if (operands.front() == "split")
-        result.command = Command::Split;
-    else if (operands.front() == "merge")
-        result.command = Command::Merge;
-    else
-        throw UsageError("unknown command " + inQuotes(operands.front()) +
-                         "; the commands are 'split' and 'merge'");
-    const bool split = result.command == Command::Split;
-    if (operands.size() < 2)
-        throw UsageError(split ? "missing the file to split"
-                               : "missing the first piece to join (a name ending in '.1')");
-    if (operands.size() > 2)
-        throw UsageError("extra operand " + inQuotes(operands[2]) + "; give one file");
-    result.file = operands[1];
-    if (result.file.empty())
-        throw UsageError("the file name is empty");
-
-    const int sizeChoices = static_cast<int>(given(options, Id::Size)) +
-                            static_cast<int>(given(options, Id::Preset)) +
-                            static_cast<int>(given(options, Id::FreeSpace));
-    if (sizeChoices > 1)
-        throw UsageError("give only one of '--size', '--preset' and '--free-space'");
-    if (given(options, Id::Yes) && given(options, Id::NoClobber))
-        throw UsageError("give either '--yes' or '--no-clobber', not both");
-
-    for (const auto& option : options) {
-        if (option.known->splitOnly && !split)
-            throw UsageError("the option '--" + std::string(option.known->name) +
-                             "' applies only to 'split'");
-        apply(result, option);
-    }
-
-    if (!split && path::extension(result.file) != ".1")
-        throw UsageError(inQuotes(result.file) +
+    options.command = readCommand(arguments.operands);
+    options.file = readFile(options.command, arguments.operands);
+    checkCombinations(arguments);
+    for (const auto& given : arguments.options)
+        apply(options, given);
+    if (options.command == Command::Merge && path::extension(options.file) != ".1")
+        throw UsageError(inQuotes(options.file) +
                          " does not end in '.1'; give the first piece of the set");
-    return result;
+    return options;
 }
 
 std::string usageText()
@@ -305,7 +275,8 @@ Splits FILE into the pieces FILE.1, FILE.2, ... or joins such pieces back into o
 
 Split options:
   --size N[K|M]      pieces of N bytes (K = 1024, M = 1048576), up to 4294967295 bytes
-  --preset SIZE      pieces for a medium: 1.44M (the default), 100M, 120M or 250M
+  --preset SIZE      pieces for a medium: )" +
+           presetList(" or ", true) + R"(
   --free-space       fill the free space of the destination disk, then ask for the next one
   --cache MIB        transfer MIB mebibytes at a time, 1 to 16 (default 2)
   --delete-source    delete FILE once every piece is complete and on the disk

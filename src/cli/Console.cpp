@@ -32,4 +32,9 @@ void Console::error(std::string_view sentence)
     m_err << "quillo-cli: " << sentence << ".\n" << std::flush;
 }
 
+void Console::report(std::string_view sentence)
+{
+    m_out << sentence << ".\n" << std::flush;
+}
+
 } // namespace quillo::cli

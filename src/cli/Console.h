@@ -31,6 +31,9 @@ public:
     /// Writes "quillo-cli: <sentence>." to standard error; `sentence` comes without its full stop.
     void error(std::string_view sentence);
 
+    /// Writes "<sentence>." to standard output, for work done; `sentence` comes without its stop.
+    void report(std::string_view sentence);
+
 private:
     std::istream& m_in;
     std::ostream& m_out;

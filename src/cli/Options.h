@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EasySplit.h"
+#include "SplitSizes.h"
 
 #include <cstdint>
 #include <string>
@@ -36,7 +37,7 @@ struct Options
     std::string file; ///< the file to split, or the first piece to join
     std::string dest; ///< empty: the folder of `file`
     SplitMethod method = smFixedSize;
-    std::uint32_t splitSize = EasySplit::kDefaultSize;
+    std::uint32_t splitSize = kFloppyBytes;
     std::uint32_t cacheMiB = kDefaultCacheMiB;
     bool newFolder = false;
     bool autoCache = false;

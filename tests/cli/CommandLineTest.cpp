@@ -41,6 +41,7 @@ TEST(CommandLine, ReadsValidArguments)
         {{"split", "--size", "1K", "--size", "2K", "a"}, [](Options& o) { o.splitSize = 2048; }},
         {{"split", "--preset", "1.44M", "a"}, [](Options& o) { o.splitSize = 1457664; }},
         {{"split", "--preset", "100M", "a"}, [](Options& o) { o.splitSize = 100431872; }},
+        {{"split", "--preset", "1.44m", "a"}, [](Options& o) { o.splitSize = 1457664; }},
         {{"split", "--preset=120M", "a"}, [](Options& o) { o.splitSize = 125958144; }},
         {{"split", "a", "--preset", "250M"}, [](Options& o) { o.splitSize = 262144000; }},
         {{"split", "--free-space", "a"}, [](Options& o) { o.method = smFreeSpace; }},
@@ -130,12 +131,16 @@ TEST_F(CommandLineRun, RefusesBadArgumentsWithStatus64AndChangesNothing)
         {{"split", "--size", "4194304K", "a.bin"}, "larger than 4294967295 bytes"},
         {{"split", "--size", "4096M", "a.bin"}, "larger than 4294967295 bytes"},
         {{"split", "--size", "99999999999999999999999", "a.bin"}, "larger than 4294967295"},
+        // Count times unit beyond 64 bits: multiplied first, these would wrap to 1K and 1M.
+        {{"split", "--size", "18014398509481985K", "a.bin"}, "larger than 4294967295 bytes"},
+        {{"split", "--size", "17592186044417M", "a.bin"}, "larger than 4294967295 bytes"},
         {{"split", "--size", "1.5M", "a.bin"}, "'1.5M' is not a number"},
         {{"split", "--size", "-1", "a.bin"}, "'-1' is not a number"},
         {{"split", "--size", "12G", "a.bin"}, "'12G' is not a number"},
         {{"split", "--size=", "a.bin"}, "'' is not a number"},
         {{"split", "--size", "K", "a.bin"}, "'K' is not a number"},
-        {{"split", "--preset", "2M", "a.bin"}, "preset '2M' is not one of"},
+        {{"split", "--preset", "2M", "a.bin"},
+         "the preset '2M' is not one of 1.44M, 100M, 120M and 250M."},
         {{"split", "--cache", "0", "a.bin"}, "'0' is not a whole number from 1 to 16"},
         {{"split", "--cache", "17", "a.bin"}, "'17' is not a whole number from 1 to 16"},
         {{"split", "--cache", "2M", "a.bin"}, "'2M' is not a whole number from 1 to 16"},
@@ -172,6 +177,10 @@ TEST_F(CommandLineRun, PrintsHelpAndVersionOnStandardOutput)
     const auto help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: quillo-cli split")) << help.out;
+    EXPECT_NE(help.out.find("\n  --preset SIZE      pieces for a medium: 1.44M (the default), "
+                            "100M, 120M or 250M\n"),
+              std::string::npos)
+        << help.out;
     EXPECT_EQ(help.err, "");
 
     const auto version = run({"--version"});

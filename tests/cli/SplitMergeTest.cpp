@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillo::cli::test {
 namespace {
@@ -168,9 +170,13 @@ TEST_F(SplitRun, RefusesBadInputNamingTheFileOrFolder)
     };
     writeFile(m_folder / "data.bin", patternBytes(100));
     writeFile(m_folder / "empty.bin", "");
+    ASSERT_EQ(::mkfifo((m_folder / "fifo").c_str(), 0666), 0);
+    ASSERT_EQ(::symlink((m_folder / "gone").c_str(), (m_folder / "dangling").c_str()), 0);
     const auto& f = m_folder.path();
     const std::vector<Case> cases = {
         {{"split", "missing.bin"}, 1, "quillo-cli: '" + f + "missing.bin' does not exist.\n"},
+        {{"split", "dangling"}, 1, "quillo-cli: '" + f + "dangling' does not exist.\n"},
+        {{"split", "fifo"}, 1, "quillo-cli: '" + f + "fifo' is not a plain file.\n"},
         {{"split", "."}, 1, "quillo-cli: '" + f + "' is a folder, not a file.\n"},
         {{"merge", "missing.bin.1"}, 1, "quillo-cli: '" + f + "missing.bin.1' does not exist.\n"},
         {{"split", "empty.bin"},
@@ -316,6 +322,11 @@ class CrampedFileSystem final : public FileSystem
 public:
     bool fileExists(const std::string& p) override { return m_disk.fileExists(p); }
     bool folderExists(const std::string& p) override { return m_disk.folderExists(p); }
+    bool pathExists(const std::string& p) override { return m_disk.pathExists(p); }
+    std::optional<std::uint64_t> sizeOfFile(const std::string& p) override
+    {
+        return m_disk.sizeOfFile(p);
+    }
     bool createFolder(const std::string& p) override { return m_disk.createFolder(p); }
     bool setCurrentDirectory(const std::string& p) override
     {

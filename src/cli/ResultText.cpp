@@ -1,0 +1,139 @@
+#include "ResultText.h"
+
+#include "Paths.h"
+#include "Quoting.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace quillo::cli {
+
+namespace {
+
+template <typename Facts>
+struct Sentence
+{
+    int result;
+    std::string (*text)(const Facts& facts);
+};
+
+std::string pieces(std::uint32_t count)
+{
+    return std::to_string(count) + (count == 1 ? " piece" : " pieces");
+}
+
+std::string destinationRefused(const std::string& folder, std::string_view what)
+{
+    return "the destination folder " + inQuotes(folder) + " does not exist or cannot take " +
+           std::string(what) + " (network or optical drive)";
+}
+
+std::string notReplaced(const std::string& fileName, bool noTerminalToAsk)
+{
+    return inQuotes(fileName) + " exists and was not replaced" +
+           (noTerminalToAsk ? " (there is no terminal to ask; '--yes' replaces it)" : "");
+}
+
+// What is left of a split that stopped before piece `stoppedAt`.
+std::string completeBefore(std::uint32_t stoppedAt)
+{
+    if (stoppedAt <= 1)
+        return "no piece was written";
+    if (stoppedAt == 2)
+        return "piece 1 is complete";
+    return "pieces 1 to " + std::to_string(stoppedAt - 1) + " are complete";
+}
+
+// The piece number in a piece's name, 0 for another name.
+std::uint32_t pieceNumber(std::string_view fileName)
+{
+    const auto extension = path::extension(fileName);
+    if (extension.size() < 2)
+        return 0;
+    std::uint32_t number = 0;
+    const auto* last = extension.data() + extension.size();
+    const auto [end, error] = std::from_chars(extension.data() + 1, last, number);
+    return error == std::errc() && end == last ? number : 0;
+}
+
+constexpr std::array<Sentence<SplitFacts>, 7> kSplitSentences{{
+    {srComplete,
+     [](const SplitFacts& f) {
+         return "Split " + inQuotes(f.source) + " into " + pieces(f.pieceCount) + " in " +
+                inQuotes(f.destFolder);
+     }},
+    {srNoSource, [](const SplitFacts& f) { return inQuotes(f.source) + " does not exist"; }},
+    {srBadDestination,
+     [](const SplitFacts& f) { return destinationRefused(f.destFolder, "pieces"); }},
+    {srEmptySource,
+     [](const SplitFacts& f) {
+         return inQuotes(f.source) + " is empty; there is nothing to split";
+     }},
+    {srDiskDeclined,
+     [](const SplitFacts& f) {
+         const auto why = f.noTerminalToAsk ? "no room for piece " + std::to_string(f.diskAsked) +
+                                                  " on " + inQuotes(f.destFolder) +
+                                                  " and no terminal to ask for the next disk"
+                                            : std::string("disk change declined");
+         return why + "; " + completeBefore(f.diskAsked);
+     }},
+    {srFailed,
+     [](const SplitFacts& f) {
+         return "splitting " + inQuotes(f.source) +
+                " failed (a read, write or memory error); the pieces written in " +
+                inQuotes(f.destFolder) + " are not a complete set";
+     }},
+    {srPieceNotReplaced,
+     [](const SplitFacts& f) {
+         return notReplaced(f.keptFile, f.noTerminalToAsk) + ", so the split stopped; " +
+                completeBefore(pieceNumber(f.keptFile));
+     }},
+}};
+
+constexpr std::array<Sentence<MergeFacts>, 5> kMergeSentences{{
+    {mrComplete,
+     [](const MergeFacts& f) {
+         return "Joined " + pieces(f.pieceCount) + " into " + inQuotes(f.target);
+     }},
+    {mrNoSource, [](const MergeFacts& f) { return inQuotes(f.firstPiece) + " does not exist"; }},
+    {mrBadDestination,
+     [](const MergeFacts& f) { return destinationRefused(f.destFolder, "the joined file"); }},
+    {mrFailed,
+     [](const MergeFacts& f) {
+         return "writing " + inQuotes(f.target) + " failed; it is incomplete";
+     }},
+    {mrTargetNotReplaced,
+     [](const MergeFacts& f) {
+         return notReplaced(f.target, f.noTerminalToAsk) + "; nothing was joined";
+     }},
+}};
+
+// The table's sentence for `result`; `unknown` when the table has none.
+template <typename Facts, std::size_t N>
+std::string sentenceFor(const std::array<Sentence<Facts>, N>& table, int result, const Facts& facts,
+                        const std::string& unknown)
+{
+    const auto found = std::find_if(table.begin(), table.end(), [&](const auto& sentence) {
+        return sentence.result == result;
+    });
+    return found != table.end()
+               ? found->text(facts)
+               : unknown + " ended with the unknown result " + std::to_string(result);
+}
+
+} // namespace
+
+std::string splitSentence(SplitResult result, const SplitFacts& facts)
+{
+    return sentenceFor(kSplitSentences, static_cast<int>(result), facts,
+                       "splitting " + inQuotes(facts.source));
+}
+
+std::string mergeSentence(MergeResult result, const MergeFacts& facts)
+{
+    return sentenceFor(kMergeSentences, static_cast<int>(result), facts,
+                       "joining into " + inQuotes(facts.target));
+}
+
+} // namespace quillo::cli

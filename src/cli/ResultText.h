@@ -1,0 +1,40 @@
+#pragma once
+
+#include "EasyMerge.h"
+#include "EasySplit.h"
+
+#include <cstdint>
+#include <string>
+
+/**
+ * The sentence that reports how a split or merge ended, one for each of the engine's results. The
+ * sentences come without "quillo-cli: " and without their full stop: the complete one goes to
+ * standard output, every other one to standard error (see Console).
+ */
+namespace quillo::cli {
+
+/// What the sentences about a split name besides its result.
+struct SplitFacts
+{
+    std::string source;
+    std::string destFolder;
+    std::uint32_t pieceCount = 0;
+    std::uint32_t diskAsked = 0; ///< the piece the last disk question was for
+    std::string keptFile;        ///< the piece an overwrite question kept
+    bool noTerminalToAsk = false;
+};
+
+/// What the sentences about a merge name besides its result.
+struct MergeFacts
+{
+    std::string firstPiece;
+    std::string destFolder;
+    std::string target; ///< the joined file
+    std::uint32_t pieceCount = 0;
+    bool noTerminalToAsk = false;
+};
+
+std::string splitSentence(SplitResult result, const SplitFacts& facts);
+std::string mergeSentence(MergeResult result, const MergeFacts& facts);
+
+} // namespace quillo::cli
