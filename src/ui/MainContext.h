@@ -47,6 +47,16 @@ public:
 
     /// Shows an engine's progress and lets the window repaint, taking no user input meanwhile.
     void showProgress(std::uint32_t percentDone) const;
+
+    /// Sends an engine's progress to the bar and its overwrite question to the user.
+    template <typename Engine>
+    void attachEngine(Engine& engine)
+    {
+        engine.setOnProgress([this](std::uint32_t percent) { showProgress(percent); });
+        engine.setOnOverWrite([this](const std::string& fileName, bool& overWrite) {
+            overWrite = askOverwrite(fileName);
+        });
+    }
     void resetProgress() const;
 
     /**

@@ -36,10 +36,7 @@ MergeCommand::MergeCommand(MainContext& context, MergePage& page, const OptionsP
     : QObject(parent), m_context(context), m_page(page), m_options(options),
       m_engine(context.fileSystem())
 {
-    m_engine.setOnProgress([this](std::uint32_t percent) { m_context.showProgress(percent); });
-    m_engine.setOnOverWrite([this](const std::string& fileName, bool& overWrite) {
-        overWrite = m_context.askOverwrite(fileName);
-    });
+    context.attachEngine(m_engine);
     connectHandler(&page.commandButton(), &QAbstractButton::clicked, this,
                    &MergeCommand::sbMergeClick, &context.window());
     connect(&page, &MergePage::wasReset, this, [this] { m_engine.setCacheSize(kFloppyBytes); });

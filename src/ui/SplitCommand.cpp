@@ -38,12 +38,9 @@ SplitCommand::SplitCommand(MainContext& context, SplitPage& page, const OptionsP
     : QObject(parent), m_context(context), m_page(page), m_options(options),
       m_webAddress(std::move(webAddress)), m_engine(context.fileSystem())
 {
-    m_engine.setOnProgress([this](std::uint32_t percent) { m_context.showProgress(percent); });
+    context.attachEngine(m_engine);
     m_engine.setOnNeedDisk(
         [this](std::uint32_t diskId, bool& cont) { easySplitNeedDisk(diskId, cont); });
-    m_engine.setOnOverWrite([this](const std::string& fileName, bool& overWrite) {
-        overWrite = m_context.askOverwrite(fileName);
-    });
     connectHandler(&page.commandButton(), &QAbstractButton::clicked, this,
                    &SplitCommand::sbSplitClick, &context.window());
     connect(&page, &SplitPage::wasReset, this, [this] { m_engine.setCacheSize(kFloppyBytes); });
