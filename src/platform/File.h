@@ -1,7 +1,10 @@
 #pragma once
 
+#include "FileIdentity.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace quillo {
 
@@ -38,6 +41,9 @@ public:
         (void)n;
         return kCopyUnsupported;
     }
+
+    /// Which file this is and its size and modification time now; empty when that cannot be read.
+    virtual std::optional<FileIdentity> identity() = 0;
 
     /// Forces written data onto the medium.
     virtual bool sync() = 0;

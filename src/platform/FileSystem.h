@@ -7,8 +7,19 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quillo {
+
+/// What stands at a name, without following a symbolic link.
+enum class EntryKind
+{
+    None,   ///< nothing
+    File,   ///< a regular file
+    Folder, ///< a directory
+    Link,   ///< a symbolic link, whatever it points to (or nothing)
+    Other,  ///< a pipe, socket or device
+};
 
 /**
  * The file-system operations the engines need. One real implementation talks to the operating
@@ -43,6 +54,19 @@ public:
         return size < 0 ? std::nullopt : std::optional<std::uint64_t>(size);
     }
 
+    /// What stands at `path` itself: a symbolic link counts as a link, not as what it names.
+    virtual EntryKind entryKind(const std::string& path) = 0;
+
+    /// The identity of what stands at `path` itself (a link is not followed); empty when nothing
+    /// does or it cannot be read.
+    virtual std::optional<FileIdentity> identityOf(const std::string& path) = 0;
+
+    /// The names in a folder, without "." and ".."; empty when it cannot be listed.
+    virtual std::vector<std::string> listFolder(const std::string& folder) = 0;
+
+    /// The longest file name, in bytes, that the folder's file system takes; empty when unknown.
+    virtual std::optional<std::size_t> nameLimit(const std::string& folder) = 0;
+
     /// Creates one level of folder.
     virtual bool createFolder(const std::string& path) = 0;
 
@@ -70,6 +94,14 @@ public:
 
     /// Creates a file for writing, replacing an existing one, held like openRead().
     virtual std::unique_ptr<File> createFile(const std::string& path) = 0;
+
+    /// Creates a file that must not exist yet (nor a link of that name), held like openRead().
+    /// Fails with the "file exists" code when the name is taken.
+    virtual std::unique_ptr<File> createNewFile(const std::string& path) = 0;
+
+    /// Gives a file in a folder another name in the same folder, replacing a file of that name in
+    /// one step (no moment without either).
+    virtual bool renameFile(const std::string& from, const std::string& to) = 0;
 
     virtual int lastError() const = 0;
 };

@@ -1,0 +1,32 @@
+#include "EngineError.h"
+
+#include <system_error>
+
+namespace quillo {
+
+namespace {
+
+std::string reason(int code)
+{
+    switch (code) {
+    case EngineError::kNotAFile:
+        return "not a regular file (a folder, link, pipe or device), so it was left alone";
+    case EngineError::kSourceChanged:
+        return "changed while it was split, or is no longer the file that was split";
+    case EngineError::kPieceChanged:
+        return "is no longer the piece this split wrote";
+    default:
+        return std::system_category().message(code);
+    }
+}
+
+} // namespace
+
+std::string describe(const EngineError& error)
+{
+    if (!error)
+        return {};
+    return error.path.empty() ? reason(error.code) : error.path + ": " + reason(error.code);
+}
+
+} // namespace quillo

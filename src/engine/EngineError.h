@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+namespace quillo {
+
+/**
+ * The last failure of an engine's file work: the file it concerns and the system's code for why
+ * (errno on POSIX, GetLastError on Windows), or one of the engine's own codes below.
+ */
+struct EngineError
+{
+    /// Something other than a regular file (a folder, link, pipe or device) stands at a name the
+    /// run would replace or remove.
+    static constexpr int kNotAFile = -1;
+    /// The source changed while it was split or after (size, time, or another file by its name).
+    static constexpr int kSourceChanged = -2;
+    /// A piece is no longer the file the split wrote.
+    static constexpr int kPieceChanged = -3;
+
+    std::string path;
+    int code = 0; ///< 0: no failure
+
+    explicit operator bool() const { return code != 0; }
+};
+
+/// "<path>: <reason>", the reason in the system's words ("No space left on device"), or just the
+/// reason when no path is known; empty without a failure.
+std::string describe(const EngineError& error);
+
+} // namespace quillo

@@ -1,0 +1,78 @@
+#include "OutputFile.h"
+
+#include "File.h"
+#include "FileSystem.h"
+#include "Paths.h"
+
+#include <cstdio>
+#include <random>
+
+namespace quillo {
+
+namespace {
+
+// Short and fixed in length, so that it fits wherever the final name fits; hidden on Linux.
+std::string temporaryName(std::uint32_t tag)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, ".quillo-%08x.part", tag);
+    return name;
+}
+
+std::uint32_t randomTag()
+{
+    static std::mt19937 generator{std::random_device{}()};
+    return static_cast<std::uint32_t>(generator());
+}
+
+} // namespace
+
+std::unique_ptr<OutputFile> OutputFile::create(FileSystem& fileSystem, const std::string& finalPath,
+                                               EngineError& error)
+{
+    const std::string folder(path::folderPart(finalPath));
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        auto temporaryPath = folder + temporaryName(randomTag());
+        if (auto file = fileSystem.createNewFile(temporaryPath))
+            return std::unique_ptr<OutputFile>(
+                new OutputFile(fileSystem, finalPath, std::move(temporaryPath), std::move(file)));
+        const int code = fileSystem.lastError();
+        // Another run's temporary file has that name: draw another one.
+        if (fileSystem.entryKind(temporaryPath) == EntryKind::None) {
+            error = {folder.empty() ? finalPath : folder, code};
+            return nullptr;
+        }
+    }
+    error = {folder.empty() ? finalPath : folder, fileSystem.lastError()};
+    return nullptr;
+}
+
+OutputFile::OutputFile(FileSystem& fileSystem, std::string finalPath, std::string temporaryPath,
+                       std::unique_ptr<File> file)
+    : m_fileSystem(fileSystem), m_finalPath(std::move(finalPath)),
+      m_temporaryPath(std::move(temporaryPath)), m_file(std::move(file))
+{}
+
+OutputFile::~OutputFile()
+{
+    if (m_committed)
+        return;
+    m_file.reset();
+    m_fileSystem.deleteFile(m_temporaryPath);
+}
+
+bool OutputFile::commit(EngineError& error)
+{
+    if (!m_file->close()) {
+        error = {m_finalPath, m_file->lastError()};
+        return false;
+    }
+    if (!m_fileSystem.renameFile(m_temporaryPath, m_finalPath)) {
+        error = {m_finalPath, m_fileSystem.lastError()};
+        return false;
+    }
+    m_committed = true;
+    return true;
+}
+
+} // namespace quillo
