@@ -1,6 +1,9 @@
 #include "MountTable.h"
 
 #include <charconv>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
 #include <vector>
 
 namespace quillo {
@@ -105,6 +108,25 @@ std::optional<MountEntry> findMount(std::string_view mountInfo, unsigned major, 
             byPrefix = std::move(*entry);
     }
     return byDevice ? byDevice : byPrefix;
+}
+
+bool isRemovableBlockDevice(const std::string& sysfsRoot, unsigned major, unsigned minor)
+{
+    const auto link =
+        sysfsRoot + "/dev/block/" + std::to_string(major) + ":" + std::to_string(minor);
+    char resolved[PATH_MAX];
+    if (::realpath(link.c_str(), resolved) == nullptr)
+        return false;
+    // A partition has no removable flag of its own; its disk, one level up, has.
+    std::string device(resolved);
+    for (int level = 0; level < 2 && !device.empty(); ++level) {
+        std::ifstream flag(device + "/removable");
+        char first = 0;
+        if (flag.get(first))
+            return first == '1';
+        device.erase(device.rfind('/'));
+    }
+    return false;
 }
 
 } // namespace quillo

@@ -25,4 +25,11 @@ std::optional<MountEntry> parseMountInfoLine(std::string_view line);
 std::optional<MountEntry> findMount(std::string_view mountInfo, unsigned major, unsigned minor,
                                     std::string_view canonicalFolder);
 
+/**
+ * Whether the block device major:minor lies on a disk marked removable, as the kernel's device
+ * tree under `sysfsRoot` (normally "/sys") tells. A partition counts as its disk. False when the
+ * tree does not know the device.
+ */
+bool isRemovableBlockDevice(const std::string& sysfsRoot, unsigned major, unsigned minor);
+
 } // namespace quillo

@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -17,6 +19,17 @@
 namespace quillo {
 
 namespace {
+
+FileIdentity identityFrom(const struct stat& info)
+{
+    FileIdentity identity;
+    identity.device = info.st_dev;
+    identity.number = info.st_ino;
+    identity.size = static_cast<std::uint64_t>(info.st_size);
+    identity.modified =
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    return identity;
+}
 
 /** A file descriptor with an exclusive advisory lock. */
 class PosixFile final : public File
@@ -84,6 +97,18 @@ public:
         }
     }
 
+    std::optional<FileIdentity> identity() override
+    {
+        struct stat info
+        {
+        };
+        if (::fstat(m_fd, &info) != 0) {
+            fail();
+            return std::nullopt;
+        }
+        return identityFrom(info);
+    }
+
     bool sync() override
     {
         if (::fsync(m_fd) == 0)
@@ -138,23 +163,6 @@ std::string readWholeFile(const char* path)
     return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 
-// A partition's removable flag lives on its disk, one level up in sysfs.
-bool isRemovableDevice(unsigned major, unsigned minor)
-{
-    const auto base = "/sys/dev/block/" + std::to_string(major) + ":" + std::to_string(minor);
-    char resolved[PATH_MAX];
-    if (::realpath(base.c_str(), resolved) == nullptr)
-        return false;
-    std::string device(resolved);
-    for (int level = 0; level < 2 && !device.empty(); ++level) {
-        const auto flag = readWholeFile((device + "/removable").c_str());
-        if (!flag.empty())
-            return flag.front() == '1';
-        device.erase(device.rfind('/'));
-    }
-    return false;
-}
-
 } // namespace
 
 bool SystemFileSystem::fail()
@@ -201,6 +209,76 @@ std::optional<std::uint64_t> SystemFileSystem::sizeOfFile(const std::string& pat
     return static_cast<std::uint64_t>(info.st_size);
 }
 
+EntryKind SystemFileSystem::entryKind(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    if (::lstat(path.c_str(), &info) != 0) {
+        fail();
+        return EntryKind::None;
+    }
+    if (S_ISREG(info.st_mode))
+        return EntryKind::File;
+    if (S_ISDIR(info.st_mode))
+        return EntryKind::Folder;
+    if (S_ISLNK(info.st_mode))
+        return EntryKind::Link;
+    return EntryKind::Other;
+}
+
+std::optional<FileIdentity> SystemFileSystem::identityOf(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    if (::lstat(path.c_str(), &info) != 0) {
+        fail();
+        return std::nullopt;
+    }
+    return identityFrom(info);
+}
+
+std::vector<std::string> SystemFileSystem::listFolder(const std::string& folder)
+{
+    DIR* const stream = ::opendir(folder.c_str());
+    if (stream == nullptr) {
+        fail();
+        return {};
+    }
+    std::vector<std::string> names;
+    for (;;) {
+        // Only errno tells the end of the folder from a failed read.
+        errno = 0;
+        const dirent* const entry = ::readdir(stream);
+        if (entry == nullptr)
+            break;
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
+    const int error = errno;
+    ::closedir(stream);
+    if (error != 0) {
+        m_lastError = error;
+        return {};
+    }
+    return names;
+}
+
+std::optional<std::size_t> SystemFileSystem::nameLimit(const std::string& folder)
+{
+    // -1 with errno untouched means the file system sets no limit.
+    errno = 0;
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (limit <= 0) {
+        if (errno != 0)
+            fail();
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(limit);
+}
+
 bool SystemFileSystem::createFolder(const std::string& path)
 {
     return ::mkdir(path.c_str(), 0777) == 0 || fail();
@@ -244,7 +322,8 @@ DriveKind SystemFileSystem::driveKind(const std::string& folder)
     const auto mount = findMount(table, major(info.st_dev), minor(info.st_dev), canonical);
     if (!mount)
         return DriveKind::Unknown;
-    return driveKindOfFileSystem(mount->type, isRemovableDevice(mount->major, mount->minor));
+    return driveKindOfFileSystem(mount->type,
+                                 isRemovableBlockDevice(m_sysfsRoot, mount->major, mount->minor));
 }
 
 std::optional<std::uint64_t> SystemFileSystem::freeSpace()
@@ -327,6 +406,29 @@ std::unique_ptr<File> SystemFileSystem::createFile(const std::string& path)
         return nullptr;
     }
     return std::make_unique<PosixFile>(fd);
+}
+
+std::unique_ptr<File> SystemFileSystem::createNewFile(const std::string& path)
+{
+    // O_EXCL also refuses a symbolic link of that name, even one that points nowhere.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        fail();
+        return nullptr;
+    }
+    // Another program got hold of the new file first. The empty file stays: removing it by name
+    // could remove what that program has put there meanwhile.
+    if (!lockExclusively(fd)) {
+        m_lastError = EBUSY;
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<PosixFile>(fd);
+}
+
+bool SystemFileSystem::renameFile(const std::string& from, const std::string& to)
+{
+    return ::rename(from.c_str(), to.c_str()) == 0 || fail();
 }
 
 } // namespace quillo

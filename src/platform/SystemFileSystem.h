@@ -2,16 +2,27 @@
 
 #include "FileSystem.h"
 
+#include <string>
+#include <utility>
+
 namespace quillo {
 
 /** The operating system's file system: POSIX calls on Linux, Win32 calls on Windows. */
 class SystemFileSystem final : public FileSystem
 {
 public:
+    /// `sysfsRoot` is where Linux finds the kernel's device tree (whether a disk is removable);
+    /// tests point it at a tree of their own. Windows ignores it.
+    explicit SystemFileSystem(std::string sysfsRoot = "/sys") : m_sysfsRoot(std::move(sysfsRoot)) {}
+
     bool fileExists(const std::string& path) override;
     bool folderExists(const std::string& path) override;
     bool pathExists(const std::string& path) override;
     std::optional<std::uint64_t> sizeOfFile(const std::string& path) override;
+    EntryKind entryKind(const std::string& path) override;
+    std::optional<FileIdentity> identityOf(const std::string& path) override;
+    std::vector<std::string> listFolder(const std::string& folder) override;
+    std::optional<std::size_t> nameLimit(const std::string& folder) override;
     bool createFolder(const std::string& path) override;
     bool setCurrentDirectory(const std::string& path) override;
     std::string currentDirectory() override;
@@ -22,11 +33,14 @@ public:
     bool syncFolder(const std::string& folder) override;
     std::unique_ptr<File> openRead(const std::string& path) override;
     std::unique_ptr<File> createFile(const std::string& path) override;
+    std::unique_ptr<File> createNewFile(const std::string& path) override;
+    bool renameFile(const std::string& from, const std::string& to) override;
     int lastError() const override { return m_lastError; }
 
 private:
     bool fail();
 
+    std::string m_sysfsRoot;
     int m_lastError = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "MountTable.h"
 
+#include "FakeSysfs.h"
+
 #include <gtest/gtest.h>
 #include <optional>
 #include <string_view>
@@ -118,6 +120,36 @@ TEST(MountTableTest, FindsNothingWithoutAMatchingMount)
     EXPECT_FALSE(findMount("", 8, 2, "/home"));
     EXPECT_FALSE(findMount("garbage\n\n", 8, 2, "/home"));
     EXPECT_FALSE(findMount("50 28 8:17 / /mnt/usb rw - vfat /dev/sdb1 rw\n", 8, 17, "/mnt/usbx"));
+}
+
+TEST(MountTableTest, TellsRemovableDisksFromTheDeviceTree)
+{
+    test::FakeSysfs sysfs;
+    sysfs.addDisk("sdb", 8, 16, "1\n");
+    sysfs.addPartition("sdb", "sdb1", 8, 17);
+    sysfs.addDisk("sda", 8, 0, "0\n");
+    sysfs.addPartition("sda", "sda1", 8, 1);
+    sysfs.addDisk("nvme0n1", 259, 0, std::nullopt);
+    sysfs.addPartition("nvme0n1", "nvme0n1p1", 259, 1);
+
+    struct
+    {
+        const char* name;
+        unsigned major;
+        unsigned minor;
+        bool removable;
+    } const cases[] = {
+        {"removable disk", 8, 16, true},
+        {"partition of a removable disk", 8, 17, true},
+        {"fixed disk", 8, 0, false},
+        {"partition of a fixed disk", 8, 1, false},
+        {"partition of a disk without a flag", 259, 1, false},
+        {"device the tree does not know", 8, 99, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isRemovableBlockDevice(sysfs.root(), c.major, c.minor), c.removable);
+    }
 }
 
 } // namespace

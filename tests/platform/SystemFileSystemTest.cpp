@@ -1,7 +1,10 @@
 #include "SystemFileSystem.h"
 
+#include "FakeSysfs.h"
+#include "MountTable.h"
 #include "TempFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -11,7 +14,10 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+#include <vector>
 
 namespace quillo {
 namespace {
@@ -82,10 +88,19 @@ public:
     std::int64_t size() override { return 0; }
     std::int64_t read(void*, std::size_t) override { return 0; }
     std::int64_t write(const void*, std::size_t n) override { return static_cast<std::int64_t>(n); }
+    std::optional<FileIdentity> identity() override { return std::nullopt; }
     bool sync() override { return true; }
     bool close() override { return true; }
     int lastError() const override { return 0; }
 };
+
+// Sets a file's modification time to the nanosecond.
+void setModified(const std::string& path, std::int64_t nanoseconds)
+{
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {nanoseconds / 1'000'000'000, nanoseconds % 1'000'000'000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
 
 class SystemFileSystemTest : public ::testing::Test
 {
@@ -330,6 +345,224 @@ TEST_F(SystemFileSystemTest, DeletesFiles)
 
     EXPECT_FALSE(fs.deleteFile(tf / "piece.1"));
     EXPECT_EQ(fs.lastError(), ENOENT);
+}
+
+TEST_F(SystemFileSystemTest, TellsWhatStandsAtAName)
+{
+    writeFile(tf / "file", "x");
+    ASSERT_EQ(::mkdir((tf / "folder").c_str(), 0777), 0);
+    ASSERT_EQ(::symlink((tf / "file").c_str(), (tf / "fileLink").c_str()), 0);
+    ASSERT_EQ(::symlink((tf / "folder").c_str(), (tf / "folderLink").c_str()), 0);
+    ASSERT_EQ(::symlink((tf / "gone").c_str(), (tf / "dangling").c_str()), 0);
+    ASSERT_EQ(::mkfifo((tf / "fifo").c_str(), 0666), 0);
+
+    struct
+    {
+        const char* name;
+        EntryKind kind;
+    } const cases[] = {
+        {"file", EntryKind::File},     {"folder", EntryKind::Folder},
+        {"fileLink", EntryKind::Link}, {"folderLink", EntryKind::Link},
+        {"dangling", EntryKind::Link}, {"fifo", EntryKind::Other},
+        {"missing", EntryKind::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fs.entryKind(tf / c.name), c.kind);
+    }
+    EXPECT_EQ(fs.lastError(), ENOENT);
+}
+
+TEST_F(SystemFileSystemTest, IdentityFollowsTheFileNotTheName)
+{
+    const auto path = tf / "piece.1";
+    writeFile(path, "abc");
+    const std::int64_t modified = 1'234'567'890'123'456'789;
+    setModified(path, modified);
+
+    auto file = fs.openRead(path);
+    ASSERT_NE(file, nullptr);
+    const auto opened = file->identity();
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(opened->size, 3u);
+    EXPECT_EQ(opened->modified, modified);
+    EXPECT_EQ(fs.identityOf(path), opened);
+    file.reset();
+
+    // Another name, the same file.
+    ASSERT_TRUE(fs.renameFile(path, tf / "piece.2"));
+    const auto renamed = fs.identityOf(tf / "piece.2");
+    ASSERT_TRUE(renamed.has_value());
+    EXPECT_TRUE(renamed->sameFile(*opened));
+    EXPECT_EQ(renamed, opened);
+
+    // Another file under the old name.
+    writeFile(path, "abc");
+    const auto other = fs.identityOf(path);
+    ASSERT_TRUE(other.has_value());
+    EXPECT_FALSE(other->sameFile(*opened));
+
+    // An append changes size and time, not which file it is.
+    auto appended = fs.createFile(tf / "log");
+    ASSERT_NE(appended, nullptr);
+    ASSERT_TRUE(writeAll(*appended, "first"));
+    setModified(tf / "log", modified);
+    const auto before = appended->identity();
+    ASSERT_TRUE(writeAll(*appended, "second"));
+    const auto after = appended->identity();
+    ASSERT_TRUE(before.has_value() && after.has_value());
+    EXPECT_TRUE(after->sameFile(*before));
+    EXPECT_EQ(before->size, 5u);
+    EXPECT_EQ(after->size, 11u);
+    EXPECT_NE(after->modified, modified);
+
+    EXPECT_FALSE(fs.identityOf(tf / "missing").has_value());
+    EXPECT_EQ(fs.lastError(), ENOENT);
+}
+
+TEST_F(SystemFileSystemTest, IdentityOfALinkIsTheLinks)
+{
+    writeFile(tf / "file", "content");
+    ASSERT_EQ(::symlink((tf / "file").c_str(), (tf / "link").c_str()), 0);
+    ASSERT_EQ(::symlink((tf / "gone").c_str(), (tf / "dangling").c_str()), 0);
+
+    const auto file = fs.identityOf(tf / "file");
+    const auto link = fs.identityOf(tf / "link");
+    ASSERT_TRUE(file.has_value() && link.has_value());
+    EXPECT_FALSE(link->sameFile(*file));
+    EXPECT_EQ(link->size, (tf / "file").size()); // a link's size is the length of its target
+    EXPECT_TRUE(fs.identityOf(tf / "dangling").has_value());
+}
+
+TEST_F(SystemFileSystemTest, CreateNewFileRefusesATakenName)
+{
+    writeFile(tf / "file", "keep");
+    ASSERT_EQ(::mkdir((tf / "folder").c_str(), 0777), 0);
+    ASSERT_EQ(::symlink((tf / "file").c_str(), (tf / "link").c_str()), 0);
+    ASSERT_EQ(::symlink((tf / "gone").c_str(), (tf / "dangling").c_str()), 0);
+
+    for (const char* name : {"file", "folder", "link", "dangling"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(fs.createNewFile(tf / name), nullptr);
+        EXPECT_EQ(fs.lastError(), EEXIST);
+    }
+    EXPECT_EQ(readFile(tf / "file"), "keep");
+    // Following the dangling link would have created its target.
+    EXPECT_EQ(fs.entryKind(tf / "gone"), EntryKind::None);
+
+    EXPECT_EQ(fs.createNewFile(tf / "missing/x.1"), nullptr);
+    EXPECT_EQ(fs.lastError(), ENOENT);
+}
+
+TEST_F(SystemFileSystemTest, CreateNewFileMakesAHeldEmptyFile)
+{
+    const auto path = tf / "holiday.avi.part";
+    auto file = fs.createNewFile(path);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->size(), 0);
+    EXPECT_FALSE(ForeignLock(path, LOCK_SH).locked());
+    EXPECT_EQ(fs.openRead(path), nullptr);
+
+    ASSERT_TRUE(writeAll(*file, "data"));
+    EXPECT_TRUE(file->close());
+    EXPECT_EQ(readFile(path), "data");
+    EXPECT_TRUE(ForeignLock(path, LOCK_EX).locked());
+}
+
+TEST_F(SystemFileSystemTest, RenameReplacesTheTargetInOneStep)
+{
+    const auto source = tf / "holiday.avi.part";
+    const auto target = tf / "holiday.avi";
+    writeFile(source, "new content");
+    writeFile(target, "old");
+    const auto sourceIdentity = fs.identityOf(source);
+    ASSERT_TRUE(sourceIdentity.has_value());
+    auto oldTarget = fs.openRead(target);
+    ASSERT_NE(oldTarget, nullptr);
+
+    ASSERT_TRUE(fs.renameFile(source, target));
+    EXPECT_EQ(readFile(target), "new content");
+    EXPECT_EQ(fs.entryKind(source), EntryKind::None);
+    EXPECT_EQ(fs.identityOf(target), sourceIdentity);
+    // The replaced file lives on, untouched, for whoever still has it open.
+    EXPECT_EQ(readAll(*oldTarget), "old");
+
+    EXPECT_FALSE(fs.renameFile(source, target));
+    EXPECT_EQ(fs.lastError(), ENOENT);
+    EXPECT_EQ(readFile(target), "new content");
+}
+
+TEST_F(SystemFileSystemTest, ListsTheNamesInAFolder)
+{
+    EXPECT_TRUE(fs.listFolder(tf.path()).empty());
+
+    for (const char* name : {"b.1", "a.1", ".hidden"})
+        writeFile(tf / name, "x");
+    ASSERT_EQ(::mkdir((tf / "folder").c_str(), 0777), 0);
+    writeFile(tf / "folder/inside", "x");
+    ASSERT_EQ(::symlink((tf / "gone").c_str(), (tf / "dangling").c_str()), 0);
+
+    auto names = fs.listFolder(tf.path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".hidden", "a.1", "b.1", "dangling", "folder"}));
+
+    EXPECT_TRUE(fs.listFolder(tf / "missing").empty());
+    EXPECT_EQ(fs.lastError(), ENOENT);
+    EXPECT_TRUE(fs.listFolder(tf / "a.1").empty());
+    EXPECT_EQ(fs.lastError(), ENOTDIR);
+}
+
+TEST_F(SystemFileSystemTest, TellsTheLongestName)
+{
+    struct statvfs info
+    {
+    };
+    ASSERT_EQ(::statvfs(tf.path().c_str(), &info), 0);
+    const auto limit = fs.nameLimit(tf.path());
+    ASSERT_TRUE(limit.has_value());
+    EXPECT_GE(*limit, 14u);
+    EXPECT_EQ(*limit, info.f_namemax);
+
+    EXPECT_FALSE(fs.nameLimit(tf / "missing").has_value());
+    EXPECT_EQ(fs.lastError(), ENOENT);
+}
+
+TEST_F(SystemFileSystemTest, FreeSpaceIsInBytes)
+{
+    ASSERT_TRUE(fs.setCurrentDirectory(tf.path()));
+    const auto free = fs.freeSpace();
+    struct statvfs info
+    {
+    };
+    ASSERT_EQ(::statvfs(".", &info), 0);
+    ASSERT_TRUE(free.has_value());
+    const auto expected = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+    // Other programs may write in between; a unit mistake is off by a factor of thousands.
+    const std::uint64_t slack = 1 << 20;
+    EXPECT_LE(*free, expected + slack);
+    EXPECT_GE(*free + slack, expected);
+}
+
+TEST_F(SystemFileSystemTest, AsksTheDiskUnderTheMountWhetherItIsRemovable)
+{
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(tf.path().c_str(), &info), 0);
+    const auto mount = findMount(readFile("/proc/self/mountinfo"), major(info.st_dev),
+                                 minor(info.st_dev), canonical(tf.path()));
+    ASSERT_TRUE(mount.has_value());
+    if (driveKindOfFileSystem(mount->type, true) == driveKindOfFileSystem(mount->type, false))
+        GTEST_SKIP() << "the temporary folder is on " << mount->type << ", which has no disk";
+
+    for (const bool removable : {true, false}) {
+        SCOPED_TRACE(removable ? "removable" : "fixed");
+        test::FakeSysfs sysfs;
+        sysfs.addDisk("sdz", mount->major + 1, 0, removable ? "1\n" : "0\n");
+        sysfs.addPartition("sdz", "sdz1", mount->major, mount->minor);
+        EXPECT_EQ(SystemFileSystem(sysfs.root()).driveKind(tf.path()),
+                  driveKindOfFileSystem(mount->type, removable));
+    }
 }
 
 } // namespace
