@@ -21,6 +21,26 @@ DWORD transferSize(std::size_t n)
     return static_cast<DWORD>(std::min(n, kMaxTransfer));
 }
 
+std::uint64_t joined(DWORD high, DWORD low)
+{
+    return (std::uint64_t{high} << 32) | low;
+}
+
+// The identity of an open handle; the time stays in FILETIME ticks.
+std::optional<FileIdentity> identityOfHandle(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle, &info))
+        return std::nullopt;
+    FileIdentity identity;
+    identity.device = info.dwVolumeSerialNumber;
+    identity.number = joined(info.nFileIndexHigh, info.nFileIndexLow);
+    identity.size = joined(info.nFileSizeHigh, info.nFileSizeLow);
+    identity.modified = static_cast<std::int64_t>(
+        joined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime));
+    return identity;
+}
+
 /** A file handle opened with share mode 0, so no other program can open the file meanwhile. */
 class WinFile final : public File
 {
@@ -50,6 +70,14 @@ public:
         if (!::WriteFile(m_handle, buffer, transferSize(n), &count, nullptr))
             return fail();
         return count;
+    }
+
+    std::optional<FileIdentity> identity() override
+    {
+        auto identity = identityOfHandle(m_handle);
+        if (!identity)
+            fail();
+        return identity;
     }
 
     bool sync() override
@@ -103,6 +131,28 @@ std::size_t nextSeparator(const std::string& path, std::size_t from)
             return i;
     }
     return std::string::npos;
+}
+
+bool endsWithSeparator(const std::string& path)
+{
+    std::size_t last = std::string::npos;
+    for (auto at = nextSeparator(path, 0); at != std::string::npos;
+         at = nextSeparator(path, at + 1))
+        last = at;
+    return last != std::string::npos && last + 1 == path.size();
+}
+
+// Only symbolic links and junctions redirect a name. Other reparse points, such as cloud or
+// deduplicated files, are ordinary files to their users.
+bool isLinkReparsePoint(const std::string& path)
+{
+    WIN32_FIND_DATAA data{};
+    const HANDLE search = ::FindFirstFileA(path.c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    ::FindClose(search);
+    return data.dwReserved0 == IO_REPARSE_TAG_SYMLINK ||
+           data.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT;
 }
 
 // The root GetDriveTypeA wants: "C:\" for a drive path, "\\server\share\" for a network path.
@@ -181,6 +231,84 @@ std::optional<std::uint64_t> SystemFileSystem::sizeOfFile(const std::string& pat
     if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return std::nullopt;
     return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+}
+
+EntryKind SystemFileSystem::entryKind(const std::string& path)
+{
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        fail();
+        return EntryKind::None;
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && isLinkReparsePoint(path))
+        return EntryKind::Link;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return EntryKind::Folder;
+    if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0)
+        return EntryKind::Other;
+    return EntryKind::File;
+}
+
+std::optional<FileIdentity> SystemFileSystem::identityOf(const std::string& path)
+{
+    // Reading attributes only neither needs nor disturbs any sharing: a file that another program
+    // holds exclusively still answers. FILE_FLAG_OPEN_REPARSE_POINT keeps a link unfollowed.
+    const HANDLE handle = ::CreateFileA(
+        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        fail();
+        return std::nullopt;
+    }
+    auto identity = identityOfHandle(handle);
+    if (!identity)
+        fail();
+    ::CloseHandle(handle);
+    return identity;
+}
+
+std::vector<std::string> SystemFileSystem::listFolder(const std::string& folder)
+{
+    const auto pattern = folder + (endsWithSeparator(folder) ? "*" : "\\*");
+    WIN32_FIND_DATAA data{};
+    const HANDLE search = ::FindFirstFileA(pattern.c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) {
+        fail();
+        return {};
+    }
+    std::vector<std::string> names;
+    do {
+        const std::string name(data.cFileName);
+        if (name != "." && name != "..")
+            names.push_back(name);
+    } while (::FindNextFileA(search, &data));
+    const DWORD error = ::GetLastError();
+    ::FindClose(search);
+    if (error != ERROR_NO_MORE_FILES) {
+        m_lastError = static_cast<int>(error);
+        return {};
+    }
+    return names;
+}
+
+std::optional<std::size_t> SystemFileSystem::nameLimit(const std::string& folder)
+{
+    char root[MAX_PATH + 1];
+    if (!::GetVolumePathNameA(folder.c_str(), root, sizeof root)) {
+        fail();
+        return std::nullopt;
+    }
+    // The limit counts UTF-16 units. A name in the code page never has more characters than
+    // bytes, so taking it as a byte count errs on the safe side.
+    DWORD maximumComponent = 0;
+    if (!::GetVolumeInformationA(root, nullptr, 0, nullptr, &maximumComponent, nullptr, nullptr,
+                                 0)) {
+        fail();
+        return std::nullopt;
+    }
+    if (maximumComponent == 0)
+        return std::nullopt;
+    return maximumComponent;
 }
 
 bool SystemFileSystem::createFolder(const std::string& path)
@@ -271,6 +399,20 @@ std::unique_ptr<File> SystemFileSystem::createFile(const std::string& path)
     const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     return diskFile(handle, m_lastError);
+}
+
+std::unique_ptr<File> SystemFileSystem::createNewFile(const std::string& path)
+{
+    // CREATE_NEW fails with ERROR_FILE_EXISTS for any entry of that name, a link included.
+    const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return diskFile(handle, m_lastError);
+}
+
+bool SystemFileSystem::renameFile(const std::string& from, const std::string& to)
+{
+    // Within one folder this is a single rename in the file system, never a copy.
+    return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) || fail();
 }
 
 } // namespace quillo
