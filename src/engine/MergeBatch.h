@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,17 +17,37 @@ class FileSystem;
  */
 namespace mergebatch {
 
-/// Throws InOutError(3) when the file name of `sourceFN` cannot stand safely in a batch line
-/// (a double quote or a control character). Run it before a split that will want the file.
-void checkName(std::string_view sourceFN);
+/// Lines of the file stay shorter than this; the interpreter cuts a line at 8,191 characters.
+/// Counted in bytes, which are never fewer than the interpreter's characters.
+inline constexpr std::size_t kLineLimit = 8000;
 
-/// The file's text: eight lines joined by CR LF, none after the last; a UTF-8 system adds a
-/// code-page line after the first when the text is not plain ASCII. Throws like checkName().
+/**
+ * Throws InOutError(3) when the file name of `sourceFN` cannot be used by the batch file: when it
+ * cannot stand safely in a batch line (a double quote or a control character), when Windows cannot
+ * hold it (any of \ / : * ? < > |, a trailing space or dot, or a device name such as CON, NUL,
+ * COM1 or LPT1 with or without an extension, in any letter case), or when N.bat (the longest name
+ * a merge script takes) would be longer than `nameLimit` bytes. Run it before a split that will
+ * want the file; the destination folder's FileSystem::nameLimit() gives the limit.
+ */
+void checkName(std::string_view sourceFN, std::optional<std::size_t> nameLimit = std::nullopt);
+
+/**
+ * The file's text: eight lines joined by CR LF, none after the last; a UTF-8 system adds a
+ * code-page line after the first when the text is not plain ASCII. A set whose copy line would
+ * reach kLineLimit is copied in several lines instead, the first creating N and each further one
+ * appending its pieces to N, each line as full as it can be. Throws like checkName().
+ */
 std::string text(std::string_view sourceFN, std::uint32_t pieceCount, std::string_view title,
                  std::string_view webAddress);
 
-/// Writes N.bat into `destFolder`, replacing any file of that name. Throws InOutError when the
-/// file cannot be created, written or closed; a file created stays as far as it got.
+/**
+ * Writes N.bat into `destFolder`, replacing a file of that name. The text goes to a temporary
+ * file in that folder that is renamed to N.bat only when complete; on any failure the old N.bat
+ * stays as it was and the temporary file is removed. Throws InOutError: 3 when checkName() refuses
+ * the name (against the folder's name limit), 5 when something other than a regular file (a
+ * folder, link, pipe or device) or a file another program holds stands at N.bat, and the system's
+ * mapped code when the file cannot be created, written or renamed.
+ */
 void write(FileSystem& fileSystem, std::string_view sourceFN, std::string_view destFolder,
            std::uint32_t pieceCount, std::string_view title, std::string_view webAddress);
 

@@ -11,12 +11,15 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace quillo {
 namespace {
@@ -46,6 +49,15 @@ std::string expectedBatch(std::string_view title, bool codePageLine, std::string
 bool folderIsEmpty(const std::string& folder)
 {
     return std::filesystem::is_empty(folder);
+}
+
+std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // Runs `action` and returns the InOutError it throws; fails the test when it throws none.
@@ -110,6 +122,100 @@ TEST(MergeBatchTest, WritesTheExactBatchFile)
         SystemFileSystem fs;
         mergebatch::write(fs, c.sourceFN, tf.path(), c.pieces, c.title, kWeb);
         EXPECT_EQ(readFile(tf / c.batchName), expected);
+        EXPECT_EQ(namesIn(tf.path()), std::vector<std::string>{std::string(c.batchName)});
+    }
+}
+
+// The copy lines at the end of a batch text.
+std::vector<std::string> copyLinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    auto start = text.find("pause\r\n") + 7;
+    for (;;) {
+        const auto end = text.find("\r\n", start);
+        lines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos)
+            return lines;
+        start = end + 2;
+    }
+}
+
+// The set in one copy line, as a short set has it; `name` is escaped.
+std::string singleCopyLine(const std::string& name, std::uint32_t pieces)
+{
+    std::string line = "copy /b ";
+    for (std::uint32_t number = 1; number <= pieces; ++number)
+        line += (number > 1 ? "+\"" : "\"") + name + '.' + std::to_string(number) + '"';
+    return line + " \"" + name + "\">>nul";
+}
+
+TEST(MergeBatchTest, CopiesALongSetInSeveralLinesUnderTheLimit)
+{
+    struct
+    {
+        const char* label;
+        std::string sourceFN;
+        std::string escapedName;
+        std::uint32_t pieces;
+        std::size_t singleLineLength; ///< checked when not 0: the case sits at the limit
+        bool codePageLine;
+    } const cases[] = {
+        {"one byte under the limit", "film.x", "film.x", 622, 7999, false},
+        {"at the limit", "a.bin", "a.bin", 674, 8000, false},
+        {"at the limit once % is doubled", "5%.x", "5%%.x", 674, 8000, false},
+        {"737 pieces", "/films/data.bin", "data.bin", 737, 0, false},
+        {"100,000 pieces", "holiday.avi", "holiday.avi", 100000, 0, false},
+        // counted in bytes, of which UTF-8 has more than characters
+        {"Chinese name", "假期 影片.avi", "假期 影片.avi", 3000, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto single = singleCopyLine(c.escapedName, c.pieces);
+        if (c.singleLineLength != 0) {
+            ASSERT_EQ(single.size(), c.singleLineLength);
+        }
+        const auto text = mergebatch::text(c.sourceFN, c.pieces, kTitle, kWeb);
+        if (single.size() < mergebatch::kLineLimit) {
+            EXPECT_EQ(text, expectedBatch(kTitle, c.codePageLine, single));
+            continue;
+        }
+
+        // Everything before the copy lines is as in a short set.
+        const auto copyStart = text.find("pause\r\n") + 7;
+        EXPECT_EQ(text.substr(0, copyStart), expectedBatch(kTitle, c.codePageLine, ""));
+
+        const auto lines = copyLinesOf(text);
+        ASSERT_GE(lines.size(), 2u);
+        const auto quotedName = '"' + c.escapedName + '"';
+        const auto target = ' ' + quotedName + ">>nul";
+        std::uint32_t next = 1;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "line " << i + 1);
+            const auto& line = lines[i];
+            EXPECT_LT(line.size(), 8000u);
+            // The first line creates N; the others append to it.
+            const std::string head = i == 0 ? "copy /b " : "copy /b " + quotedName + '+';
+            ASSERT_EQ(line.substr(0, head.size()), head);
+            ASSERT_GE(line.size(), head.size() + target.size());
+            ASSERT_EQ(line.substr(line.size() - target.size()), target);
+
+            // Its pieces follow on from the line before.
+            std::string pieces;
+            const auto firstInLine = next;
+            do {
+                pieces += (next > firstInLine ? "+\"" : "\"") + c.escapedName + '.' +
+                          std::to_string(next) + '"';
+                ++next;
+            } while (pieces.size() < line.size() - head.size() - target.size() && next <= c.pieces);
+            EXPECT_EQ(line.substr(head.size(), line.size() - head.size() - target.size()), pieces);
+
+            // A line takes as many pieces as fit.
+            if (i + 1 < lines.size()) {
+                const auto nextPiece = "+\"" + c.escapedName + '.' + std::to_string(next) + '"';
+                EXPECT_GE(line.size() + nextPiece.size(), 8000u);
+            }
+        }
+        EXPECT_EQ(next, c.pieces + 1) << "every piece once, in order";
     }
 }
 
@@ -138,6 +244,21 @@ TEST(MergeBatchTest, ReplacesAnExistingBatchFile)
               expectedBatch(kTitle, false, R"(copy /b "holiday.avi.1" "holiday.avi">>nul)"));
 }
 
+// Every way in refuses `name` with "Invalid filename", and nothing is written.
+void expectRefused(std::string_view name)
+{
+    TempFolder tf;
+    SystemFileSystem fs;
+    for (const auto& error :
+         {thrownBy([&] { mergebatch::checkName(name); }),
+          thrownBy([&] { mergebatch::text(name, 2, kTitle, kWeb); }),
+          thrownBy([&] { mergebatch::write(fs, name, tf.path(), 2, kTitle, kWeb); })}) {
+        EXPECT_EQ(error.code(), 3);
+        EXPECT_STREQ(error.what(), "Invalid filename");
+    }
+    EXPECT_TRUE(folderIsEmpty(tf.path()));
+}
+
 TEST(MergeBatchTest, RefusesNamesThatCannotStandInABatchLine)
 {
     const std::string_view badNames[] = {
@@ -146,21 +267,83 @@ TEST(MergeBatchTest, RefusesNamesThatCannotStandInABatchLine)
     };
     for (const auto name : badNames) {
         SCOPED_TRACE(::testing::Message() << "name \"" << name << '"');
-        TempFolder tf;
-        SystemFileSystem fs;
-
-        for (const auto& error :
-             {thrownBy([&] { mergebatch::checkName(name); }),
-              thrownBy([&] { mergebatch::text(name, 2, kTitle, kWeb); }),
-              thrownBy([&] { mergebatch::write(fs, name, tf.path(), 2, kTitle, kWeb); })}) {
-            EXPECT_EQ(error.code(), 3);
-            EXPECT_STREQ(error.what(), "Invalid filename");
-        }
-        EXPECT_TRUE(folderIsEmpty(tf.path()));
+        expectRefused(name);
     }
 
     // Only the bare name goes into the file; the source's folder may hold anything.
     EXPECT_NO_THROW(mergebatch::checkName("/odd\"folder/holiday.avi"));
+}
+
+TEST(MergeBatchTest, RefusesNamesWindowsCannotHold)
+{
+    const std::string_view badNames[] = {
+        // characters
+        "back\\slash.avi",
+        "time 10:30.avi",
+        "star*.avi",
+        "why?.avi",
+        "a<b.avi",
+        "a>b.avi",
+        "a|b.avi",
+        // Windows would drop these, rebuilding another name
+        "trailing space.avi ",
+        "trailing dot.",
+        "..",
+        // devices, bare or with any extension, in any case
+        "CON",
+        "con.txt",
+        "Com1.tar.gz",
+        "prn.doc",
+        "AUX",
+        "nul",
+        "nUl.avi",
+        "lpt9",
+        "LPT1.bin",
+        "COM9",
+        "con .txt",
+    };
+    for (const auto name : badNames) {
+        SCOPED_TRACE(::testing::Message() << "name \"" << name << '"');
+        expectRefused(name);
+    }
+
+    const std::string_view nearMisses[] = {
+        "console.txt", "com10",         "a.b",     "lpt",    "COM",       "nulled.avi",
+        "x.con",       "aux-files.zip", ".hidden", "a .avi", "lpt1x.bin", "Com1a",
+    };
+    for (const auto name : nearMisses) {
+        SCOPED_TRACE(::testing::Message() << "name \"" << name << '"');
+        EXPECT_NO_THROW(mergebatch::checkName(name));
+        EXPECT_NO_THROW(mergebatch::text(name, 2, kTitle, kWeb));
+    }
+}
+
+TEST(MergeBatchTest, RefusesANameLongerThanTheLimitAllows)
+{
+    const std::string name251(251, 'n');
+    struct
+    {
+        const char* label;
+        std::string sourceFN;
+        std::optional<std::size_t> limit;
+        bool refused;
+    } const cases[] = {
+        {"N.bat just fits", "/films/" + name251, 255, false},
+        {"N.bat one byte over", "/films/" + name251 + "x", 255, true},
+        {"no limit known", std::string(1000, 'n'), std::nullopt, false},
+        // bytes count, not characters: 10 bytes, 6 characters
+        {"UTF-8 name", "假期.avi", 14, false},
+        {"UTF-8 name one byte over", "假期.avi", 13, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.refused)
+            EXPECT_EQ(thrownBy([&] { mergebatch::checkName(c.sourceFN, c.limit); }).code(), 3);
+        else
+            EXPECT_NO_THROW(mergebatch::checkName(c.sourceFN, c.limit));
+    }
+    // The one-argument form knows no limit.
+    EXPECT_NO_THROW(mergebatch::checkName(std::string(1000, 'n')));
 }
 
 TEST(MergeBatchTest, ReportsADestinationThatCannotBeWritten)
@@ -207,6 +390,7 @@ struct FileScript
     std::size_t maxPerWrite = SIZE_MAX; ///< short writes
     std::size_t capacity = SIZE_MAX;    ///< bytes accepted before writes fail
     int writeError = 0;                 ///< errno once full; 0: writes return 0 instead
+    int syncError = 0;
     int closeError = 0;
 };
 
@@ -228,7 +412,12 @@ public:
         m_bytes.append(static_cast<const char*>(buffer), count);
         return static_cast<std::int64_t>(count);
     }
-    bool sync() override { return true; }
+    std::optional<FileIdentity> identity() override { return std::nullopt; }
+    bool sync() override
+    {
+        m_error = m_script.syncError;
+        return m_error == 0;
+    }
     bool close() override
     {
         m_error = m_script.closeError;
@@ -242,34 +431,67 @@ private:
     int m_error = 0;
 };
 
-/** A disk whose one created file follows a script; createFile fails with `createError`. */
+/**
+ * A disk whose one created file follows a script: createNewFile fails with `createError`,
+ * renameFile with `renameError`. Nothing stands at any name beforehand.
+ */
 class ScriptedFileSystem final : public FileSystem
 {
 public:
     FileScript script;
     int createError = 0;
+    int renameError = 0;
+    std::optional<std::size_t> limit;
     std::string createdPath;
+    std::string renamedTo;
+    std::vector<std::string> deleted;
     std::string bytes;
 
     bool fileExists(const std::string&) override { return false; }
     bool folderExists(const std::string&) override { return true; }
+    EntryKind entryKind(const std::string&) override { return EntryKind::None; }
+    std::optional<FileIdentity> identityOf(const std::string&) override { return std::nullopt; }
+    std::vector<std::string> listFolder(const std::string&) override { return {}; }
+    std::optional<std::size_t> nameLimit(const std::string&) override { return limit; }
     bool createFolder(const std::string&) override { return true; }
     bool setCurrentDirectory(const std::string&) override { return true; }
     std::string currentDirectory() override { return "/"; }
     void leaveCurrentDirectory() override {}
     DriveKind driveKind(const std::string&) override { return DriveKind::Fixed; }
     std::optional<std::uint64_t> freeSpace() override { return std::nullopt; }
-    bool deleteFile(const std::string&) override { return true; }
+    bool deleteFile(const std::string& path) override
+    {
+        deleted.push_back(path);
+        return true;
+    }
     bool syncFolder(const std::string&) override { return true; }
     std::unique_ptr<File> openRead(const std::string&) override { return nullptr; }
-    std::unique_ptr<File> createFile(const std::string& path) override
+    std::unique_ptr<File> createFile(const std::string&) override
+    {
+        ADD_FAILURE() << "the batch file is written under a temporary name";
+        return nullptr;
+    }
+    std::unique_ptr<File> createNewFile(const std::string& path) override
     {
         createdPath = path;
+        m_error = createError;
         if (createError != 0)
             return nullptr;
         return std::make_unique<ScriptedFile>(script, bytes);
     }
-    int lastError() const override { return createError; }
+    bool renameFile(const std::string& from, const std::string& to) override
+    {
+        EXPECT_EQ(from, createdPath);
+        m_error = renameError;
+        if (renameError != 0)
+            return false;
+        renamedTo = to;
+        return true;
+    }
+    int lastError() const override { return m_error; }
+
+private:
+    int m_error = 0;
 };
 
 TEST(MergeBatchTest, KeepsWritingAfterShortWrites)
@@ -277,8 +499,10 @@ TEST(MergeBatchTest, KeepsWritingAfterShortWrites)
     ScriptedFileSystem fs;
     fs.script.maxPerWrite = 7;
     mergebatch::write(fs, "holiday.avi", "/dest", 3, kTitle, kWeb);
-    EXPECT_EQ(fs.createdPath, "/dest/holiday.avi.bat");
+    EXPECT_EQ(fs.createdPath.substr(0, 6), "/dest/");
+    EXPECT_EQ(fs.renamedTo, "/dest/holiday.avi.bat");
     EXPECT_EQ(fs.bytes, mergebatch::text("holiday.avi", 3, kTitle, kWeb));
+    EXPECT_TRUE(fs.deleted.empty());
 }
 
 TEST(MergeBatchTest, TurnsWriteFailuresIntoInOutErrors)
@@ -290,6 +514,7 @@ TEST(MergeBatchTest, TurnsWriteFailuresIntoInOutErrors)
         FileScript script;
         int expectedCode;
         std::string expectedText;
+        int renameError = 0;
     } const cases[] = {
         {"no more handles", EMFILE, {}, 4, "Too many open files"},
         {"write returns nothing", 0, {.capacity = 20}, 101, "Disk full"},
@@ -300,17 +525,81 @@ TEST(MergeBatchTest, TurnsWriteFailuresIntoInOutErrors)
          InOutError::codeForSystemError(EIO),
          "I/O error " + std::to_string(InOutError::codeForSystemError(EIO))},
         {"close reports a full disk", 0, {.closeError = ENOSPC}, 101, "Disk full"},
+        {"sync fails",
+         0,
+         {.syncError = EIO},
+         InOutError::codeForSystemError(EIO),
+         "I/O error " + std::to_string(InOutError::codeForSystemError(EIO))},
+        {"rename refused", 0, {}, 5, "File access denied", EACCES},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         ScriptedFileSystem fs;
         fs.createError = c.createError;
+        fs.renameError = c.renameError;
         fs.script = c.script;
         const auto error =
             thrownBy([&] { mergebatch::write(fs, "holiday.avi", "/dest/", 3, kTitle, kWeb); });
         EXPECT_EQ(error.code(), c.expectedCode);
         EXPECT_EQ(error.what(), c.expectedText);
+
+        // Nothing half written ever stands at the batch file's name.
+        EXPECT_EQ(fs.renamedTo, "");
+        if (c.createError == 0) {
+            EXPECT_EQ(fs.deleted, std::vector<std::string>{fs.createdPath});
+        }
     }
+}
+
+TEST(MergeBatchTest, RefusesANameLongerThanTheDestinationTakes)
+{
+    ScriptedFileSystem fs;
+    fs.limit = 15; // "holiday.avi.bat"
+    mergebatch::write(fs, "holiday.avi", "/dest/", 3, kTitle, kWeb);
+    EXPECT_EQ(fs.renamedTo, "/dest/holiday.avi.bat");
+
+    ScriptedFileSystem tight;
+    tight.limit = 14;
+    EXPECT_EQ(thrownBy([&] {
+                  mergebatch::write(tight, "holiday.avi", "/dest/", 3, kTitle, kWeb);
+              }).code(),
+              3);
+    EXPECT_EQ(tight.createdPath, "");
+}
+
+TEST(MergeBatchTest, LeavesAnythingButAFileAtTheBatchNameAlone)
+{
+    TempFolder tf;
+    SystemFileSystem fs;
+    writeFile(tf / "target", "kept");
+    struct
+    {
+        const char* label;
+        const char* name; ///< its batch file's name holds something else
+        std::function<bool(const std::string&)> make;
+    } const cases[] = {
+        {"folder", "a.avi", [](const std::string& p) { return ::mkdir(p.c_str(), 0755) == 0; }},
+        {"link to a file", "b.avi",
+         [&](const std::string& p) { return ::symlink((tf / "target").c_str(), p.c_str()) == 0; }},
+        {"dangling link", "c.avi",
+         [&](const std::string& p) { return ::symlink((tf / "gone").c_str(), p.c_str()) == 0; }},
+        {"pipe", "d.avi", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644) == 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto batch = tf / (std::string(c.name) + ".bat");
+        ASSERT_TRUE(c.make(batch));
+        const auto before = namesIn(tf.path());
+
+        const auto error =
+            thrownBy([&] { mergebatch::write(fs, c.name, tf.path(), 2, kTitle, kWeb); });
+        EXPECT_EQ(error.code(), 5);
+        EXPECT_STREQ(error.what(), "File access denied");
+        EXPECT_EQ(namesIn(tf.path()), before) << "no temporary file stays";
+        EXPECT_EQ(readFile(tf / "target"), "kept");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(tf / "a.avi.bat"));
+    EXPECT_TRUE(std::filesystem::is_symlink(tf / "b.avi.bat"));
 }
 
 } // namespace
