@@ -1,15 +1,15 @@
 #include "SimulatedFileSystem.h"
 
+#include "SimulatedFile.h"
+#include "SimulatedNode.h"
+
 #include <algorithm>
-#include <cerrno>
+#include <new>
 #include <stdexcept>
 
 namespace quillo::test {
 
 namespace {
-
-// Pattern slices are materialised only for files a test can hold in memory.
-constexpr std::uint64_t kLargestMaterialised = std::uint64_t{256} << 20;
 
 std::string parentOf(const std::string& relative)
 {
@@ -17,191 +17,18 @@ std::string parentOf(const std::string& relative)
     return slash == std::string::npos ? std::string() : relative.substr(0, slash);
 }
 
-} // namespace
-
-struct SimulatedFileSystem::Node
+std::string lastPart(const std::string& path)
 {
-    bool folder = false;
-    std::string data;
-    bool slice = false; // the bytes are patternByte(sliceStart + i) for i < size
-    std::uint64_t sliceStart = 0;
-    std::uint64_t size = 0;
-    bool held = false;
-    bool heldByOther = false;
-
-    std::uint64_t length() const { return slice ? size : data.size(); }
-
-    void materialise()
-    {
-        if (!slice)
-            return;
-        if (size > kLargestMaterialised)
-            throw std::logic_error("a test mixed data into a huge pattern slice");
-        data.resize(static_cast<std::size_t>(size));
-        for (std::uint64_t i = 0; i < size; ++i)
-            data[static_cast<std::size_t>(i)] = patternByte(sliceStart + i);
-        slice = false;
-    }
-
-    // Writes bytes at a position, growing the file; returns the growth in bytes.
-    std::uint64_t writeAt(std::uint64_t position, const char* bytes, std::uint64_t n)
-    {
-        materialise();
-        const auto before = data.size();
-        const auto end = static_cast<std::size_t>(position + n);
-        if (end > data.size())
-            data.resize(end);
-        std::copy(bytes, bytes + n, data.begin() + static_cast<std::ptrdiff_t>(position));
-        return data.size() - before;
-    }
-
-    void readAt(std::uint64_t position, char* bytes, std::uint64_t n) const
-    {
-        for (std::uint64_t i = 0; i < n; ++i)
-            bytes[i] = slice ? patternByte(sliceStart + position + i)
-                             : data[static_cast<std::size_t>(position + i)];
-    }
-};
-
-namespace {
-
-std::shared_ptr<SimulatedFileSystem::Node> folderNode()
-{
-    auto folder = std::make_shared<SimulatedFileSystem::Node>();
-    folder->folder = true;
-    return folder;
+    return path.substr(path.rfind('/') + 1);
 }
 
 } // namespace
 
-struct SimulatedFileSystem::Volume
-{
-    DriveKind kind = DriveKind::Fixed;
-    std::uint64_t free = kUnlimited;
-    std::map<std::string, std::shared_ptr<Node>> nodes; // path inside the volume → node
-};
-
-/** An open file of the simulated file system. */
-class SimulatedFile final : public File
-{
-public:
-    SimulatedFile(SimulatedFileSystem& fs, std::shared_ptr<SimulatedFileSystem::Node> node,
-                  std::shared_ptr<SimulatedFileSystem::Volume> volume)
-        : m_fs(fs), m_node(std::move(node)), m_volume(std::move(volume))
-    {
-        m_node->held = true;
-        ++m_fs.m_openFiles;
-    }
-    ~SimulatedFile() override { close(); }
-
-    std::int64_t size() override { return static_cast<std::int64_t>(m_node->length()); }
-
-    std::int64_t read(void* buffer, std::size_t n) override
-    {
-        ++m_fs.m_readCalls;
-        if (m_closed)
-            return fail(EBADF);
-        if (m_fs.m_readBudget == 0)
-            return fail(EIO);
-        const auto count = std::min({std::uint64_t{n}, m_fs.m_largestTransfer, m_fs.m_readBudget,
-                                     m_node->length() - std::min(m_position, m_node->length())});
-        m_node->readAt(m_position, static_cast<char*>(buffer), count);
-        m_position += count;
-        m_fs.m_readBudget -= count;
-        return static_cast<std::int64_t>(count);
-    }
-
-    std::int64_t write(const void* buffer, std::size_t n) override
-    {
-        if (m_closed)
-            return fail(EBADF);
-        if (m_fs.m_writeBudget == 0)
-            return fail(EIO);
-        if (m_volume->free == 0)
-            return fail(ENOSPC);
-        const auto count = std::min({std::uint64_t{n}, m_fs.m_writeBudget, m_volume->free});
-        m_volume->free -= m_node->writeAt(m_position, static_cast<const char*>(buffer), count);
-        m_position += count;
-        m_fs.m_writeBudget -= count;
-        return static_cast<std::int64_t>(count);
-    }
-
-    std::int64_t copyTo(File& target, std::size_t n) override
-    {
-        auto* other = dynamic_cast<SimulatedFile*>(&target);
-        if (!m_fs.m_kernelCopy || other == nullptr)
-            return kCopyUnsupported;
-        ++m_fs.m_kernelCopyCalls;
-        if (m_closed || other->m_closed)
-            return fail(EBADF);
-        if (m_fs.m_readBudget == 0 || m_fs.m_writeBudget == 0)
-            return fail(EIO);
-        if (other->m_volume->free == 0)
-            return fail(ENOSPC);
-        const auto available = m_node->length() - std::min(m_position, m_node->length());
-        const auto count = std::min({std::uint64_t{n}, m_fs.m_largestTransfer, m_fs.m_readBudget,
-                                     m_fs.m_writeBudget, other->m_volume->free, available});
-        if (count == 0)
-            return 0;
-        auto& into = *other->m_node;
-        const auto from = m_node->sliceStart + m_position;
-        if (m_node->slice && into.length() == 0 && other->m_position == 0) {
-            into.data.clear();
-            into.slice = true;
-            into.sliceStart = from;
-            into.size = count;
-            other->m_volume->free -= count;
-        } else if (m_node->slice && into.slice && other->m_position == into.size &&
-                   into.sliceStart + into.size == from) {
-            into.size += count;
-            other->m_volume->free -= count;
-        } else {
-            if (count > kLargestMaterialised)
-                throw std::logic_error("a test copied a huge stretch that is no pattern slice");
-            std::string bytes(static_cast<std::size_t>(count), '\0');
-            m_node->readAt(m_position, bytes.data(), count);
-            other->m_volume->free -= into.writeAt(other->m_position, bytes.data(), count);
-        }
-        m_position += count;
-        other->m_position += count;
-        m_fs.m_readBudget -= count;
-        m_fs.m_writeBudget -= count;
-        return static_cast<std::int64_t>(count);
-    }
-
-    bool sync() override { return !m_closed; }
-
-    bool close() override
-    {
-        if (!m_closed) {
-            m_closed = true;
-            m_node->held = false;
-            --m_fs.m_openFiles;
-        }
-        return true;
-    }
-
-    int lastError() const override { return m_lastError; }
-
-private:
-    std::int64_t fail(int error)
-    {
-        m_lastError = error;
-        return -1;
-    }
-
-    SimulatedFileSystem& m_fs;
-    std::shared_ptr<SimulatedFileSystem::Node> m_node;
-    std::shared_ptr<SimulatedFileSystem::Volume> m_volume;
-    std::uint64_t m_position = 0;
-    bool m_closed = false;
-    int m_lastError = 0;
-};
-
 SimulatedFileSystem::SimulatedFileSystem()
 {
     auto root = std::make_shared<Volume>();
-    root->nodes[""] = folderNode();
+    root->device = m_nextDevice++;
+    root->nodes[""] = newNode(EntryKind::Folder);
     m_mounts["/"] = {root};
 }
 
@@ -212,6 +39,8 @@ char SimulatedFileSystem::patternByte(std::uint64_t offset)
                        (offset >> 32) * 53;
     return static_cast<char>(mixed * 31 + 7);
 }
+
+// ---- paths and entries
 
 std::string SimulatedFileSystem::absolute(const std::string& path) const
 {
@@ -259,21 +88,87 @@ std::shared_ptr<SimulatedFileSystem::Node> SimulatedFileSystem::node(const std::
     return found == location.volume->nodes.end() ? nullptr : found->second;
 }
 
+std::optional<std::string> SimulatedFileSystem::followLinks(const std::string& path) const
+{
+    auto current = absolute(path);
+    for (int hop = 0; hop < 16; ++hop) {
+        const auto found = node(current);
+        if (!found || found->kind != EntryKind::Link)
+            return current;
+        const auto& target = found->linkTarget;
+        current = absolute(target.starts_with('/') ? target : parentOf(current) + "/" + target);
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<SimulatedFileSystem::Node>
+SimulatedFileSystem::resolvedNode(const std::string& path) const
+{
+    const auto target = followLinks(path);
+    return target ? node(*target) : nullptr;
+}
+
 std::shared_ptr<SimulatedFileSystem::Node>
 SimulatedFileSystem::parentFolder(const Location& location) const
 {
     if (location.relative.empty())
         return nullptr;
     const auto found = location.volume->nodes.find(parentOf(location.relative));
-    return found != location.volume->nodes.end() && found->second->folder ? found->second : nullptr;
+    return found != location.volume->nodes.end() && found->second->kind == EntryKind::Folder
+               ? found->second
+               : nullptr;
 }
 
 std::shared_ptr<SimulatedFileSystem::Node> SimulatedFileSystem::requireFile(const std::string& path)
 {
     auto found = node(path);
-    if (!found || found->folder)
+    if (!found || found->kind != EntryKind::File)
         throw std::logic_error("no simulated file " + path);
     return found;
+}
+
+std::optional<std::string> SimulatedFileSystem::nameOf(const Node& wanted) const
+{
+    for (const auto& [mountPoint, stack] : m_mounts) {
+        if (stack.empty())
+            continue;
+        for (const auto& [relative, entry] : stack.back()->nodes) {
+            if (entry.get() == &wanted)
+                return mountPoint == "/" ? "/" + relative : mountPoint + "/" + relative;
+        }
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<SimulatedFileSystem::Node> SimulatedFileSystem::newNode(EntryKind kind)
+{
+    auto made = std::make_shared<Node>();
+    made->kind = kind;
+    made->number = m_nextNumber++;
+    touch(*made);
+    return made;
+}
+
+// Set-up: no faults, no journal.
+std::shared_ptr<SimulatedFileSystem::Node> SimulatedFileSystem::makeEntry(const std::string& path,
+                                                                          EntryKind kind)
+{
+    const auto location = locate(path);
+    if (!parentFolder(location) || location.volume->nodes.count(location.relative) != 0)
+        throw std::logic_error("cannot add simulated entry " + path);
+    auto made = newNode(kind);
+    location.volume->nodes[location.relative] = made;
+    return made;
+}
+
+void SimulatedFileSystem::touch(Node& node)
+{
+    node.modified = ++m_clock;
+}
+
+bool SimulatedFileSystem::nameTooLong(const std::string& path) const
+{
+    return m_nameLimit && lastPart(absolute(path)).size() > *m_nameLimit;
 }
 
 bool SimulatedFileSystem::fail(int error)
@@ -281,6 +176,8 @@ bool SimulatedFileSystem::fail(int error)
     m_lastError = error;
     return false;
 }
+
+// ---- set-up
 
 void SimulatedFileSystem::addFolder(const std::string& path)
 {
@@ -292,31 +189,54 @@ void SimulatedFileSystem::addFolder(const std::string& path)
         if (end == std::string::npos)
             end = full.size();
         prefix = full.substr(0, end);
-        if (!folderExists(prefix) && !createFolder(prefix))
-            throw std::logic_error("cannot add simulated folder " + prefix);
+        if (!folderExists(prefix))
+            makeEntry(prefix, EntryKind::Folder);
         start = end + 1;
     }
 }
 
+// Set-up: a file replaced by add… stays the same file, as when a program rewrites it.
+std::shared_ptr<SimulatedFileSystem::Node> SimulatedFileSystem::makeFile(const std::string& path)
+{
+    auto found = node(path);
+    if (!found || found->kind != EntryKind::File)
+        return makeEntry(path, EntryKind::File);
+    locate(path).volume->free += found->truncate();
+    touch(*found);
+    return found;
+}
+
 void SimulatedFileSystem::addFile(const std::string& path, std::string content)
 {
-    auto file = createFile(path);
-    if (!file)
-        throw std::logic_error("cannot add simulated file " + path);
-    file.reset();
-    auto added = node(path);
-    locate(path).volume->free -= std::min(locate(path).volume->free, std::uint64_t{content.size()});
+    auto added = makeFile(path);
+    auto& volume = *locate(path).volume;
+    volume.free -= std::min(volume.free, std::uint64_t{content.size()});
     added->data = std::move(content);
 }
 
 void SimulatedFileSystem::addPatternFile(const std::string& path, std::uint64_t size)
 {
-    if (!createFile(path))
-        throw std::logic_error("cannot add simulated file " + path);
-    auto added = node(path);
+    auto added = makeFile(path);
     added->slice = true;
     added->sliceStart = 0;
     added->size = size;
+}
+
+void SimulatedFileSystem::addLink(const std::string& path, const std::string& target)
+{
+    makeEntry(path, EntryKind::Link)->linkTarget = target;
+}
+
+void SimulatedFileSystem::addOther(const std::string& path)
+{
+    makeEntry(path, EntryKind::Other);
+}
+
+void SimulatedFileSystem::appendTo(const std::string& path, std::string_view bytes)
+{
+    auto file = requireFile(path);
+    file->writeAt(file->length(), bytes.data(), bytes.size());
+    touch(*file);
 }
 
 void SimulatedFileSystem::insertMedium(const std::string& mountPoint, DriveKind kind,
@@ -327,7 +247,8 @@ void SimulatedFileSystem::insertMedium(const std::string& mountPoint, DriveKind 
     auto volume = std::make_shared<Volume>();
     volume->kind = kind;
     volume->free = free;
-    volume->nodes[""] = folderNode();
+    volume->device = m_nextDevice++;
+    volume->nodes[""] = newNode(EntryKind::Folder);
     auto& stack = m_mounts[absolute(mountPoint)];
     // A drive holds one medium: a new one replaces the one in it.
     const bool driveHoldsMedium = !stack.empty() && absolute(mountPoint) != "/";
@@ -352,10 +273,61 @@ void SimulatedFileSystem::holdByOtherProgram(const std::string& path)
     requireFile(path)->heldByOther = true;
 }
 
+// ---- faults
+
+void SimulatedFileSystem::failWritesAfter(std::uint64_t bytes, int error, std::string nameContains)
+{
+    m_writeFault = {bytes, error, std::move(nameContains)};
+}
+
+void SimulatedFileSystem::failReadAt(const std::string& path, std::uint64_t offset, int error)
+{
+    m_readFaults.push_back({requireFile(path), offset, error});
+}
+
 void SimulatedFileSystem::failCreate(const std::string& path)
 {
-    m_failingCreates.push_back(absolute(path));
+    failOn(Call::Create, path, EACCES);
+    failOn(Call::Rename, path, EACCES);
 }
+
+void SimulatedFileSystem::failOn(Call call, const std::string& path, int error)
+{
+    const auto folder = !path.empty() && path.back() == '/';
+    m_faults.push_back({call, absolute(path) + (folder ? "/" : ""), error, std::nullopt});
+}
+
+void SimulatedFileSystem::throwOn(Call call, const std::string& path, Throw what)
+{
+    failOn(call, path, 0);
+    m_faults.back().toThrow = what;
+}
+
+void SimulatedFileSystem::clearFaults()
+{
+    m_faults.clear();
+    m_readFaults.clear();
+    m_writeFault = {};
+    m_readBudget = kUnlimited;
+}
+
+int SimulatedFileSystem::plantedFault(Call call, const std::string& path) const
+{
+    const auto full = absolute(path);
+    for (const auto& fault : m_faults) {
+        const bool inFolder = fault.path.ends_with('/') && (full + "/").starts_with(fault.path);
+        if (fault.call != call || (fault.path != full && !inFolder))
+            continue;
+        if (fault.toThrow == Throw::BadAlloc)
+            throw std::bad_alloc();
+        if (fault.toThrow == Throw::RuntimeError)
+            throw std::runtime_error("simulated failure");
+        return fault.error;
+    }
+    return 0;
+}
+
+// ---- inspection
 
 bool SimulatedFileSystem::exists(const std::string& path)
 {
@@ -372,7 +344,8 @@ std::string SimulatedFileSystem::content(const std::string& path)
     auto file = requireFile(path);
     if (!file->slice)
         return file->data;
-    std::string bytes(static_cast<std::size_t>(std::min(file->size, kLargestMaterialised)), '\0');
+    std::string bytes(static_cast<std::size_t>(std::min(file->size, Node::kLargestMaterialised)),
+                      '\0');
     file->readAt(0, bytes.data(), bytes.size());
     return bytes;
 }
@@ -388,32 +361,85 @@ std::uint64_t SimulatedFileSystem::freeSpaceOf(const std::string& path)
     return locate(path).volume->free;
 }
 
+// ---- FileSystem: questions
+
 bool SimulatedFileSystem::fileExists(const std::string& path)
 {
-    const auto found = node(path);
-    return found && !found->folder ? true : fail(ENOENT);
+    const auto found = resolvedNode(path);
+    return found && found->kind == EntryKind::File ? true : fail(ENOENT);
 }
 
 bool SimulatedFileSystem::folderExists(const std::string& path)
 {
-    const auto found = node(path);
-    return found && found->folder ? true : fail(ENOENT);
+    const auto found = resolvedNode(path);
+    return found && found->kind == EntryKind::Folder ? true : fail(ENOENT);
 }
 
 bool SimulatedFileSystem::pathExists(const std::string& path)
 {
-    return exists(path) || fail(ENOENT);
+    return resolvedNode(path) != nullptr || fail(ENOENT);
 }
 
 std::optional<std::uint64_t> SimulatedFileSystem::sizeOfFile(const std::string& path)
+{
+    const auto found = resolvedNode(path);
+    if (!found) {
+        fail(ENOENT);
+        return std::nullopt;
+    }
+    return found->kind == EntryKind::File ? std::optional(found->length()) : std::nullopt;
+}
+
+EntryKind SimulatedFileSystem::entryKind(const std::string& path)
+{
+    const auto found = node(path);
+    return found ? found->kind : EntryKind::None;
+}
+
+std::optional<FileIdentity> SimulatedFileSystem::identityOf(const std::string& path)
 {
     const auto found = node(path);
     if (!found) {
         fail(ENOENT);
         return std::nullopt;
     }
-    return found->folder ? std::nullopt : std::optional(found->length());
+    return FileIdentity{locate(path).volume->device, found->number, found->length(),
+                        found->modified};
 }
+
+std::vector<std::string> SimulatedFileSystem::listFolder(const std::string& folder)
+{
+    const auto target = followLinks(folder);
+    if (!target || !folderExists(*target))
+        return {};
+    const auto location = locate(*target);
+    std::vector<std::string> names;
+    for (const auto& [relative, entry] : location.volume->nodes) {
+        if (!relative.empty() && relative != location.relative &&
+            parentOf(relative) == location.relative)
+            names.push_back(lastPart("/" + relative));
+    }
+    return names;
+}
+
+std::optional<std::size_t> SimulatedFileSystem::nameLimit(const std::string&)
+{
+    return m_nameLimit;
+}
+
+DriveKind SimulatedFileSystem::driveKind(const std::string& folder)
+{
+    return folderExists(folder) ? locate(*followLinks(folder)).volume->kind : DriveKind::NoRoot;
+}
+
+std::optional<std::uint64_t> SimulatedFileSystem::freeSpace()
+{
+    if (m_freeSpaceFails)
+        return std::nullopt;
+    return locate(m_currentDirectory).volume->free;
+}
+
+// ---- FileSystem: changes
 
 bool SimulatedFileSystem::createFolder(const std::string& path)
 {
@@ -422,7 +448,9 @@ bool SimulatedFileSystem::createFolder(const std::string& path)
         return fail(EEXIST);
     if (!parentFolder(location))
         return fail(ENOENT);
-    location.volume->nodes[location.relative] = folderNode();
+    if (nameTooLong(path))
+        return fail(ENAMETOOLONG);
+    location.volume->nodes[location.relative] = newNode(EntryKind::Folder);
     return true;
 }
 
@@ -440,68 +468,144 @@ void SimulatedFileSystem::leaveCurrentDirectory()
     setCurrentDirectory("/");
 }
 
-DriveKind SimulatedFileSystem::driveKind(const std::string& folder)
-{
-    return folderExists(folder) ? locate(folder).volume->kind : DriveKind::NoRoot;
-}
-
-std::optional<std::uint64_t> SimulatedFileSystem::freeSpace()
-{
-    if (m_freeSpaceFails)
-        return std::nullopt;
-    return locate(m_currentDirectory).volume->free;
-}
-
 bool SimulatedFileSystem::deleteFile(const std::string& path)
 {
+    if (const int error = plantedFault(Call::Delete, path))
+        return fail(error);
     const auto location = locate(path);
     const auto found = location.volume->nodes.find(location.relative);
-    if (found == location.volume->nodes.end() || found->second->folder)
+    if (found == location.volume->nodes.end())
         return fail(ENOENT);
+    if (found->second->kind == EntryKind::Folder)
+        return fail(EISDIR);
     location.volume->free += found->second->length();
     location.volume->nodes.erase(found);
+    record("delete " + absolute(path));
+    return true;
+}
+
+bool SimulatedFileSystem::syncFolder(const std::string& folder)
+{
+    if (const int error = plantedFault(Call::SyncFolder, folder))
+        return fail(error);
+    if (!folderExists(folder))
+        return false;
+    record("syncFolder " + absolute(folder));
     return true;
 }
 
 std::unique_ptr<File> SimulatedFileSystem::openRead(const std::string& path)
 {
-    const auto location = locate(path);
-    const auto found = node(path);
-    if (!found || found->folder) {
-        fail(found ? EISDIR : ENOENT);
+    if (const int error = plantedFault(Call::OpenRead, path)) {
+        fail(error);
+        return nullptr;
+    }
+    const auto target = followLinks(path);
+    const auto found = target ? node(*target) : nullptr;
+    if (!found || found->kind != EntryKind::File) {
+        fail(!target                            ? ELOOP
+             : !found                           ? ENOENT
+             : found->kind == EntryKind::Folder ? EISDIR
+                                                : EINVAL);
         return nullptr;
     }
     if (found->held || found->heldByOther) {
         fail(EBUSY);
         return nullptr;
     }
-    return std::make_unique<SimulatedFile>(*this, found, location.volume);
+    return std::make_unique<SimulatedFile>(*this, found, locate(*target).volume, absolute(path));
+}
+
+// The reason a new entry cannot be made at `path`, 0 when it can.
+int SimulatedFileSystem::creationRefusal(const std::string& path, const Location& location)
+{
+    if (const int error = plantedFault(Call::Create, path))
+        return error;
+    if (!parentFolder(location))
+        return ENOENT;
+    return nameTooLong(path) ? ENAMETOOLONG : 0;
+}
+
+std::unique_ptr<File> SimulatedFileSystem::openFile(const Location& location,
+                                                    std::shared_ptr<Node> found,
+                                                    const std::string& path)
+{
+    record("create " + absolute(path));
+    return std::make_unique<SimulatedFile>(*this, std::move(found), location.volume,
+                                           absolute(path));
 }
 
 std::unique_ptr<File> SimulatedFileSystem::createFile(const std::string& path)
 {
-    const auto location = locate(path);
-    if (std::find(m_failingCreates.begin(), m_failingCreates.end(), absolute(path)) !=
-        m_failingCreates.end()) {
-        fail(EACCES);
+    // Like O_CREAT, a link at the name is followed, and a dangling one makes its target.
+    const auto target = followLinks(path);
+    if (!target) {
+        fail(ELOOP);
         return nullptr;
     }
-    auto found = node(path);
-    if (found && (found->folder || found->held || found->heldByOther)) {
-        fail(found->folder ? EISDIR : EBUSY);
+    const auto location = locate(*target);
+    auto found = node(*target);
+    if (found && (found->kind != EntryKind::File || found->held || found->heldByOther)) {
+        fail(found->kind == EntryKind::Folder ? EISDIR
+             : found->kind != EntryKind::File ? EINVAL
+                                              : EBUSY);
+        return nullptr;
+    }
+    if (const int error =
+            found ? plantedFault(Call::Create, path) : creationRefusal(*target, location)) {
+        fail(error);
         return nullptr;
     }
     if (!found) {
-        if (!parentFolder(location)) {
-            fail(ENOENT);
-            return nullptr;
-        }
-        found = std::make_shared<Node>();
+        found = newNode(EntryKind::File);
         location.volume->nodes[location.relative] = found;
     }
-    location.volume->free += found->length();
-    *found = Node{};
-    return std::make_unique<SimulatedFile>(*this, found, location.volume);
+    location.volume->free += found->truncate();
+    touch(*found);
+    return openFile(location, found, *target);
+}
+
+std::unique_ptr<File> SimulatedFileSystem::createNewFile(const std::string& path)
+{
+    const auto location = locate(path);
+    const int error = location.volume->nodes.count(location.relative) != 0
+                          ? EEXIST
+                          : creationRefusal(path, location);
+    if (error != 0) {
+        fail(error);
+        return nullptr;
+    }
+    auto made = newNode(EntryKind::File);
+    location.volume->nodes[location.relative] = made;
+    return openFile(location, made, path);
+}
+
+bool SimulatedFileSystem::renameFile(const std::string& from, const std::string& to)
+{
+    if (const int error = plantedFault(Call::Rename, to))
+        return fail(error);
+    const auto source = locate(from);
+    const auto target = locate(to);
+    const auto moving = source.volume->nodes.find(source.relative);
+    if (moving == source.volume->nodes.end() || !parentFolder(target))
+        return fail(ENOENT);
+    if (source.volume != target.volume)
+        return fail(EXDEV);
+    if (moving->second->kind == EntryKind::Folder)
+        return fail(EISDIR); // the simulation moves no folders
+    if (nameTooLong(to))
+        return fail(ENAMETOOLONG);
+    auto& nodes = target.volume->nodes;
+    const auto replaced = nodes.find(target.relative);
+    if (replaced != nodes.end() && replaced->second->kind == EntryKind::Folder)
+        return fail(EISDIR);
+    auto entry = moving->second;
+    if (replaced != nodes.end() && replaced->second != entry)
+        target.volume->free += replaced->second->length();
+    nodes.erase(source.relative);
+    nodes[target.relative] = std::move(entry);
+    record("rename " + absolute(from) + " " + absolute(to));
+    return true;
 }
 
 } // namespace quillo::test

@@ -2,37 +2,79 @@
 
 #include "FileSystem.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillo::test {
 
 /**
- * A file system in memory for the engines' tests: volumes of any drive kind mounted on folders,
- * media that fill up and can be swapped, free-space queries that fail, reads and writes that fail
- * part-way, and a kernel copy that is refused or moves fewer bytes than asked.
+ * A file system in memory for the engines' and front ends' tests: volumes of any drive kind
+ * mounted on folders, media that fill up and can be swapped, folders, files, symbolic links
+ * (dangling or not) and other things (pipes, devices), file identities, planted faults, and a
+ * journal of what changed on the disk.
  *
  * Large files need no memory: a pattern file of any size yields byte patternByte(offset), and a
  * file filled by kernel copies of a contiguous stretch of a pattern file stays a "slice" of it, so
  * tests can check pieces of many gigabytes by their first offset and size.
  *
  * Paths are absolute Linux paths; a relative path is resolved against the current directory.
+ * A link is followed where the system follows one (fileExists, folderExists, pathExists,
+ * sizeOfFile, openRead, createFile, listFolder) and only as the last part of a path; entryKind,
+ * identityOf, createNewFile, renameFile and deleteFile act on the link itself.
+ *
+ * Identities: every entry gets a number of its own when it is made, kept through renames and
+ * truncation; each volume is a device. A write, a truncation or appendTo() moves a file's
+ * modification time forward (a counter, not a clock).
+ *
+ * Faults stay planted until clearFaults(). Set-up calls (add…) never hit them and are not
+ * journalled. Engines write their outputs under a temporary name in the output's folder and rename
+ * them at the end: a fault meant for an output's bytes matches its folder, one meant for its name
+ * matches the rename.
  */
 class SimulatedFileSystem final : public FileSystem
 {
 public:
     static constexpr std::uint64_t kUnlimited = std::uint64_t{1} << 50;
 
+    /// The calls that failOn() and throwOn() plant faults on.
+    enum class Call
+    {
+        OpenRead,   ///< openRead()
+        Create,     ///< createFile() and createNewFile()
+        Rename,     ///< renameFile(), matched by the new name
+        Delete,     ///< deleteFile()
+        Sync,       ///< File::sync(), matched by the file's name at that moment
+        SyncFolder, ///< syncFolder()
+    };
+
+    /// What throwOn() throws.
+    enum class Throw
+    {
+        BadAlloc,     ///< std::bad_alloc, as when memory runs out
+        RuntimeError, ///< std::runtime_error("simulated failure")
+    };
+
     SimulatedFileSystem(); ///< a fixed root volume with room to spare and the folder "/"
 
     // ---- set-up
+    /// A folder with any missing parents.
     void addFolder(const std::string& path);
+    /// A file, or new content for the file already there (which stays the same file).
     void addFile(const std::string& path, std::string content);
     void addPatternFile(const std::string& path, std::uint64_t size);
+    /// A symbolic link at `path` to `target` (absolute, or relative to the link's folder), which
+    /// need not exist.
+    void addLink(const std::string& path, const std::string& target);
+    /// Something that is neither file, folder nor link: a pipe, socket or device.
+    void addOther(const std::string& path);
+    /// Another program appends to the file: its size and modification time change, its number not.
+    void appendTo(const std::string& path, std::string_view bytes);
     /// A new, empty medium of `kind` in the folder `mountPoint` (which must exist), holding `free`
     /// bytes; it hides what was there, including an earlier medium.
     void insertMedium(const std::string& mountPoint, DriveKind kind, std::uint64_t free);
@@ -41,19 +83,36 @@ public:
     /// The free bytes of the volume that holds `path`.
     void setFreeSpace(const std::string& path, std::uint64_t free);
     void setFreeSpaceQueryFails(bool fails) { m_freeSpaceFails = fails; }
-    /// Another program holds the file, so that opening it fails.
+    /// Another program holds the file, so that opening it fails (EBUSY).
     void holdByOtherProgram(const std::string& path);
+    /// The longest name nameLimit() reports, and that creating and renaming take (longer names
+    /// fail with ENAMETOOLONG); empty: unknown and unlimited. 255 at first.
+    void setNameLimit(std::optional<std::size_t> limit) { m_nameLimit = limit; }
 
-    // ---- faults
-    /// Writes fail (EIO) once this many more bytes have been written, counting every file.
-    void failWritesAfter(std::uint64_t bytes) { m_writeBudget = bytes; }
+    // ---- faults (each stays until clearFaults())
+    /// Writes fail with `error` once this many more bytes have been written to files whose path
+    /// when opened contains `nameContains` (every file when empty). ENOSPC makes a disk that is
+    /// full after `bytes` more, whatever its free space says.
+    void failWritesAfter(std::uint64_t bytes, int error = EIO, std::string nameContains = {});
+    /// Reads and kernel copies fail (EIO) once this many more bytes have been read, in any file.
     void failReadsAfter(std::uint64_t bytes) { m_readBudget = bytes; }
+    /// Reading the file now at `path` yields its bytes up to `offset`, then fails with `error`.
+    void failReadAt(const std::string& path, std::uint64_t offset, int error = EIO);
+    /// No file can be made under this name (EACCES): creating it fails, and so does renaming a
+    /// file onto it.
     void failCreate(const std::string& path);
+    /// `call` fails with `error` on `path`: a full path, or a folder's path ending in "/" for
+    /// everything in it and below it.
+    void failOn(Call call, const std::string& path, int error);
+    /// `call` on `path` (matched as for failOn) throws, for the callers' unexpected-error paths.
+    void throwOn(Call call, const std::string& path, Throw what);
+    void clearFaults();
     void setKernelCopySupported(bool supported) { m_kernelCopy = supported; }
     /// The most bytes one kernel copy or read call moves (to simulate short transfers).
     void setLargestTransfer(std::uint64_t bytes) { m_largestTransfer = bytes; }
 
     // ---- inspection
+    /// True when anything stands at `path` (a link is not followed).
     bool exists(const std::string& path);
     std::uint64_t fileSize(const std::string& path);
     /// The bytes of a file (materialising a pattern slice; for small files only).
@@ -66,6 +125,13 @@ public:
     /// Every folder that became the current directory, in order ("/" for leaving).
     const std::vector<std::string>& directoryChanges() const { return m_directoryChanges; }
     int openFiles() const { return m_openFiles; }
+    /**
+     * What changed on the disk, in order, one line per successful call: "create <path>",
+     * "rename <from> <to>", "delete <path>", "sync <path>" (a file forced onto the disk, named as
+     * it was then) and "syncFolder <path>". Paths are absolute, without a trailing "/".
+     */
+    const std::vector<std::string>& journal() const { return m_journal; }
+    void clearJournal() { m_journal.clear(); }
 
     static char patternByte(std::uint64_t offset);
 
@@ -74,6 +140,10 @@ public:
     bool folderExists(const std::string& path) override;
     bool pathExists(const std::string& path) override;
     std::optional<std::uint64_t> sizeOfFile(const std::string& path) override;
+    EntryKind entryKind(const std::string& path) override;
+    std::optional<FileIdentity> identityOf(const std::string& path) override;
+    std::vector<std::string> listFolder(const std::string& folder) override;
+    std::optional<std::size_t> nameLimit(const std::string& folder) override;
     bool createFolder(const std::string& path) override;
     bool setCurrentDirectory(const std::string& path) override;
     std::string currentDirectory() override { return m_currentDirectory; }
@@ -81,9 +151,11 @@ public:
     DriveKind driveKind(const std::string& folder) override;
     std::optional<std::uint64_t> freeSpace() override;
     bool deleteFile(const std::string& path) override;
-    bool syncFolder(const std::string& folder) override { return folderExists(folder); }
+    bool syncFolder(const std::string& folder) override;
     std::unique_ptr<File> openRead(const std::string& path) override;
     std::unique_ptr<File> createFile(const std::string& path) override;
+    std::unique_ptr<File> createNewFile(const std::string& path) override;
+    bool renameFile(const std::string& from, const std::string& to) override;
     int lastError() const override { return m_lastError; }
 
     struct Node;
@@ -97,25 +169,65 @@ private:
         std::shared_ptr<Volume> volume;
         std::string relative; // "" for the volume's root
     };
+    struct PlantedFault
+    {
+        Call call;
+        std::string path; // absolute; ending in "/" for a whole folder
+        int error = 0;
+        std::optional<Throw> toThrow;
+    };
+    struct ReadFault
+    {
+        std::shared_ptr<Node> node;
+        std::uint64_t offset = 0;
+        int error = 0;
+    };
+    struct WriteFault
+    {
+        std::uint64_t budget = kUnlimited;
+        int error = EIO;
+        std::string nameContains;
+    };
 
     std::string absolute(const std::string& path) const;
     Location locate(const std::string& path) const;
     std::shared_ptr<Node> node(const std::string& path) const;
+    /// The path with a link at its end followed (to a missing target too); empty on a loop.
+    std::optional<std::string> followLinks(const std::string& path) const;
+    std::shared_ptr<Node> resolvedNode(const std::string& path) const;
     std::shared_ptr<Node> parentFolder(const Location& location) const;
     std::shared_ptr<Node> requireFile(const std::string& path);
+    std::optional<std::string> nameOf(const Node& node) const;
+    std::shared_ptr<Node> newNode(EntryKind kind);
+    std::shared_ptr<Node> makeEntry(const std::string& path, EntryKind kind);
+    std::shared_ptr<Node> makeFile(const std::string& path);
+    int creationRefusal(const std::string& path, const Location& location);
+    std::unique_ptr<File> openFile(const Location& location, std::shared_ptr<Node> found,
+                                   const std::string& path);
+    bool nameTooLong(const std::string& path) const;
+    /// The error planted for `call` on `path` (0 for none); throws a planted throw.
+    int plantedFault(Call call, const std::string& path) const;
+    void touch(Node& node);
+    void record(const std::string& line) { m_journal.push_back(line); }
     bool fail(int error);
 
     std::map<std::string, std::vector<std::shared_ptr<Volume>>> m_mounts; // mount point → stack
     std::string m_currentDirectory = "/";
     std::vector<std::string> m_directoryChanges;
-    std::vector<std::string> m_failingCreates;
+    std::vector<std::string> m_journal;
+    std::vector<PlantedFault> m_faults;
+    std::vector<ReadFault> m_readFaults;
+    WriteFault m_writeFault;
+    std::optional<std::size_t> m_nameLimit = 255;
     bool m_freeSpaceFails = false;
     bool m_kernelCopy = true;
     std::uint64_t m_largestTransfer = kUnlimited;
-    std::uint64_t m_writeBudget = kUnlimited;
     std::uint64_t m_readBudget = kUnlimited;
     std::uint64_t m_kernelCopyCalls = 0;
     std::uint64_t m_readCalls = 0;
+    std::uint64_t m_nextNumber = 1;
+    std::uint64_t m_nextDevice = 1;
+    std::int64_t m_clock = 0;
     int m_openFiles = 0;
     int m_lastError = 0;
 };

@@ -1,0 +1,187 @@
+#include "SimulatedFile.h"
+
+#include "SimulatedNode.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <stdexcept>
+
+namespace quillo::test {
+
+SimulatedFile::SimulatedFile(SimulatedFileSystem& fs,
+                             std::shared_ptr<SimulatedFileSystem::Node> node,
+                             std::shared_ptr<SimulatedFileSystem::Volume> volume, std::string path)
+    : m_fs(fs), m_node(std::move(node)), m_volume(std::move(volume)), m_path(std::move(path))
+{
+    m_node->held = true;
+    ++m_fs.m_openFiles;
+}
+
+SimulatedFile::~SimulatedFile()
+{
+    close();
+}
+
+std::int64_t SimulatedFile::size()
+{
+    return static_cast<std::int64_t>(m_node->length());
+}
+
+std::uint64_t SimulatedFile::readable(int& error) const
+{
+    auto allowed = m_fs.m_readBudget;
+    error = EIO;
+    for (const auto& fault : m_fs.m_readFaults) {
+        if (fault.node != m_node)
+            continue;
+        const auto before = fault.offset > m_position ? fault.offset - m_position : 0;
+        if (before < allowed) {
+            allowed = before;
+            error = fault.error;
+        }
+    }
+    return allowed;
+}
+
+std::uint64_t SimulatedFile::writable(int& error) const
+{
+    const auto& fault = m_fs.m_writeFault;
+    const bool matches =
+        fault.nameContains.empty() || m_path.find(fault.nameContains) != std::string::npos;
+    if (matches && fault.budget == 0) {
+        error = fault.error;
+        return 0;
+    }
+    error = ENOSPC;
+    const auto allowed = matches ? fault.budget : SimulatedFileSystem::kUnlimited;
+    return std::min(allowed, m_volume->free);
+}
+
+void SimulatedFile::consumeRead(std::uint64_t n)
+{
+    m_position += n;
+    m_fs.m_readBudget -= std::min(n, m_fs.m_readBudget);
+}
+
+void SimulatedFile::consumeWrite(std::uint64_t n)
+{
+    m_position += n;
+    auto& fault = m_fs.m_writeFault;
+    if (fault.nameContains.empty() || m_path.find(fault.nameContains) != std::string::npos)
+        fault.budget -= std::min(n, fault.budget);
+    m_fs.touch(*m_node);
+}
+
+std::int64_t SimulatedFile::read(void* buffer, std::size_t n)
+{
+    ++m_fs.m_readCalls;
+    if (m_closed)
+        return fail(EBADF);
+    const auto left = m_node->length() - std::min(m_position, m_node->length());
+    int error = 0;
+    const auto allowed = readable(error);
+    if (allowed == 0 && left > 0 && n > 0)
+        return fail(error);
+    const auto count = std::min({std::uint64_t{n}, m_fs.m_largestTransfer, allowed, left});
+    m_node->readAt(m_position, static_cast<char*>(buffer), count);
+    consumeRead(count);
+    return static_cast<std::int64_t>(count);
+}
+
+std::int64_t SimulatedFile::write(const void* buffer, std::size_t n)
+{
+    if (m_closed)
+        return fail(EBADF);
+    int error = 0;
+    const auto allowed = writable(error);
+    if (allowed == 0)
+        return fail(error);
+    const auto count = std::min(std::uint64_t{n}, allowed);
+    m_volume->free -= m_node->writeAt(m_position, static_cast<const char*>(buffer), count);
+    consumeWrite(count);
+    return static_cast<std::int64_t>(count);
+}
+
+std::int64_t SimulatedFile::copyTo(File& target, std::size_t n)
+{
+    auto* other = dynamic_cast<SimulatedFile*>(&target);
+    if (!m_fs.m_kernelCopy || other == nullptr)
+        return kCopyUnsupported;
+    ++m_fs.m_kernelCopyCalls;
+    if (m_closed || other->m_closed)
+        return fail(EBADF);
+    const auto available = m_node->length() - std::min(m_position, m_node->length());
+    if (available == 0 || n == 0)
+        return 0;
+    int readError = 0;
+    int writeError = 0;
+    const auto readAllowed = readable(readError);
+    const auto writeAllowed = other->writable(writeError);
+    // As a kernel copy does, the failure is the source's, whichever side it came from.
+    if (readAllowed == 0 || writeAllowed == 0)
+        return fail(readAllowed == 0 ? readError : writeError);
+    const auto count =
+        std::min({std::uint64_t{n}, m_fs.m_largestTransfer, readAllowed, writeAllowed, available});
+    return copySlice(*other, count);
+}
+
+std::int64_t SimulatedFile::copySlice(SimulatedFile& other, std::uint64_t count)
+{
+    auto& into = *other.m_node;
+    const auto from = m_node->sliceStart + m_position;
+    if (m_node->slice && into.length() == 0 && other.m_position == 0) {
+        into.data.clear();
+        into.slice = true;
+        into.sliceStart = from;
+        into.size = count;
+        other.m_volume->free -= count;
+    } else if (m_node->slice && into.slice && other.m_position == into.size &&
+               into.sliceStart + into.size == from) {
+        into.size += count;
+        other.m_volume->free -= count;
+    } else {
+        if (count > SimulatedFileSystem::Node::kLargestMaterialised)
+            throw std::logic_error("a test copied a huge stretch that is no pattern slice");
+        std::string bytes(static_cast<std::size_t>(count), '\0');
+        m_node->readAt(m_position, bytes.data(), count);
+        other.m_volume->free -= into.writeAt(other.m_position, bytes.data(), count);
+    }
+    consumeRead(count);
+    other.consumeWrite(count);
+    return static_cast<std::int64_t>(count);
+}
+
+std::optional<FileIdentity> SimulatedFile::identity()
+{
+    return FileIdentity{m_volume->device, m_node->number, m_node->length(), m_node->modified};
+}
+
+bool SimulatedFile::sync()
+{
+    const auto name = m_fs.nameOf(*m_node).value_or("?");
+    const int error = m_closed ? EBADF : m_fs.plantedFault(SimulatedFileSystem::Call::Sync, name);
+    if (error != 0) {
+        m_lastError = error;
+        return false;
+    }
+    m_fs.record("sync " + name);
+    return true;
+}
+
+bool SimulatedFile::close()
+{
+    if (!m_closed) {
+        m_closed = true;
+        m_node->held = false;
+        --m_fs.m_openFiles;
+    }
+    return true;
+}
+
+std::int64_t SimulatedFile::fail(int error)
+{
+    m_lastError = error;
+    return -1;
+}
+
+} // namespace quillo::test

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "File.h"
+#include "SimulatedFileSystem.h"
+
+#include <memory>
+#include <string>
+
+namespace quillo::test {
+
+/**
+ * An open file of the simulated file system. It keeps its entry after a rename or deletion, as a
+ * descriptor does, and applies the file system's planted read, write and sync faults.
+ */
+class SimulatedFile final : public File
+{
+public:
+    /// `path` is the name it was opened by, which write faults match.
+    SimulatedFile(SimulatedFileSystem& fs, std::shared_ptr<SimulatedFileSystem::Node> node,
+                  std::shared_ptr<SimulatedFileSystem::Volume> volume, std::string path);
+    ~SimulatedFile() override;
+
+    std::int64_t size() override;
+    std::int64_t read(void* buffer, std::size_t n) override;
+    std::int64_t write(const void* buffer, std::size_t n) override;
+    std::int64_t copyTo(File& target, std::size_t n) override;
+    std::optional<FileIdentity> identity() override;
+    bool sync() override;
+    bool close() override;
+    int lastError() const override { return m_lastError; }
+
+private:
+    /// Bytes that may be read now before a planted fault; 0 with `error` set at one.
+    std::uint64_t readable(int& error) const;
+    /// Bytes that may be written now before a planted fault or a full disk; 0 with `error` set.
+    std::uint64_t writable(int& error) const;
+    void consumeRead(std::uint64_t n);
+    void consumeWrite(std::uint64_t n);
+    std::int64_t copySlice(SimulatedFile& into, std::uint64_t count);
+    std::int64_t fail(int error);
+
+    SimulatedFileSystem& m_fs;
+    std::shared_ptr<SimulatedFileSystem::Node> m_node;
+    std::shared_ptr<SimulatedFileSystem::Volume> m_volume;
+    std::string m_path;
+    std::uint64_t m_position = 0;
+    bool m_closed = false;
+    int m_lastError = 0;
+};
+
+} // namespace quillo::test
