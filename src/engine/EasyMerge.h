@@ -5,27 +5,37 @@
 #include "Transfer.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace quillo {
 
 class File;
 class FileSystem;
+class OutputFile;
 
-/// Results of EasyMerge::merge().
+/// Results of EasyMerge::merge(). lastFailure() tells the file and the reason where one exists.
 enum MergeResult : int
 {
     mrComplete = 0,          ///< the joined file is complete
     mrNoSource = 1,          ///< there is no file named SourceFN
-    mrBadDestination = 2,    ///< the destination is missing or on a drive of a refused kind
-    mrFailed = 3,            ///< writing the joined file failed
+    mrBadDestination = 2,    ///< the destination is missing, on a drive of a refused kind, or
+                             ///< refuses new files (no permission, read-only medium)
+    mrFailed = 3,            ///< reading a piece or writing the joined file failed, or something
+                             ///< other than a regular file stands at the joined file's name
     mrTargetNotReplaced = 4, ///< an existing joined file was kept; nothing was done
+    mrSourceBusy = 5,        ///< another program holds a piece, so it could not be opened
 };
 
 /**
  * Joins the pieces N.1, N.2, … made by EasySplit back into N in a destination folder, in one
  * synchronous call. The set is the run of consecutive numbers beside the first piece: a gap ends
  * it. Reports progress once per piece; every failure of the file work ends in a result code.
+ *
+ * The joined file is written under a temporary name and replaces a file of its name only when it
+ * is complete, so that a failed or cancelled merge leaves an existing joined file as it was. Only
+ * a regular file is replaced.
  *
  * While it works, SourceFN names the piece at hand, so after a complete merge it holds the last
  * piece joined. The current directory is left alone.
@@ -49,19 +59,31 @@ public:
     /// Pieces found and joined by the merge in progress or the last one.
     std::uint32_t pieceCount() const { return m_pieceCount; }
 
+    /**
+     * The numbers, ascending, of pieces beside the first one that the last merge left out: those
+     * named like the set (the number in decimal without leading zeros) and numbered above the
+     * last one joined, beyond the gap that ended the set. Empty when there are none, and when
+     * the merge ended before it looked for pieces.
+     */
+    const std::vector<std::uint32_t>& leftOutPieces() const { return m_leftOutPieces; }
+
     /// Runs the merge.
     [[nodiscard]] MergeResult merge();
 
 private:
     std::uint32_t countPieces(const std::string& base);
+    std::vector<std::uint32_t> piecesBeyond(const std::string& base, std::uint32_t last);
     MergeResult join(const std::string& base, const std::string& target);
-    bool appendPiece(const std::string& pieceName, File& joined);
+    std::optional<MergeResult> appendPiece(const std::string& pieceName, OutputFile& joined);
+    bool copyPiece(File& piece, std::uint64_t pieceSize, const std::string& pieceName,
+                   OutputFile& joined);
 
     FileSystem& m_fileSystem;
     std::string m_sourceFN;
     OverWriteEvent m_onOverWrite;
     ProgressEvent m_onProgress;
     std::uint32_t m_pieceCount = 0;
+    std::vector<std::uint32_t> m_leftOutPieces;
 };
 
 } // namespace quillo

@@ -2,12 +2,17 @@
 
 #include "ByteMover.h"
 #include "FileSystem.h"
+#include "OutputFile.h"
 #include "Paths.h"
 #include "PieceNames.h"
+#include "PieceSync.h"
 #include "Progress.h"
+#include "SystemCodes.h"
+#include "SystemErrors.h"
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 namespace quillo {
 
@@ -24,8 +29,36 @@ std::uint32_t limitedTo32Bits(std::uint64_t value)
 
 EasySplit::EasySplit(FileSystem& fileSystem) : Transfer(kDefaultSize), m_fileSystem(fileSystem) {}
 
+bool EasySplit::sourceChanged() const
+{
+    if (!m_complete || !m_sourceAtOpen || !m_sourceAtEnd)
+        return true;
+    return !m_sourceAtEnd->sameFile(*m_sourceAtOpen) ||
+           m_sourceAtEnd->size != m_sourceAtOpen->size ||
+           m_sourceAtEnd->modified != m_sourceAtOpen->modified;
+}
+
+std::optional<FileIdentity> EasySplit::pieceIdentity(std::uint32_t number) const
+{
+    if (number == 0 || number > m_pieceIdentities.size())
+        return std::nullopt;
+    return m_pieceIdentities[number - 1];
+}
+
+void EasySplit::startRun()
+{
+    clearFailure();
+    m_complete = false;
+    m_firstPieceOnThisDisk = 1;
+    m_firstUnsynced = 1;
+    m_sourceAtOpen.reset();
+    m_sourceAtEnd.reset();
+    m_pieceIdentities.clear();
+}
+
 SplitResult EasySplit::split()
 {
+    startRun();
     if (!m_fileSystem.fileExists(m_sourceFN))
         return srNoSource;
     const auto destinationKind = prepareDestination(m_fileSystem);
@@ -35,37 +68,39 @@ SplitResult EasySplit::split()
     m_destinationKind = *destinationKind;
 
     auto source = m_fileSystem.openRead(m_sourceFN);
-    if (!source)
-        return srFailed;
+    if (!source) {
+        const int code = m_fileSystem.lastError();
+        recordFailure({m_sourceFN, code});
+        return isHeldByAnotherProgram(code) ? srSourceBusy : srFailed;
+    }
+    m_sourceAtOpen = source->identity();
     const auto size = source->size();
-    if (size < 0)
-        return srFailed;
-    if (size == 0)
-        return srEmptySource;
-    try {
-        return splitOpenSource(*source, static_cast<std::uint64_t>(size));
-    } catch (...) {
-        // A handler's error, or memory: the split ends here; the pieces so far stay as they are.
+    if (size < 0) {
+        recordFailure({m_sourceFN, source->lastError()});
         return srFailed;
     }
+    if (size == 0)
+        return srEmptySource;
+    auto result = srFailed;
+    try {
+        result = splitOpenSource(*source, static_cast<std::uint64_t>(size));
+    } catch (const std::bad_alloc&) {
+        recordFailure({{}, syscode::kNoMemory});
+    } catch (...) {
+        // A handler's error: the split ends here; the complete pieces stay as they are.
+    }
+    if (result == srComplete) {
+        m_sourceAtEnd = source->identity();
+        m_complete = true;
+    }
+    return result;
 }
 
 SplitResult EasySplit::splitOpenSource(File& source, std::uint64_t size)
 {
     m_fileSystem.setCurrentDirectory(destFolder());
-    const auto freeSpace = currentFreeSpace();
-
-    if (m_splitMethod == smFixedSize) {
-        if (m_splitSize == 0)
-            return srFailed;
-        const auto count = size / m_splitSize + (size % m_splitSize != 0 ? 1 : 0);
-        if (count > kMaxUint32)
-            return srFailed;
-        m_pieceCount = static_cast<std::uint32_t>(count);
-    } else {
-        m_pieceCount = 1;
-        m_splitSize = limitedTo32Bits(freeSpace);
-    }
+    if (const auto refused = planPieces(size))
+        return *refused;
 
     std::uint64_t position = 0;
     for (std::uint32_t number = 1;; ++number) {
@@ -74,14 +109,15 @@ SplitResult EasySplit::splitOpenSource(File& source, std::uint64_t size)
         case Room::Declined:
             return srDiskDeclined;
         case Room::None:
+        case Room::Failed:
             return srFailed;
         case Room::Enough:
             break;
         }
-        if (!prepareTarget(fileName))
-            return srPieceNotReplaced;
-        if (!fillPiece(fileName, source, position, size))
-            return srFailed;
+        if (const auto end = prepareTarget(number, fileName))
+            return *end;
+        if (const auto end = writePiece(number, fileName, source, position, size))
+            return *end;
         if (m_splitMethod == smFreeSpace && position < size) {
             if (m_pieceCount == kMaxUint32)
                 return srFailed;
@@ -92,7 +128,51 @@ SplitResult EasySplit::splitOpenSource(File& source, std::uint64_t size)
     }
 }
 
-EasySplit::Room EasySplit::ensureFreeSpace(std::uint32_t diskId, std::uint64_t remaining)
+// Sets the piece count and size. A fixed-size split checks every piece name before the first
+// byte, so that a name the destination refuses does not surface after hours of writing.
+std::optional<SplitResult> EasySplit::planPieces(std::uint64_t size)
+{
+    if (m_splitMethod == smFreeSpace) {
+        m_pieceCount = 1;
+        m_splitSize = limitedTo32Bits(currentFreeSpace());
+        // The count is not known yet; each later name is checked before its piece.
+        return pieceNameFits(1) ? std::nullopt : std::optional(srFailed);
+    }
+    if (m_splitSize == 0)
+        return srFailed;
+    const auto count = size / m_splitSize + (size % m_splitSize != 0 ? 1 : 0);
+    if (count > kMaxUint32)
+        return srFailed;
+    m_pieceCount = static_cast<std::uint32_t>(count);
+    if (!pieceNameFits(m_pieceCount) || !piecesAreFiles(m_pieceCount))
+        return srFailed;
+    return std::nullopt;
+}
+
+bool EasySplit::pieceNameFits(std::uint32_t number)
+{
+    const auto name = piecePath(destFolder(), m_sourceFN, number);
+    const auto limit = m_fileSystem.nameLimit(destFolder());
+    if (!limit || path::fileName(name).size() <= *limit)
+        return true;
+    recordFailure({name, syscode::kNameTooLong});
+    return false;
+}
+
+bool EasySplit::piecesAreFiles(std::uint32_t count)
+{
+    for (std::uint32_t number = 1; number <= count; ++number) {
+        const auto name = piecePath(destFolder(), m_sourceFN, number);
+        const auto kind = m_fileSystem.entryKind(name);
+        if (kind != EntryKind::None && kind != EntryKind::File) {
+            recordFailure({name, EngineError::kNotAFile});
+            return false;
+        }
+    }
+    return true;
+}
+
+EasySplit::Room EasySplit::ensureFreeSpace(std::uint32_t number, std::uint64_t remaining)
 {
     // A fixed-size piece needs its own size, which the last one may not reach.
     const auto needed = m_splitMethod == smFixedSize
@@ -100,16 +180,19 @@ EasySplit::Room EasySplit::ensureFreeSpace(std::uint32_t diskId, std::uint64_t r
                             : m_splitSize;
     auto freeSpace = currentFreeSpace();
     while ((freeSpace < needed || freeSpace == 0) && m_onNeedDisk) {
+        if (!syncFullDisk(number))
+            return Room::Failed;
         // Off the destination, so that the full medium can be unmounted and taken out.
         m_fileSystem.leaveCurrentDirectory();
         bool cont = true;
-        m_onNeedDisk(diskId, cont);
+        m_onNeedDisk(number, cont);
         if (!cont)
             return Room::Declined;
         if (!destinationOnSameKindOfMedium()) {
             freeSpace = 0; // the new disk is not there yet: ask again
             continue;
         }
+        m_firstPieceOnThisDisk = number;
         m_fileSystem.setCurrentDirectory(destFolder());
         freeSpace = currentFreeSpace();
         // A fixed size keeps its value: the next disk must hold a whole piece.
@@ -120,6 +203,22 @@ EasySplit::Room EasySplit::ensureFreeSpace(std::uint32_t diskId, std::uint64_t r
     if (m_splitMethod == smFreeSpace && freeSpace == 0)
         return Room::None;
     return Room::Enough;
+}
+
+// The pieces on the disk in the drive leave with it: when the source is to be deleted they must
+// be on the medium before anyone is told to take it out. Each disk is synced once.
+bool EasySplit::syncFullDisk(std::uint32_t nextNumber)
+{
+    const auto first = std::max(m_firstPieceOnThisDisk, m_firstUnsynced);
+    if (!m_syncPieces || first >= nextNumber)
+        return true;
+    if (auto failure =
+            syncPieceFiles(m_fileSystem, destFolder(), m_sourceFN, first, nextNumber - 1)) {
+        recordFailure(std::move(failure));
+        return false;
+    }
+    m_firstUnsynced = nextNumber;
+    return true;
 }
 
 // After a disk change the destination must be on a medium of the kind the split started on: a
@@ -138,22 +237,49 @@ bool EasySplit::destinationOnSameKindOfMedium()
     return m_fileSystem.driveKind(folder) == m_destinationKind;
 }
 
-bool EasySplit::prepareTarget(const std::string& fileName)
+std::optional<SplitResult> EasySplit::prepareTarget(std::uint32_t number,
+                                                    const std::string& fileName)
 {
-    bool overWrite = true;
-    if (m_onOverWrite && m_fileSystem.fileExists(fileName))
-        m_onOverWrite(fileName, overWrite);
-    if (overWrite)
-        m_fileSystem.deleteFile(fileName);
-    return overWrite;
+    if (!pieceNameFits(number))
+        return srFailed;
+    switch (clearOutput(m_fileSystem, fileName, m_onOverWrite)) {
+    case Clearance::Granted:
+        return std::nullopt;
+    case Clearance::Declined:
+        return srPieceNotReplaced;
+    case Clearance::NotAFile:
+        break;
+    }
+    return srFailed;
 }
 
-bool EasySplit::fillPiece(const std::string& fileName, File& source, std::uint64_t& position,
-                          std::uint64_t size)
+std::optional<SplitResult> EasySplit::writePiece(std::uint32_t number, const std::string& fileName,
+                                                 File& source, std::uint64_t& position,
+                                                 std::uint64_t size)
 {
-    auto piece = m_fileSystem.createFile(fileName);
-    if (!piece)
-        return false;
+    EngineError error;
+    auto piece = OutputFile::create(m_fileSystem, fileName, error);
+    if (!piece) {
+        recordFailure(error);
+        // Nothing of this run is written yet: the destination itself refuses new files.
+        return number == 1 && syscode::meansWriteRefused(error.code) ? srBadDestination : srFailed;
+    }
+    if (!fillPiece(piece->file(), fileName, source, position, size))
+        return srFailed;
+    // Taken from the handle before the rename, which keeps the file's number.
+    if (m_pieceIdentities.size() < number)
+        m_pieceIdentities.resize(number);
+    m_pieceIdentities[number - 1] = piece->file().identity();
+    if (!piece->commit(error)) {
+        recordFailure(error);
+        return srFailed;
+    }
+    return std::nullopt;
+}
+
+bool EasySplit::fillPiece(File& piece, const std::string& fileName, File& source,
+                          std::uint64_t& position, std::uint64_t size)
+{
     std::uint64_t step = autoCache() ? m_splitSize : std::min(cacheSize(), m_splitSize);
     if (step == 0)
         return false;
@@ -162,13 +288,15 @@ bool EasySplit::fillPiece(const std::string& fileName, File& source, std::uint64
     while (written < m_splitSize && position < size) {
         step = std::min<std::uint64_t>(step, m_splitSize - written);
         const auto n = std::min(step, size - position);
-        if (!mover.move(source, *piece, n))
+        if (!mover.move(source, piece, n)) {
+            recordMoveFailure(mover.failure(), m_sourceFN, fileName);
             return false;
+        }
         position += n;
         written += n;
         doProgress(position, size);
     }
-    return piece->close();
+    return true;
 }
 
 void EasySplit::doProgress(std::uint64_t done, std::uint64_t total)

@@ -2,11 +2,14 @@
 
 #include "DriveKind.h"
 #include "EngineEvents.h"
+#include "FileIdentity.h"
 #include "SplitSizes.h"
 #include "Transfer.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace quillo {
 
@@ -20,16 +23,19 @@ enum SplitMethod : std::uint8_t
     smFixedSize = 1, ///< every piece is SplitSize bytes, the last one holds the rest
 };
 
-/// Results of EasySplit::split().
+/// Results of EasySplit::split(). lastFailure() tells the file and the reason where one exists.
 enum SplitResult : int
 {
     srComplete = 0,         ///< pieces 1 to PieceCount hold the whole source
     srNoSource = 1,         ///< there is no file named SourceFN
-    srBadDestination = 2,   ///< the destination is missing or on a drive of a refused kind
+    srBadDestination = 2,   ///< the destination is missing, on a drive of a refused kind, or
+                            ///< refuses new files (no permission, read-only medium)
     srEmptySource = 3,      ///< the source file is empty
     srDiskDeclined = 4,     ///< a disk change was declined
-    srFailed = 5,           ///< the file system, memory or an event handler failed
+    srFailed = 5,           ///< the file system, memory or an event handler failed, or something
+                            ///< other than a regular file stands at a piece name
     srPieceNotReplaced = 6, ///< an existing piece was kept, so the split stopped
+    srSourceBusy = 7,       ///< another program holds the source, so it could not be opened
 };
 
 /**
@@ -37,6 +43,11 @@ enum SplitResult : int
  * call. Before every piece it makes sure the destination has room, asking for the next disk through
  * OnNeedDisk when it has not, so that a file can span several removable disks. Questions and
  * progress reach the caller only through the events; every failure ends in a result code.
+ *
+ * Each piece is written under a temporary name and appears under its own name only when it is
+ * complete, so that a failed, cancelled or killed split never leaves a short piece; earlier
+ * complete pieces stay. Only regular files are replaced. The split records which file its source
+ * and each piece are, so that deleteSplitSource() can tell whether the source may go.
  *
  * A split leaves the process's current directory in the destination folder.
  */
@@ -59,12 +70,35 @@ public:
     std::uint32_t splitSize() const { return m_splitSize; }
     void setSplitSize(std::uint32_t size) { m_splitSize = size; }
 
+    /// Force the pieces on a full disk, and their folder, onto it before asking for the next disk
+    /// (set when the source is to be deleted afterwards). A failure ends the split with srFailed.
+    bool syncPieces() const { return m_syncPieces; }
+    void setSyncPieces(bool sync) { m_syncPieces = sync; }
+
     void setOnNeedDisk(NeedDiskEvent handler) { m_onNeedDisk = std::move(handler); }
     void setOnOverWrite(OverWriteEvent handler) { m_onOverWrite = std::move(handler); }
     void setOnProgress(ProgressEvent handler) { m_onProgress = std::move(handler); }
 
     /// Pieces of the split in progress or of the last one.
     std::uint32_t pieceCount() const { return m_pieceCount; }
+
+    /// The first piece on the disk in the drive: 1, or the piece for which the last accepted disk
+    /// change was asked. Pieces below it left with earlier disks.
+    std::uint32_t firstPieceOnThisDisk() const { return m_firstPieceOnThisDisk; }
+
+    /// True when the last split() returned srComplete.
+    bool complete() const { return m_complete; }
+
+    /// The source as the split opened it; empty before a split or when it could not be read.
+    const std::optional<FileIdentity>& sourceIdentity() const { return m_sourceAtOpen; }
+
+    /// False only when the last split completed and found its open source at the end with the
+    /// size and modification time it had at the opening: the pieces show one state of the file.
+    bool sourceChanged() const;
+
+    /// Which file piece `number` of the last split was when it was written; empty for a piece not
+    /// written by it or whose identity could not be read.
+    std::optional<FileIdentity> pieceIdentity(std::uint32_t number) const;
 
     /// Runs the split.
     [[nodiscard]] SplitResult split();
@@ -74,14 +108,23 @@ private:
     {
         Enough,
         Declined,
-        None
+        None,
+        Failed, ///< syncing the full disk failed (lastFailure says where)
     };
 
+    void startRun();
     SplitResult splitOpenSource(File& source, std::uint64_t size);
-    Room ensureFreeSpace(std::uint32_t diskId, std::uint64_t remaining);
+    std::optional<SplitResult> planPieces(std::uint64_t size);
+    bool pieceNameFits(std::uint32_t number);
+    bool piecesAreFiles(std::uint32_t count);
+    Room ensureFreeSpace(std::uint32_t number, std::uint64_t remaining);
+    bool syncFullDisk(std::uint32_t nextNumber);
     bool destinationOnSameKindOfMedium();
-    bool prepareTarget(const std::string& fileName);
-    bool fillPiece(const std::string& fileName, File& source, std::uint64_t& position,
+    std::optional<SplitResult> prepareTarget(std::uint32_t number, const std::string& fileName);
+    std::optional<SplitResult> writePiece(std::uint32_t number, const std::string& fileName,
+                                          File& source, std::uint64_t& position,
+                                          std::uint64_t size);
+    bool fillPiece(File& piece, const std::string& fileName, File& source, std::uint64_t& position,
                    std::uint64_t size);
     void doProgress(std::uint64_t done, std::uint64_t total);
     std::uint64_t currentFreeSpace();
@@ -90,10 +133,17 @@ private:
     std::string m_sourceFN;
     SplitMethod m_splitMethod = smFixedSize;
     std::uint32_t m_splitSize = kDefaultSize;
+    bool m_syncPieces = false;
     NeedDiskEvent m_onNeedDisk;
     OverWriteEvent m_onOverWrite;
     ProgressEvent m_onProgress;
     std::uint32_t m_pieceCount = 0;
+    std::uint32_t m_firstPieceOnThisDisk = 1;
+    std::uint32_t m_firstUnsynced = 1; ///< pieces below it were synced at a disk change
+    bool m_complete = false;
+    std::optional<FileIdentity> m_sourceAtOpen;
+    std::optional<FileIdentity> m_sourceAtEnd;
+    std::vector<std::optional<FileIdentity>> m_pieceIdentities; ///< index: piece number - 1
     DriveKind m_destinationKind = DriveKind::Unknown;
 };
 

@@ -15,6 +15,10 @@ std::string reason(int code)
         return "changed while it was split, or is no longer the file that was split";
     case EngineError::kPieceChanged:
         return "is no longer the piece this split wrote";
+    case EngineError::kEndedEarly:
+        return "ended before its size was read: it changed while it was read";
+    case EngineError::kIncomplete:
+        return "was kept, since the split did not complete";
     default:
         return std::system_category().message(code);
     }

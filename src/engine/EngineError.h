@@ -17,11 +17,16 @@ struct EngineError
     static constexpr int kSourceChanged = -2;
     /// A piece is no longer the file the split wrote.
     static constexpr int kPieceChanged = -3;
+    /// A file ended before the size it had when it was opened: it changed while it was read.
+    static constexpr int kEndedEarly = -4;
+    /// The split did not complete, so its source stays.
+    static constexpr int kIncomplete = -5;
 
     std::string path;
     int code = 0; ///< 0: no failure
 
     explicit operator bool() const { return code != 0; }
+    bool operator==(const EngineError&) const = default;
 };
 
 /// "<path>: <reason>", the reason in the system's words ("No space left on device"), or just the

@@ -1,27 +1,26 @@
 #include "PieceSync.h"
 
-#include "EasySplit.h"
 #include "FileSystem.h"
 #include "PieceNames.h"
 
 namespace quillo {
 
-std::optional<SyncFailure> syncSplitPieces(FileSystem& fileSystem, const EasySplit& split,
-                                           std::uint32_t firstOnThisDisk)
+EngineError syncPieceFiles(FileSystem& fileSystem, const std::string& destFolder,
+                           const std::string& sourceFN, std::uint32_t first, std::uint32_t last)
 {
-    for (std::uint32_t number = 1; number <= split.pieceCount(); ++number) {
-        const auto name = piecePath(split.destFolder(), split.sourceFN(), number);
-        if (number < firstOnThisDisk && !fileSystem.fileExists(name))
-            continue;
+    // The second test ends the loop when the number wraps after the largest one.
+    for (auto number = first; number <= last && number >= first; ++number) {
+        const auto name = piecePath(destFolder, sourceFN, number);
         const auto piece = fileSystem.openRead(name);
         if (!piece)
-            return SyncFailure{name, fileSystem.lastError()};
+            return {name, fileSystem.lastError()};
         if (!piece->sync())
-            return SyncFailure{name, piece->lastError()};
+            return {name, piece->lastError()};
     }
-    if (!fileSystem.syncFolder(split.destFolder()))
-        return SyncFailure{split.destFolder(), fileSystem.lastError()};
-    return std::nullopt;
+    // The renames that gave the pieces their names live in the folder.
+    if (!fileSystem.syncFolder(destFolder))
+        return {destFolder, fileSystem.lastError()};
+    return {};
 }
 
 } // namespace quillo

@@ -1,28 +1,21 @@
 #pragma once
 
+#include "EngineError.h"
+
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace quillo {
 
-class EasySplit;
 class FileSystem;
 
-/** What could not be forced onto the disk, and the system's code for why. */
-struct SyncFailure
-{
-    std::string path;
-    int error = 0;
-};
-
 /**
- * Forces the pieces of a finished split and their folder onto the disk, so that deleting the
- * source afterwards cannot leave a power cut without a whole copy. Pieces numbered below
- * `firstOnThisDisk` that are no longer in the destination left with an earlier disk and are
- * skipped. Returns the first failure, or nothing when everything is safe.
+ * Forces pieces `first` to `last` of `sourceFN` in `destFolder`, and then the folder's entries,
+ * onto the disk, so that a power cut after the source is deleted or the disk is taken out cannot
+ * lose them. Returns the first failure (the piece or folder and the system's code), or an empty
+ * error when everything is on the disk.
  */
-std::optional<SyncFailure> syncSplitPieces(FileSystem& fileSystem, const EasySplit& split,
-                                           std::uint32_t firstOnThisDisk);
+EngineError syncPieceFiles(FileSystem& fileSystem, const std::string& destFolder,
+                           const std::string& sourceFN, std::uint32_t first, std::uint32_t last);
 
 } // namespace quillo

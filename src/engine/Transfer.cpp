@@ -24,4 +24,38 @@ std::optional<DriveKind> Transfer::prepareDestination(FileSystem& fileSystem) co
     return kind;
 }
 
+Transfer::Clearance Transfer::clearOutput(FileSystem& fileSystem, const std::string& finalPath,
+                                          const OverWriteEvent& ask)
+{
+    switch (fileSystem.entryKind(finalPath)) {
+    case EntryKind::None:
+        return Clearance::Granted;
+    case EntryKind::File:
+        break;
+    default:
+        m_lastFailure = {finalPath, EngineError::kNotAFile};
+        return Clearance::NotAFile;
+    }
+    bool overWrite = true;
+    if (ask)
+        ask(finalPath, overWrite);
+    return overWrite ? Clearance::Granted : Clearance::Declined;
+}
+
+void Transfer::recordMoveFailure(const ByteMover::Failure& failure, const std::string& sourcePath,
+                                 const std::string& targetPath)
+{
+    switch (failure.side) {
+    case ByteMover::Failure::Side::Source:
+        m_lastFailure = {sourcePath, failure.code};
+        break;
+    case ByteMover::Failure::Side::Target:
+        m_lastFailure = {targetPath, failure.code};
+        break;
+    case ByteMover::Failure::Side::Memory:
+        m_lastFailure = {{}, failure.code};
+        break;
+    }
+}
+
 } // namespace quillo

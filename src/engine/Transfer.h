@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ByteMover.h"
 #include "DriveKind.h"
+#include "EngineError.h"
+#include "EngineEvents.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,8 +14,9 @@ namespace quillo {
 class FileSystem;
 
 /**
- * What the split and the merge share: the destination folder, how the bytes travel to it, and
- * the check of the destination each makes before writing anything.
+ * What the split and the merge share: the destination folder, how the bytes travel to it, the
+ * check of the destination each makes before writing anything, and the record of the last
+ * failure.
  */
 class Transfer
 {
@@ -33,7 +37,23 @@ public:
     bool autoCache() const { return m_autoCache; }
     void setAutoCache(bool autoCache) { m_autoCache = autoCache; }
 
+    /**
+     * Why the last run failed: the file concerned (a source or piece being read, an output by its
+     * final name, a folder that refused a new file) and the system's code or one of
+     * EngineError's own. Cleared when a run starts; empty after a success and after an end with
+     * no file behind it (a declined question, a handler's error, a missing source).
+     */
+    const EngineError& lastFailure() const { return m_lastFailure; }
+
 protected:
+    /// Whether an output may be written under its final name.
+    enum class Clearance
+    {
+        Granted,  ///< nothing stands there, or a regular file that may be replaced
+        Declined, ///< the overwrite question kept the file there
+        NotAFile, ///< something other than a regular file stands there (lastFailure says so)
+    };
+
     explicit Transfer(std::uint32_t cacheSize) : m_cacheSize(cacheSize) {}
     ~Transfer() = default;
 
@@ -44,11 +64,24 @@ protected:
      */
     std::optional<DriveKind> prepareDestination(FileSystem& fileSystem) const;
 
+    /// Only a regular file is ever replaced, and only after `ask` (when set) allowed it. A link,
+    /// folder, pipe or device is neither asked about nor touched.
+    Clearance clearOutput(FileSystem& fileSystem, const std::string& finalPath,
+                          const OverWriteEvent& ask);
+
+    /// Records a failed move: a read failure names `sourcePath`, a write failure `targetPath`.
+    void recordMoveFailure(const ByteMover::Failure& failure, const std::string& sourcePath,
+                           const std::string& targetPath);
+
+    void recordFailure(EngineError failure) { m_lastFailure = std::move(failure); }
+    void clearFailure() { m_lastFailure = {}; }
+
 private:
     std::string m_destFolder;
     std::uint32_t m_cacheSize;
     bool m_newFolder = false;
     bool m_autoCache = false;
+    EngineError m_lastFailure;
 };
 
 } // namespace quillo

@@ -1,9 +1,11 @@
 #include "EasyMerge.h"
 
+#include "EngineErrorPrinting.h"
 #include "SimulatedFileSystem.h"
 #include "SplitSizes.h"
 #include "TempFolder.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@ namespace quillo {
 namespace {
 
 using test::SimulatedFileSystem;
+using Call = SimulatedFileSystem::Call;
 
 class EasyMergeTest : public ::testing::Test
 {
@@ -226,13 +229,14 @@ TEST_F(EasyMergeTest, OnlyRemovableFixedAndRamDrivesTakeTheJoinedFile)
     }
 }
 
-TEST_F(EasyMergeTest, PieceHeldByAnotherProgramFailsAfterTheEarlierOnes)
+TEST_F(EasyMergeTest, PieceHeldByAnotherProgramIsReportedBusy)
 {
-    const auto all = addPieces({10, 20, 30});
+    addPieces({10, 20, 30});
     fs.holdByOtherProgram("/pieces/x.2");
-    EXPECT_EQ(merge.merge(), mrFailed);
-    EXPECT_EQ(fs.content("/out/x"), all.substr(0, 10));
+    EXPECT_EQ(merge.merge(), mrSourceBusy);
+    EXPECT_EQ(merge.lastFailure(), (EngineError{"/pieces/x.2", EBUSY}));
     EXPECT_EQ(merge.sourceFN(), "/pieces/x.2");
+    EXPECT_TRUE(fs.listFolder("/out").empty()) << "no part of a joined file";
     EXPECT_EQ(fs.openFiles(), 0);
 }
 
@@ -242,10 +246,19 @@ TEST_F(EasyMergeTest, FailuresWhileWritingEndWithThree)
     {
         const char* what;
         std::function<void(SimulatedFileSystem&)> fault;
+        EngineError failure;
     } cases[] = {
-        {"write", [](SimulatedFileSystem& disk) { disk.failWritesAfter(25); }},
-        {"read", [](SimulatedFileSystem& disk) { disk.failReadsAfter(25); }},
-        {"full disk", [](SimulatedFileSystem& disk) { disk.setFreeSpace("/out", 25); }},
+        {"write", [](SimulatedFileSystem& disk) { disk.failWritesAfter(25); }, {"/out/x", EIO}},
+        {"read", [](SimulatedFileSystem& disk) { disk.failReadsAfter(25); }, {"/p/x.2", EIO}},
+        {"read at",
+         [](SimulatedFileSystem& disk) { disk.failReadAt("/p/x.2", 5); },
+         {"/p/x.2", EIO}},
+        {"full disk",
+         [](SimulatedFileSystem& disk) { disk.setFreeSpace("/out", 25); },
+         {"/out/x", ENOSPC}},
+        {"rename",
+         [](SimulatedFileSystem& disk) { disk.failOn(Call::Rename, "/out/x", EIO); },
+         {"/out/x", EIO}},
     };
     for (const bool kernelCopy : {true, false}) {
         for (const auto& c : cases) {
@@ -261,7 +274,8 @@ TEST_F(EasyMergeTest, FailuresWhileWritingEndWithThree)
             engine.setSourceFN("/p/x.1");
             engine.setDestFolder("/out");
             EXPECT_EQ(engine.merge(), mrFailed);
-            EXPECT_EQ(disk.content("/out/x").substr(0, 20), std::string(20, 'a'));
+            EXPECT_EQ(engine.lastFailure(), c.failure);
+            EXPECT_TRUE(disk.listFolder("/out").empty()) << "no short joined file, no temporary";
             EXPECT_EQ(disk.content("/p/x.2"), std::string(20, 'b')) << "pieces are never changed";
             EXPECT_EQ(disk.openFiles(), 0);
         }
@@ -271,8 +285,9 @@ TEST_F(EasyMergeTest, FailuresWhileWritingEndWithThree)
 TEST_F(EasyMergeTest, UncreatableJoinedFileLeavesTheFirstMissingName)
 {
     addPieces({10, 20});
-    fs.failCreate("/out/x");
+    fs.failOn(Call::Create, "/out/", EIO);
     EXPECT_EQ(merge.merge(), mrFailed);
+    EXPECT_EQ(merge.lastFailure(), (EngineError{"/out/", EIO}));
     EXPECT_EQ(merge.sourceFN(), "/pieces/x.3");
     EXPECT_EQ(merge.pieceCount(), 2u);
 }
@@ -294,6 +309,144 @@ TEST_F(EasyMergeTest, PiecesPastFourGigabytesWithWholePieceSteps)
     ASSERT_EQ(merge.merge(), mrComplete);
     EXPECT_EQ(fs.fileSize("/out/big"), kBig);
     EXPECT_EQ(fs.sliceStart("/out/big"), 0u);
+}
+
+// ---- the joined file appears only when complete
+
+TEST_F(EasyMergeTest, FailedMergeKeepsTheExistingJoinedFileByteForByte)
+{
+    using Throw = SimulatedFileSystem::Throw;
+    const struct
+    {
+        const char* what;
+        std::function<void(SimulatedFileSystem&, EasyMerge&)> fault;
+    } cases[] = {
+        {"write", [](SimulatedFileSystem& disk, EasyMerge&) { disk.failWritesAfter(15); }},
+        {"read", [](SimulatedFileSystem& disk, EasyMerge&) { disk.failReadAt("/pieces/x.2", 3); }},
+        {"full disk",
+         [](SimulatedFileSystem& disk, EasyMerge&) { disk.failWritesAfter(15, ENOSPC); }},
+        {"rename",
+         [](SimulatedFileSystem& disk, EasyMerge&) { disk.failOn(Call::Rename, "/out/x", EIO); }},
+        {"throw at rename",
+         [](SimulatedFileSystem& disk, EasyMerge&) {
+             disk.throwOn(Call::Rename, "/out/x", Throw::BadAlloc);
+         }},
+        {"cancelled by the progress handler",
+         [](SimulatedFileSystem&, EasyMerge& engine) {
+             engine.setOnProgress([](std::uint32_t percent) {
+                 if (percent > 50)
+                     throw std::runtime_error("cancel");
+             });
+         }},
+    };
+    const std::string old = "the old joined file, longer than the pieces together";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimulatedFileSystem disk;
+        disk.addFolder("/pieces");
+        disk.addFolder("/out");
+        disk.addFile("/pieces/x.1", std::string(10, 'a'));
+        disk.addFile("/pieces/x.2", std::string(10, 'b'));
+        disk.addFile("/out/x", old);
+        EasyMerge engine(disk);
+        engine.setSourceFN("/pieces/x.1");
+        engine.setDestFolder("/out");
+        int asked = 0;
+        engine.setOnOverWrite([&](const std::string&, bool&) { ++asked; });
+        c.fault(disk, engine);
+
+        EXPECT_EQ(engine.merge(), mrFailed);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(disk.content("/out/x"), old);
+        EXPECT_EQ(disk.listFolder("/out"), std::vector<std::string>{"x"}) << "no temporary left";
+        EXPECT_EQ(disk.openFiles(), 0);
+    }
+}
+
+TEST(EasyMergeTarget, OnlyARegularFileIsReplaced)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(SimulatedFileSystem&)> plant;
+        EntryKind kind;
+    } cases[] = {
+        {"folder", [](SimulatedFileSystem& disk) { disk.addFolder("/out/x"); }, EntryKind::Folder},
+        {"link to a file", [](SimulatedFileSystem& disk) { disk.addLink("/out/x", "keep"); },
+         EntryKind::Link},
+        {"dangling link", [](SimulatedFileSystem& disk) { disk.addLink("/out/x", "nothing"); },
+         EntryKind::Link},
+        {"link to a folder", [](SimulatedFileSystem& disk) { disk.addLink("/out/x", "/p"); },
+         EntryKind::Link},
+        {"pipe", [](SimulatedFileSystem& disk) { disk.addOther("/out/x"); }, EntryKind::Other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimulatedFileSystem disk;
+        disk.addFolder("/p");
+        disk.addFolder("/out");
+        disk.addFile("/p/x.1", "one");
+        disk.addFile("/out/keep", "linked");
+        c.plant(disk);
+        EasyMerge engine(disk);
+        engine.setSourceFN("/p/x.1");
+        engine.setDestFolder("/out");
+        bool asked = false;
+        engine.setOnOverWrite([&](const std::string&, bool&) { asked = true; });
+
+        EXPECT_EQ(engine.merge(), mrFailed);
+        EXPECT_EQ(engine.lastFailure(), (EngineError{"/out/x", EngineError::kNotAFile}));
+        EXPECT_FALSE(asked);
+        EXPECT_EQ(disk.entryKind("/out/x"), c.kind);
+        EXPECT_EQ(disk.content("/out/keep"), "linked");
+        EXPECT_TRUE(disk.journal().empty()) << "nothing created, renamed or deleted";
+    }
+}
+
+TEST_F(EasyMergeTest, DestinationThatRefusesNewFilesIsABadDestination)
+{
+    const auto all = addPieces({10, 20});
+    for (const int code : {EACCES, EPERM, EROFS}) {
+        SCOPED_TRACE(code);
+        fs.clearFaults();
+        fs.failOn(Call::Create, "/out/", code);
+        merge.setSourceFN("/pieces/x.1");
+        EXPECT_EQ(merge.merge(), mrBadDestination);
+        EXPECT_EQ(merge.lastFailure(), (EngineError{"/out/", code}));
+        EXPECT_FALSE(fs.exists("/out/x"));
+    }
+    fs.clearFaults();
+    merge.setSourceFN("/pieces/x.1");
+    ASSERT_EQ(merge.merge(), mrComplete);
+    EXPECT_EQ(merge.lastFailure(), EngineError{}) << "a new run starts without the old failure";
+    EXPECT_EQ(fs.content("/out/x"), all);
+}
+
+TEST_F(EasyMergeTest, LeftOutPiecesAreThoseBeyondTheGap)
+{
+    const auto all = addPieces({10, 20, 30, 40, 50, 60, 70});
+    for (const auto* gone : {"/pieces/x.3", "/pieces/x.5", "/pieces/x.6"})
+        fs.deleteFile(gone);
+    // Names of other sets, or not written as this program numbers its pieces.
+    for (const auto* other : {"/pieces/x.07", "/pieces/x.9a", "/pieces/x.", "/pieces/y.8",
+                              "/pieces/xx.8", "/pieces/x.99999999999", "/pieces/x.1.2"})
+        fs.addFile(other, "");
+    fs.addFolder("/pieces/sub");
+    fs.addFile("/pieces/sub/x.9", "");
+
+    ASSERT_EQ(merge.merge(), mrComplete);
+    EXPECT_EQ(fs.content("/out/x"), all.substr(0, 30));
+    EXPECT_EQ(merge.leftOutPieces(), (std::vector<std::uint32_t>{4, 7}));
+
+    fs.addFile("/pieces/x.3", "");
+    merge.setSourceFN("/pieces/x.1");
+    ASSERT_EQ(merge.merge(), mrComplete);
+    EXPECT_EQ(merge.leftOutPieces(), (std::vector<std::uint32_t>{7}));
+
+    merge.setSourceFN("/pieces/x.1");
+    merge.setOnOverWrite([](const std::string&, bool& overWrite) { overWrite = false; });
+    ASSERT_EQ(merge.merge(), mrTargetNotReplaced);
+    EXPECT_TRUE(merge.leftOutPieces().empty()) << "the set was not looked at";
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "EasySplit.h"
 
+#include "EngineErrorPrinting.h"
 #include "SimulatedFileSystem.h"
 #include "SplitSizes.h"
 #include "TempFolder.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -286,25 +288,43 @@ TEST_F(EasySplitTest, ZeroFixedSizeFails)
 
 // ---- failures while the source is open
 
-TEST_F(EasySplitTest, SourceHeldByAnotherProgramFails)
+TEST_F(EasySplitTest, SourceHeldByAnotherProgramIsReportedBusy)
 {
     addSource(100);
     fs.holdByOtherProgram("/src/holiday.avi");
-    EXPECT_EQ(split.split(), srFailed);
+    EXPECT_EQ(split.split(), srSourceBusy);
+    EXPECT_EQ(split.lastFailure(), (EngineError{"/src/holiday.avi", EBUSY}));
     EXPECT_FALSE(fs.exists("/out/holiday.avi.1"));
 }
 
 TEST_F(EasySplitTest, FailureHalfWayKeepsEarlierPiecesAndReleasesEverything)
 {
+    using Call = SimulatedFileSystem::Call;
     const struct
     {
         const char* what;
         std::function<void(SimulatedFileSystem&)> fault;
+        EngineError failure;
     } cases[] = {
-        {"write", [](SimulatedFileSystem& disk) { disk.failWritesAfter(2500); }},
-        {"read", [](SimulatedFileSystem& disk) { disk.failReadsAfter(2500); }},
-        {"create", [](SimulatedFileSystem& disk) { disk.failCreate("/out/data.3"); }},
-        {"full disk", [](SimulatedFileSystem& disk) { disk.setFreeSpace("/out", 2500); }},
+        {"write",
+         [](SimulatedFileSystem& disk) { disk.failWritesAfter(2500); },
+         {"/out/data.3", EIO}},
+        {"read", [](SimulatedFileSystem& disk) { disk.failReadsAfter(2500); }, {"/out/data", EIO}},
+        {"read at",
+         [](SimulatedFileSystem& disk) { disk.failReadAt("/out/data", 2500); },
+         {"/out/data", EIO}},
+        {"create",
+         [](SimulatedFileSystem& disk) { disk.failCreate("/out/data.3"); },
+         {"/out/data.3", EACCES}},
+        {"rename",
+         [](SimulatedFileSystem& disk) { disk.failOn(Call::Rename, "/out/data.3", EXDEV); },
+         {"/out/data.3", EXDEV}},
+        {"full disk",
+         [](SimulatedFileSystem& disk) { disk.setFreeSpace("/out", 2500); },
+         {"/out/data.3", ENOSPC}},
+        {"disk full early",
+         [](SimulatedFileSystem& disk) { disk.failWritesAfter(2500, ENOSPC); },
+         {"/out/data.3", ENOSPC}},
     };
     for (const bool kernelCopy : {true, false}) {
         for (const auto& c : cases) {
@@ -322,9 +342,12 @@ TEST_F(EasySplitTest, FailureHalfWayKeepsEarlierPiecesAndReleasesEverything)
             engine.setCacheSize(300);
 
             EXPECT_EQ(engine.split(), srFailed);
+            EXPECT_EQ(engine.lastFailure(), c.failure);
             EXPECT_EQ(disk.content("/out/data.1"), bytes.substr(0, 1000));
             EXPECT_EQ(disk.content("/out/data.2"), bytes.substr(1000, 1000));
-            EXPECT_FALSE(disk.exists("/out/data.4"));
+            // No short third piece, and its temporary file is gone.
+            EXPECT_EQ(disk.listFolder("/out"),
+                      (std::vector<std::string>{"data", "data.1", "data.2"}));
             EXPECT_EQ(disk.content("/out/data"), bytes) << "the source is never touched";
             EXPECT_EQ(disk.openFiles(), 0);
         }
@@ -341,7 +364,9 @@ TEST_F(EasySplitTest, HandlerErrorEndsTheSplit)
     });
     EXPECT_EQ(split.split(), srFailed);
     EXPECT_EQ(fs.openFiles(), 0);
-    EXPECT_FALSE(fs.exists("/out/holiday.avi.3"));
+    EXPECT_EQ(split.lastFailure(), EngineError{}) << "no file is to blame";
+    // The error came after the second piece's last byte, before it got its name.
+    EXPECT_EQ(fs.listFolder("/out"), std::vector<std::string>{"holiday.avi.1"});
 }
 
 // ---- replacing pieces
@@ -403,6 +428,7 @@ TEST_F(EasySplitTest, FreeSpaceSplitSpansFloppies)
     EXPECT_EQ(onFloppies, sourceBytes.substr(0, 2 * kFloppyBytes));
     EXPECT_EQ(fs.content("/media/floppy/holiday.avi.3"), sourceBytes.substr(2 * kFloppyBytes));
     EXPECT_EQ(fs.currentDirectory(), "/media/floppy");
+    EXPECT_EQ(split.firstPieceOnThisDisk(), 3u);
 }
 
 TEST_F(EasySplitTest, FullDiskIsReportedBeforeTheFirstPiece)
@@ -462,6 +488,7 @@ TEST_F(EasySplitTest, FixedSizeAsksUntilAWholePieceFits)
 
     ASSERT_EQ(split.split(), srComplete);
     EXPECT_EQ(diskRequests, (std::vector<std::uint32_t>{3, 3}));
+    EXPECT_EQ(split.firstPieceOnThisDisk(), 3u);
     EXPECT_EQ(split.splitSize(), 1000u);
     EXPECT_EQ(split.pieceCount(), 4u);
     EXPECT_EQ(onFloppies.substr(0, 2000), sourceBytes.substr(0, 2000));
@@ -501,6 +528,7 @@ TEST_F(EasySplitTest, AsksAgainWhileTheNewDiskIsNotMounted)
 
     ASSERT_EQ(split.split(), srComplete);
     EXPECT_EQ(diskRequests, (std::vector<std::uint32_t>{2, 2}));
+    EXPECT_EQ(split.firstPieceOnThisDisk(), 2u) << "the disk that was not there does not count";
     EXPECT_EQ(fs.content("/media/floppy/parts/holiday.avi.2"), sourceBytes.substr(kFloppyBytes));
     fs.ejectMedium("/media/floppy");
     EXPECT_FALSE(fs.exists("/media/floppy/parts")) << "nothing may land on the system disk";

@@ -4,6 +4,7 @@
 #include "SystemFileSystem.h"
 #include "TempFolder.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -117,11 +118,38 @@ TEST_F(PeerRoundTripTest, FileLockedByAnotherProgramIsRefused)
     EasySplit split(fs);
     split.setSourceFN(source);
     split.setDestFolder(folder / "pieces");
-    EXPECT_EQ(split.split(), srFailed);
+    EXPECT_EQ(split.split(), srSourceBusy);
+    EXPECT_EQ(split.lastFailure().path, source);
+    EXPECT_EQ(split.lastFailure().code, EBUSY);
     EXPECT_FALSE(std::filesystem::exists(folder / "pieces/busy.bin.1"));
 
     ::close(other);
     EXPECT_EQ(split.split(), srComplete);
+}
+
+TEST_F(PeerRoundTripTest, PieceLockedByAnotherProgramKeepsTheExistingJoinedFile)
+{
+    test::writeFile(folder / "pieces/busy.bin.1", "first ");
+    test::writeFile(folder / "pieces/busy.bin.2", "second");
+    test::writeFile(folder / "joined/busy.bin", "the joined file of an earlier merge");
+    const int other = ::open((folder / "pieces/busy.bin.2").c_str(), O_RDONLY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+
+    EasyMerge merge(fs);
+    merge.setSourceFN(folder / "pieces/busy.bin.1");
+    merge.setDestFolder(folder / "joined");
+    EXPECT_EQ(merge.merge(), mrSourceBusy);
+    EXPECT_EQ(merge.lastFailure().path, folder / "pieces/busy.bin.2");
+    EXPECT_EQ(merge.lastFailure().code, EBUSY);
+    EXPECT_EQ(test::readFile(folder / "joined/busy.bin"), "the joined file of an earlier merge");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "joined"), {}), 1)
+        << "no temporary file left";
+
+    ::close(other);
+    merge.setSourceFN(folder / "pieces/busy.bin.1");
+    EXPECT_EQ(merge.merge(), mrComplete);
+    EXPECT_EQ(test::readFile(folder / "joined/busy.bin"), "first second");
 }
 
 } // namespace

@@ -1,0 +1,65 @@
+#include "SourceRemoval.h"
+
+#include "EasySplit.h"
+#include "FileSystem.h"
+#include "PieceNames.h"
+#include "PieceSync.h"
+
+namespace quillo {
+
+namespace {
+
+EngineError checkSource(FileSystem& fileSystem, const EasySplit& split)
+{
+    const auto& source = split.sourceFN();
+    if (!split.complete())
+        return {source, EngineError::kIncomplete};
+    if (split.sourceChanged())
+        return {source, EngineError::kSourceChanged};
+    switch (fileSystem.entryKind(source)) {
+    case EntryKind::File:
+        break;
+    case EntryKind::None:
+        return {source, EngineError::kSourceChanged};
+    default:
+        return {source, EngineError::kNotAFile};
+    }
+    // Another file put in its place, or the same one written to since the split.
+    const auto now = fileSystem.identityOf(source);
+    if (!now || *now != *split.sourceIdentity())
+        return {source, EngineError::kSourceChanged};
+    return {};
+}
+
+EngineError checkPieces(FileSystem& fileSystem, const EasySplit& split)
+{
+    const auto first = split.firstPieceOnThisDisk();
+    // The second test ends the loop when the number wraps after the largest one.
+    for (auto number = first; number <= split.pieceCount() && number >= first; ++number) {
+        const auto name = piecePath(split.destFolder(), split.sourceFN(), number);
+        const auto written = split.pieceIdentity(number);
+        const auto now = fileSystem.identityOf(name);
+        if (!written || !now || !now->sameFile(*written))
+            return {name, EngineError::kPieceChanged};
+    }
+    return {};
+}
+
+} // namespace
+
+EngineError deleteSplitSource(FileSystem& fileSystem, const EasySplit& split)
+{
+    if (auto failure = checkSource(fileSystem, split))
+        return failure;
+    if (auto failure = checkPieces(fileSystem, split))
+        return failure;
+    if (auto failure = syncPieceFiles(fileSystem, split.destFolder(), split.sourceFN(),
+                                      split.firstPieceOnThisDisk(), split.pieceCount()))
+        return failure;
+    const auto& source = split.sourceFN();
+    if (!fileSystem.deleteFile(source))
+        return {source, fileSystem.lastError()};
+    return {};
+}
+
+} // namespace quillo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "EngineError.h"
+
+namespace quillo {
+
+class EasySplit;
+class FileSystem;
+
+/**
+ * Deletes the source of a complete split once its pieces are safe, so that the pieces become the
+ * only copy only when they are a whole one. The source is deleted only when
+ * - the split completed and its source did not change while it was split;
+ * - the source's name (a link is not followed) still stands for a regular file, the one the split
+ *   opened, with the same size and modification time;
+ * - every piece from firstPieceOnThisDisk() on is still the file the split wrote;
+ * - those pieces and their folder could be forced onto the disk (earlier disks' pieces are gone
+ *   with their disks; setSyncPieces() has them synced before each disk change).
+ *
+ * Returns an empty error when the source was deleted. Otherwise the source stays and the error
+ * names the file that stopped it with the reason: EngineError::kIncomplete, kSourceChanged or
+ * kNotAFile for the source, kPieceChanged for a piece, or the system's code of a failed sync
+ * (piece or folder) or deletion (source).
+ */
+EngineError deleteSplitSource(FileSystem& fileSystem, const EasySplit& split);
+
+} // namespace quillo

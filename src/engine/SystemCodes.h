@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cerrno>
+
+/**
+ * The few system codes the engines act on or report themselves, as File::lastError() and
+ * FileSystem::lastError() give them: errno on POSIX, GetLastError() on Windows.
+ */
+namespace quillo::syscode {
+
+#ifdef _WIN32
+inline constexpr int kNoMemory = 8;      // ERROR_NOT_ENOUGH_MEMORY
+inline constexpr int kIoError = 1117;    // ERROR_IO_DEVICE
+inline constexpr int kNameTooLong = 206; // ERROR_FILENAME_EXCED_RANGE
+#else
+inline constexpr int kNoMemory = ENOMEM;
+inline constexpr int kIoError = EIO;
+inline constexpr int kNameTooLong = ENAMETOOLONG;
+#endif
+
+/// Nothing may be written there at all: no permission, or a read-only medium.
+inline bool meansWriteRefused(int code)
+{
+#ifdef _WIN32
+    constexpr int kAccessDenied = 5;  // ERROR_ACCESS_DENIED
+    constexpr int kWriteProtect = 19; // ERROR_WRITE_PROTECT
+    return code == kAccessDenied || code == kWriteProtect;
+#else
+    return code == EACCES || code == EPERM || code == EROFS;
+#endif
+}
+
+} // namespace quillo::syscode

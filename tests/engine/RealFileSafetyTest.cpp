@@ -1,0 +1,263 @@
+// The engines' promises on the real file system: things that are not regular files are left
+// alone, names are checked before writing, a killed split leaves no short piece, and a source
+// that changed is not deleted.
+#include "EasyMerge.h"
+#include "EasySplit.h"
+#include "EngineErrorPrinting.h"
+#include "SourceRemoval.h"
+#include "SystemFileSystem.h"
+#include "TempFolder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+
+namespace quillo {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+class RealFileSafetyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_startFolder = stdfs::current_path();
+        stdfs::create_directory(folder / "pieces");
+        stdfs::create_directory(folder / "joined");
+    }
+
+    // A split changes the current directory; the tests that follow must not notice.
+    void TearDown() override { stdfs::current_path(m_startFolder); }
+
+    static std::vector<std::string> names(const std::string& path)
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : stdfs::directory_iterator(path))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    // Splits `source` into 1000-byte pieces in pieces/.
+    void configure(EasySplit& split, const std::string& source)
+    {
+        split.setSourceFN(source);
+        split.setDestFolder(folder / "pieces");
+        split.setSplitSize(1000);
+        split.setCacheSize(250);
+    }
+
+    test::TempFolder folder;
+    SystemFileSystem fs;
+
+private:
+    stdfs::path m_startFolder;
+};
+
+/** Something other than a regular file, made at a name. */
+struct NotAFile
+{
+    const char* what;
+    std::function<void(const test::TempFolder&, const std::string&)> make;
+    stdfs::file_type type;
+};
+
+const NotAFile kNotFiles[] = {
+    {"pipe", [](const test::TempFolder&, const std::string& name) { ::mkfifo(name.c_str(), 0600); },
+     stdfs::file_type::fifo},
+    {"dangling link",
+     [](const test::TempFolder& folder, const std::string& name) {
+         stdfs::create_symlink(folder / "nothing", name);
+     },
+     stdfs::file_type::symlink},
+    {"link to a folder",
+     [](const test::TempFolder& folder, const std::string& name) {
+         stdfs::create_symlink(folder / "joined", name);
+     },
+     stdfs::file_type::symlink},
+    {"link to a file",
+     [](const test::TempFolder& folder, const std::string& name) {
+         stdfs::create_symlink(folder / "linked", name);
+     },
+     stdfs::file_type::symlink},
+};
+
+TEST_F(RealFileSafetyTest, NothingButARegularFileIsReplacedAtAPieceName)
+{
+    const auto source = folder / "data";
+    test::writeFile(source, test::patternBytes(2500));
+    test::writeFile(folder / "linked", "linked file");
+    for (const auto& c : kNotFiles) {
+        SCOPED_TRACE(c.what);
+        const auto piece = folder / "pieces/data.3";
+        c.make(folder, piece);
+        EasySplit split(fs);
+        configure(split, source);
+        bool asked = false;
+        split.setOnOverWrite([&](const std::string&, bool&) { asked = true; });
+
+        EXPECT_EQ(split.split(), srFailed);
+        EXPECT_EQ(split.lastFailure(), (EngineError{piece, EngineError::kNotAFile}));
+        EXPECT_FALSE(asked);
+        EXPECT_EQ(stdfs::symlink_status(piece).type(), c.type);
+        EXPECT_EQ(names(folder / "pieces"), std::vector<std::string>{"data.3"})
+            << "every name is checked before the first piece";
+        EXPECT_EQ(test::readFile(folder / "linked"), "linked file");
+        stdfs::remove(piece);
+    }
+}
+
+TEST_F(RealFileSafetyTest, NothingButARegularFileIsReplacedAtTheJoinedName)
+{
+    test::writeFile(folder / "pieces/data.1", "one");
+    test::writeFile(folder / "pieces/data.2", "two");
+    test::writeFile(folder / "linked", "linked file");
+    const auto joined = folder / "joined/data";
+    for (const auto& c : kNotFiles) {
+        SCOPED_TRACE(c.what);
+        c.make(folder, joined);
+        EasyMerge merge(fs);
+        merge.setSourceFN(folder / "pieces/data.1");
+        merge.setDestFolder(folder / "joined");
+        bool asked = false;
+        merge.setOnOverWrite([&](const std::string&, bool&) { asked = true; });
+
+        EXPECT_EQ(merge.merge(), mrFailed);
+        EXPECT_EQ(merge.lastFailure(), (EngineError{joined, EngineError::kNotAFile}));
+        EXPECT_FALSE(asked);
+        EXPECT_EQ(stdfs::symlink_status(joined).type(), c.type);
+        EXPECT_EQ(names(folder / "joined"), std::vector<std::string>{"data"});
+        EXPECT_EQ(test::readFile(folder / "linked"), "linked file");
+        stdfs::remove(joined);
+    }
+}
+
+TEST_F(RealFileSafetyTest, NameTooLongForTheFolderIsRefusedBeforeAnyPiece)
+{
+    // 253 bytes: "N.1" to "N.9" fit the usual 255, "N.10" does not.
+    const auto source = folder / std::string(253, 'n');
+    test::writeFile(source, test::patternBytes(9 * 1000 + 1)); // ten pieces
+    EasySplit split(fs);
+    configure(split, source);
+
+    EXPECT_EQ(split.split(), srFailed);
+    EXPECT_EQ(split.lastFailure(),
+              (EngineError{folder / "pieces/" + std::string(253, 'n') + ".10", ENAMETOOLONG}));
+    EXPECT_TRUE(names(folder / "pieces").empty());
+}
+
+TEST_F(RealFileSafetyTest, KilledSplitLeavesNoShortPieceUnderAFinalName)
+{
+    const auto source = folder / "data";
+    const auto bytes = test::patternBytes(3000);
+    test::writeFile(source, bytes);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SystemFileSystem childFs;
+        EasySplit split(childFs);
+        configure(split, source);
+        int steps = 0;
+        // Four steps make piece 1; the kill comes after the first step of piece 2.
+        split.setOnProgress([&](std::uint32_t) {
+            if (++steps == 5)
+                ::raise(SIGKILL);
+        });
+        static_cast<void>(split.split());
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+    EXPECT_EQ(test::readFile(folder / "pieces/data.1"), bytes.substr(0, 1000));
+    EXPECT_FALSE(stdfs::exists(folder / "pieces/data.2"));
+    // Besides the complete piece, at most the second one's temporary file.
+    auto left = names(folder / "pieces");
+    std::erase(left, "data.1");
+    ASSERT_LE(left.size(), 1u);
+    for (const auto& name : left)
+        EXPECT_TRUE(name.starts_with(".")) << "only a temporary name may remain: " << name;
+}
+
+TEST_F(RealFileSafetyTest, SourceChangedWhileItIsSplitIsReportedAndKept)
+{
+    const auto source = folder / "data";
+    const auto bytes = test::patternBytes(2500);
+    {
+        test::writeFile(source, bytes);
+        EasySplit split(fs);
+        configure(split, source);
+        bool appended = false;
+        split.setOnProgress([&](std::uint32_t) {
+            if (!std::exchange(appended, true))
+                std::ofstream(source, std::ios::binary | std::ios::app) << "appended";
+        });
+        ASSERT_EQ(split.split(), srComplete);
+        EXPECT_TRUE(split.sourceChanged());
+        EXPECT_EQ(deleteSplitSource(fs, split), (EngineError{source, EngineError::kSourceChanged}));
+        EXPECT_TRUE(stdfs::exists(source));
+    }
+    stdfs::remove_all(folder / "pieces");
+    stdfs::create_directory(folder / "pieces");
+    {
+        test::writeFile(source, bytes);
+        EasySplit split(fs);
+        configure(split, source);
+        split.setOnProgress([&](std::uint32_t) { stdfs::resize_file(source, 100); });
+        EXPECT_EQ(split.split(), srFailed);
+        EXPECT_EQ(split.lastFailure(), (EngineError{source, EngineError::kEndedEarly}));
+        for (const auto& name : names(folder / "pieces"))
+            EXPECT_NE(name, "data.1") << "a piece cut short must not get its name";
+    }
+}
+
+TEST_F(RealFileSafetyTest, SourceGoesOnlyWhileItAndThePiecesAreTheFilesOfTheSplit)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(const test::TempFolder&)> change;
+        std::string blamed;
+        int code;
+    } cases[] = {
+        {"nothing", [](const test::TempFolder&) {}, "", 0},
+        {"source replaced",
+         [](const test::TempFolder& f) {
+             test::writeFile(f / "other", test::readFile(f / "data"));
+             stdfs::rename(f / "other", f / "data");
+         },
+         "data", EngineError::kSourceChanged},
+        {"piece replaced",
+         [](const test::TempFolder& f) {
+             test::writeFile(f / "pieces/copy", test::readFile(f / "pieces/data.2"));
+             stdfs::rename(f / "pieces/copy", f / "pieces/data.2");
+         },
+         "pieces/data.2", EngineError::kPieceChanged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto source = folder / "data";
+        test::writeFile(source, test::patternBytes(2500));
+        EasySplit split(fs);
+        configure(split, source);
+        ASSERT_EQ(split.split(), srComplete);
+        c.change(folder);
+
+        const auto failure = deleteSplitSource(fs, split);
+        EXPECT_EQ(failure, (EngineError{c.blamed.empty() ? "" : folder / c.blamed, c.code}));
+        EXPECT_EQ(stdfs::exists(source), c.code != 0);
+    }
+}
+
+} // namespace
+} // namespace quillo

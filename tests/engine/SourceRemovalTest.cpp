@@ -1,0 +1,241 @@
+// When a split's source may go: deleteSplitSource() and the syncing of full disks, on a
+// simulated disk whose journal shows the order of syncs and deletions.
+#include "SourceRemoval.h"
+
+#include "EasySplit.h"
+#include "EngineErrorPrinting.h"
+#include "SimulatedFileSystem.h"
+#include "TempFolder.h"
+
+#include <cerrno>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace quillo {
+namespace {
+
+using test::SimulatedFileSystem;
+using Call = SimulatedFileSystem::Call;
+
+// The journal's syncs and deletions, in order.
+std::vector<std::string> syncsAndDeletions(const SimulatedFileSystem& fs)
+{
+    std::vector<std::string> lines;
+    for (const auto& line : fs.journal()) {
+        if (line.starts_with("sync") || line.starts_with("delete "))
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+class SourceRemovalTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fs.addFolder("/src");
+        fs.addFolder("/out");
+        sourceBytes = test::patternBytes(3500);
+        fs.addFile("/src/data", sourceBytes);
+        split.setSourceFN("/src/data");
+        split.setDestFolder("/out");
+        split.setSplitSize(1000);
+    }
+
+    SimulatedFileSystem fs;
+    EasySplit split{fs};
+    std::string sourceBytes;
+};
+
+TEST_F(SourceRemovalTest, PiecesAndTheirFolderAreSyncedBeforeTheSourceGoes)
+{
+    ASSERT_EQ(split.split(), srComplete);
+    fs.clearJournal();
+    EXPECT_EQ(deleteSplitSource(fs, split), EngineError{});
+    EXPECT_FALSE(fs.exists("/src/data"));
+    EXPECT_EQ(syncsAndDeletions(fs), (std::vector<std::string>{
+                                         "sync /out/data.1",
+                                         "sync /out/data.2",
+                                         "sync /out/data.3",
+                                         "sync /out/data.4",
+                                         "syncFolder /out",
+                                         "delete /src/data",
+                                     }));
+}
+
+/** A change after the split, and what deleteSplitSource() then blames. */
+struct ChangeCase
+{
+    const char* what;
+    std::function<void(SimulatedFileSystem&)> change;
+    EngineError failure;
+};
+
+const ChangeCase kChangesAfterTheSplit[] = {
+    {"source written to",
+     [](SimulatedFileSystem& disk) { disk.appendTo("/src/data", "!"); },
+     {"/src/data", EngineError::kSourceChanged}},
+    {"source replaced",
+     [](SimulatedFileSystem& disk) {
+         disk.addFile("/src/other", disk.content("/src/data"));
+         disk.renameFile("/src/other", "/src/data");
+     },
+     {"/src/data", EngineError::kSourceChanged}},
+    {"source gone",
+     [](SimulatedFileSystem& disk) { disk.deleteFile("/src/data"); },
+     {"/src/data", EngineError::kSourceChanged}},
+    {"source now a link",
+     [](SimulatedFileSystem& disk) {
+         disk.addFile("/src/moved", disk.content("/src/data"));
+         disk.deleteFile("/src/data");
+         disk.addLink("/src/data", "moved");
+     },
+     {"/src/data", EngineError::kNotAFile}},
+    {"piece replaced",
+     [](SimulatedFileSystem& disk) {
+         disk.addFile("/out/copy", disk.content("/out/data.3"));
+         disk.renameFile("/out/copy", "/out/data.3");
+     },
+     {"/out/data.3", EngineError::kPieceChanged}},
+    {"piece gone",
+     [](SimulatedFileSystem& disk) { disk.deleteFile("/out/data.4"); },
+     {"/out/data.4", EngineError::kPieceChanged}},
+    {"piece sync fails",
+     [](SimulatedFileSystem& disk) { disk.failOn(Call::Sync, "/out/data.2", EIO); },
+     {"/out/data.2", EIO}},
+    {"piece held by another program",
+     [](SimulatedFileSystem& disk) { disk.holdByOtherProgram("/out/data.1"); },
+     {"/out/data.1", EBUSY}},
+    {"folder sync fails",
+     [](SimulatedFileSystem& disk) { disk.failOn(Call::SyncFolder, "/out", EIO); },
+     {"/out/", EIO}},
+    {"deletion refused",
+     [](SimulatedFileSystem& disk) { disk.failOn(Call::Delete, "/src/data", EACCES); },
+     {"/src/data", EACCES}},
+};
+
+TEST_F(SourceRemovalTest, SourceStaysWhenAnythingIsNotAsTheSplitLeftIt)
+{
+    for (const auto& c : kChangesAfterTheSplit) {
+        SCOPED_TRACE(c.what);
+        SimulatedFileSystem disk;
+        disk.addFolder("/src");
+        disk.addFolder("/out");
+        disk.addFile("/src/data", sourceBytes);
+        EasySplit engine(disk);
+        engine.setSourceFN("/src/data");
+        engine.setDestFolder("/out");
+        engine.setSplitSize(1000);
+        ASSERT_EQ(engine.split(), srComplete);
+        c.change(disk);
+        disk.clearJournal();
+        const bool present = disk.exists("/src/data");
+
+        EXPECT_EQ(deleteSplitSource(disk, engine), c.failure);
+        EXPECT_EQ(disk.exists("/src/data"), present);
+        for (const auto& line : disk.journal())
+            EXPECT_FALSE(line.starts_with("delete ")) << line;
+    }
+}
+
+TEST_F(SourceRemovalTest, SourceChangedDuringTheSplitStays)
+{
+    bool appended = false;
+    split.setOnProgress([&](std::uint32_t) {
+        if (!appended)
+            fs.appendTo("/src/data", "more");
+        appended = true;
+    });
+    ASSERT_EQ(split.split(), srComplete);
+    EXPECT_TRUE(split.sourceChanged());
+    EXPECT_EQ(deleteSplitSource(fs, split),
+              (EngineError{"/src/data", EngineError::kSourceChanged}));
+    EXPECT_EQ(fs.content("/src/data"), sourceBytes + "more");
+}
+
+TEST_F(SourceRemovalTest, IncompleteSplitKeepsItsSource)
+{
+    EXPECT_EQ(deleteSplitSource(fs, split), (EngineError{"/src/data", EngineError::kIncomplete}))
+        << "no split yet";
+    ASSERT_EQ(split.split(), srComplete);
+    split.setOnOverWrite([](const std::string&, bool& overWrite) { overWrite = false; });
+    ASSERT_EQ(split.split(), srPieceNotReplaced);
+    EXPECT_EQ(deleteSplitSource(fs, split), (EngineError{"/src/data", EngineError::kIncomplete}));
+    EXPECT_TRUE(fs.exists("/src/data"));
+}
+
+// ---- disk spanning
+
+class DiskSpanningTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fs.addFolder("/src");
+        fs.addFolder("/media/floppy");
+        fs.insertMedium("/media/floppy", DriveKind::Removable, 2500);
+        fs.addFile("/src/data", test::patternBytes(4600)); // the last 600 bytes need a third disk
+        split.setSourceFN("/src/data");
+        split.setDestFolder("/media/floppy");
+        split.setSplitSize(1000);
+        split.setOnNeedDisk([this](std::uint32_t piece, bool&) {
+            journalWhenAsked.push_back(syncsAndDeletions(fs));
+            fs.clearJournal();
+            asked.push_back(piece);
+            fs.insertMedium("/media/floppy", DriveKind::Removable, 2500);
+        });
+    }
+
+    SimulatedFileSystem fs;
+    EasySplit split{fs};
+    std::vector<std::uint32_t> asked;
+    std::vector<std::vector<std::string>> journalWhenAsked;
+};
+
+TEST_F(DiskSpanningTest, EachFullDiskIsSyncedBeforeTheNextIsAskedFor)
+{
+    split.setSyncPieces(true);
+    ASSERT_EQ(split.split(), srComplete);
+    ASSERT_EQ(asked, (std::vector<std::uint32_t>{3, 5}));
+    EXPECT_EQ(
+        journalWhenAsked,
+        (std::vector<std::vector<std::string>>{
+            {"sync /media/floppy/data.1", "sync /media/floppy/data.2", "syncFolder /media/floppy"},
+            {"sync /media/floppy/data.3", "sync /media/floppy/data.4", "syncFolder /media/floppy"},
+        }));
+    EXPECT_EQ(split.firstPieceOnThisDisk(), 5u);
+
+    // The earlier disks' pieces are out of the drive; only the last disk's are checked and synced.
+    fs.clearJournal();
+    EXPECT_EQ(deleteSplitSource(fs, split), EngineError{});
+    EXPECT_EQ(syncsAndDeletions(fs),
+              (std::vector<std::string>{"sync /media/floppy/data.5", "syncFolder /media/floppy",
+                                        "delete /src/data"}));
+}
+
+TEST_F(DiskSpanningTest, WithoutSyncPiecesTheDiskChangeSyncsNothing)
+{
+    ASSERT_EQ(split.split(), srComplete);
+    EXPECT_EQ(journalWhenAsked, (std::vector<std::vector<std::string>>{{}, {}}));
+}
+
+TEST_F(DiskSpanningTest, FailedSyncEndsTheSplitBeforeTheQuestion)
+{
+    split.setSyncPieces(true);
+    fs.failOn(Call::Sync, "/media/floppy/data.2", EIO);
+    EXPECT_EQ(split.split(), srFailed);
+    EXPECT_EQ(split.lastFailure(), (EngineError{"/media/floppy/data.2", EIO}));
+    EXPECT_TRUE(asked.empty());
+
+    fs.clearFaults();
+    fs.insertMedium("/media/floppy", DriveKind::Removable, 2500);
+    fs.failOn(Call::SyncFolder, "/media/floppy", EIO);
+    EXPECT_EQ(split.split(), srFailed);
+    EXPECT_EQ(split.lastFailure(), (EngineError{"/media/floppy/", EIO}));
+    EXPECT_TRUE(asked.empty());
+}
+
+} // namespace
+} // namespace quillo
