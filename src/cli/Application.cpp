@@ -9,12 +9,13 @@
 #include "MergeBatch.h"
 #include "Paths.h"
 #include "PieceNames.h"
-#include "PieceSync.h"
 #include "Prompter.h"
 #include "QuilloConfig.h"
 #include "Quoting.h"
 #include "ResultText.h"
+#include "SourceRemoval.h"
 #include "SplitSizes.h"
+#include "SystemErrors.h"
 #include "UsageError.h"
 
 #include <algorithm>
@@ -47,20 +48,12 @@ void configure(EasySplit& split, const Options& options)
     split.setCacheSize(options.cacheMiB * kMebibyte);
 }
 
-/** Where the disk questions of a split have got to. */
-struct DiskChanges
-{
-    std::uint32_t lastAsked = 0;       ///< the piece the last question was for
-    std::uint32_t firstOnThisDisk = 1; ///< the first piece on the disk in the drive
-};
-
-void connect(EasySplit& split, ProgressMeter& meter, Prompter& prompter, DiskChanges& disks)
+void connect(EasySplit& split, ProgressMeter& meter, Prompter& prompter,
+             std::uint32_t& lastDiskAsked)
 {
     split.setOnNeedDisk([&](std::uint32_t piece, bool& cont) {
-        disks.lastAsked = piece;
+        lastDiskAsked = piece;
         cont = prompter.nextDiskIsIn(piece, split.destFolder(), meter);
-        if (cont)
-            disks.firstOnThisDisk = piece;
     });
     split.setOnOverWrite([&](const std::string& fileName, bool& overWrite) {
         overWrite = prompter.mayReplace(fileName, meter);
@@ -133,30 +126,35 @@ int Application::run(const std::vector<std::string>& args)
 int Application::split(const Options& options, Prompter& prompter)
 {
     const auto places = resolve(options);
-    const auto size = places ? checkSource(places->file) : std::nullopt;
-    if (!size)
+    if (!places)
         return srNoSource;
-    if (options.batch && !batchMayName(places->file))
+    const auto source = checkSource(places->file);
+    if (source.status != 0)
+        return source.status;
+    if (options.batch && !batchMayName(places->file, places->dest))
         return kUsageStatus;
 
     EasySplit split(m_fileSystem);
     split.setSourceFN(places->file);
     setTransfer(split, options, places->dest);
     configure(split, options);
-    ProgressMeter meter(m_console.err(), m_console.errorIsTerminal(), *size, m_clock);
-    DiskChanges disks;
-    connect(split, meter, prompter, disks);
+    // The pieces become the only copy: each disk's must be on it before the next is asked for.
+    split.setSyncPieces(options.deleteSource);
+    ProgressMeter meter(m_console.err(), m_console.errorIsTerminal(), source.size, m_clock);
+    std::uint32_t lastDiskAsked = 0;
+    connect(split, meter, prompter, lastDiskAsked);
     const auto result = split.split();
     meter.finish();
 
-    if (result == srComplete && !finishSplit(options, split, disks.firstOnThisDisk))
+    if (result == srComplete && !finishSplit(options, split))
         return srFailed;
     const SplitFacts facts{.source = split.sourceFN(),
                            .destFolder = split.destFolder(),
                            .pieceCount = split.pieceCount(),
-                           .diskAsked = disks.lastAsked,
+                           .diskAsked = lastDiskAsked,
                            .keptFile = prompter.keptFile(),
-                           .noTerminalToAsk = prompter.noTerminalToAsk()};
+                           .noTerminalToAsk = prompter.noTerminalToAsk(),
+                           .failure = describe(split.lastFailure())};
     announce(m_console, result == srComplete, splitSentence(result, facts));
     return result;
 }
@@ -164,8 +162,11 @@ int Application::split(const Options& options, Prompter& prompter)
 int Application::merge(const Options& options, Prompter& prompter)
 {
     const auto places = resolve(options);
-    if (!places || !checkSource(places->file))
+    if (!places)
         return mrNoSource;
+    const auto first = checkSource(places->file);
+    if (first.status != 0)
+        return first.status;
 
     EasyMerge merge(m_fileSystem);
     merge.setSourceFN(places->file);
@@ -176,19 +177,27 @@ int Application::merge(const Options& options, Prompter& prompter)
     const auto result = join(merge);
     meter.finish();
 
+    const auto& failure = merge.lastFailure();
     const MergeFacts facts{.firstPiece = places->file,
                            .destFolder = merge.destFolder(),
                            .target =
                                merge.destFolder() +
                                std::string(path::fileName(path::withoutExtension(places->file))),
                            .pieceCount = merge.pieceCount(),
-                           .noTerminalToAsk = prompter.noTerminalToAsk()};
+                           .noTerminalToAsk = prompter.noTerminalToAsk(),
+                           .failure = describe(failure),
+                           .busyFile = failure.path};
     announce(m_console, result == mrComplete, mergeSentence(result, facts));
+    if (result == mrSourceBusy)
+        return kHeldStatus;
+    if (result == mrComplete && !merge.leftOutPieces().empty()) {
+        m_console.error(leftOutSentence(merge.pieceCount(), merge.leftOutPieces()));
+        return kPiecesLeftOutStatus;
+    }
     return result;
 }
 
-bool Application::finishSplit(const Options& options, const EasySplit& split,
-                              std::uint32_t firstOnThisDisk)
+bool Application::finishSplit(const Options& options, const EasySplit& split)
 {
     const auto& source = split.sourceFN();
     if (options.batch) {
@@ -204,25 +213,17 @@ bool Application::finishSplit(const Options& options, const EasySplit& split,
             return false;
         }
     }
-    return !options.deleteSource || deleteSource(split, firstOnThisDisk);
+    return !options.deleteSource || deleteSource(split);
 }
 
-bool Application::deleteSource(const EasySplit& split, std::uint32_t firstOnThisDisk)
+bool Application::deleteSource(const EasySplit& split)
 {
-    const auto& source = split.sourceFN();
-    // The pieces become the only copy: they must be on the disk before the source goes.
-    if (const auto failure = syncSplitPieces(m_fileSystem, split, firstOnThisDisk)) {
-        m_console.error("the pieces are complete, but " + inQuotes(failure->path) +
-                        " could not be forced onto the disk (" + systemMessage(failure->error) +
-                        "), so " + inQuotes(source) + " was kept");
-        return false;
-    }
-    if (!m_fileSystem.deleteFile(source)) {
-        m_console.error("the pieces are complete, but " + inQuotes(source) +
-                        " could not be deleted (" + systemMessage(m_fileSystem.lastError()) + ")");
-        return false;
-    }
-    return true;
+    const auto failure = deleteSplitSource(m_fileSystem, split);
+    if (!failure)
+        return true;
+    m_console.error("the pieces are complete, but " + inQuotes(split.sourceFN()) +
+                    " was kept: " + describe(failure));
+    return false;
 }
 
 std::optional<Application::Places> Application::resolve(const Options& options)
@@ -266,38 +267,43 @@ std::optional<std::string> Application::absolute(const std::string& path)
     return result;
 }
 
-std::optional<std::uint64_t> Application::checkSource(const std::string& fileName)
+Application::SourceCheck Application::checkSource(const std::string& fileName)
 {
     if (m_fileSystem.folderExists(fileName)) {
         m_console.error(inQuotes(fileName) + " is a folder, not a file");
-        return std::nullopt;
+        return {srNoSource};
     }
     if (!m_fileSystem.fileExists(fileName)) {
         m_console.error(inQuotes(fileName) + (m_fileSystem.pathExists(fileName)
                                                   ? " is not a plain file"
                                                   : " does not exist"));
-        return std::nullopt;
+        return {srNoSource};
     }
     const auto file = m_fileSystem.openRead(fileName);
     const auto size = file ? file->size() : -1;
     if (size < 0) {
         const int error = file ? file->lastError() : m_fileSystem.lastError();
+        if (isHeldByAnotherProgram(error)) {
+            m_console.error(heldByAnotherSentence(fileName));
+            return {kHeldStatus};
+        }
         m_console.error(inQuotes(fileName) + " cannot be read (" + systemMessage(error) + ")");
-        return std::nullopt;
+        return {srNoSource};
     }
-    return static_cast<std::uint64_t>(size);
+    return {0, static_cast<std::uint64_t>(size)};
 }
 
-bool Application::batchMayName(const std::string& source)
+bool Application::batchMayName(const std::string& source, const std::string& dest)
 {
     // Refused now rather than after the pieces are written.
     try {
-        mergebatch::checkName(source);
+        mergebatch::checkName(source, m_fileSystem.nameLimit(dest));
         return true;
     } catch (const InOutError&) {
         m_console.error("the name " + inQuotes(path::fileName(source)) +
-                        " cannot stand in a batch file (it holds a double quote or a control "
-                        "character); rename the file or split without '--batch'");
+                        " cannot stand in a batch file (it holds a double quote, a control "
+                        "character or a character Windows does not allow, is a device name such "
+                        "as CON, or is too long); rename the file or split without '--batch'");
         return false;
     }
 }

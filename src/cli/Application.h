@@ -42,15 +42,22 @@ private:
         std::string dest;
     };
 
+    /// What the check of the file named on the command line found.
+    struct SourceCheck
+    {
+        int status = 0; ///< 0, or the exit status that ends the run
+        std::uint64_t size = 0;
+    };
+
     int split(const Options& options, Prompter& prompter);
     int merge(const Options& options, Prompter& prompter);
-    bool finishSplit(const Options& options, const EasySplit& split, std::uint32_t firstOnThisDisk);
-    bool deleteSource(const EasySplit& split, std::uint32_t firstOnThisDisk);
+    bool finishSplit(const Options& options, const EasySplit& split);
+    bool deleteSource(const EasySplit& split);
 
     std::optional<Places> resolve(const Options& options);
     std::optional<std::string> absolute(const std::string& path);
-    std::optional<std::uint64_t> checkSource(const std::string& fileName);
-    bool batchMayName(const std::string& source);
+    SourceCheck checkSource(const std::string& fileName);
+    bool batchMayName(const std::string& source, const std::string& dest);
     std::uint64_t bytesOfPieces(const std::string& firstPiece);
 
     FileSystem& m_fileSystem;

@@ -292,10 +292,15 @@ Split and merge options:
 Without --yes or --no-clobber, replacing a file is asked on the terminal, and declined when
 there is none. Options may come before or after the operand; '--' ends the options.
 
+Files appear under their final names only when complete; a failed merge keeps an existing
+joined file. Every failure names the file and the system's reason.
+
 Exit status: 0 done; 1 no such file; 2 the destination is missing or cannot be written to;
-3 split: the file is empty, merge: writing the joined file failed; 4 split: a disk change was
-declined, merge: the joined file exists and was kept; 5 split failed; 6 an existing piece was
-kept, so the split stopped; 64 a wrong command line.
+3 split: the file is empty, merge: joining failed (an existing joined file is kept); 4 split: a
+disk change was declined, merge: the joined file exists and was kept; 5 split failed, or the
+source was kept after a complete split; 6 an existing piece was kept, so the split stopped;
+7 the file or a piece is held open by another program; 8 merge: the set was joined, but pieces
+beyond a missing one were left out; 64 a wrong command line.
 )";
 }
 

@@ -11,6 +11,12 @@ namespace quillo::cli {
 /// Exit status of a command line that cannot be run (EX_USAGE).
 inline constexpr int kUsageStatus = 64;
 
+/// Exit status when the file, or a piece, is held open by another program.
+inline constexpr int kHeldStatus = 7;
+
+/// Exit status of a merge that joined its set but left out pieces lying beyond a missing one.
+inline constexpr int kPiecesLeftOutStatus = 8;
+
 /**
  * Reads the arguments that follow the program name. Options may stand before or after the
  * operand, as `--opt value` or `--opt=value`; `--` ends the options. --help and --version win

@@ -23,8 +23,12 @@ std::string pieces(std::uint32_t count)
     return std::to_string(count) + (count == 1 ? " piece" : " pieces");
 }
 
-std::string destinationRefused(const std::string& folder, std::string_view what)
+std::string destinationRefused(const std::string& folder, std::string_view what,
+                               const std::string& failure)
 {
+    if (!failure.empty())
+        return "the destination folder " + inQuotes(folder) + " cannot take " + std::string(what) +
+               " (" + failure + ")";
     return "the destination folder " + inQuotes(folder) + " does not exist or cannot take " +
            std::string(what) + " (network or optical drive)";
 }
@@ -57,7 +61,7 @@ std::uint32_t pieceNumber(std::string_view fileName)
     return error == std::errc() && end == last ? number : 0;
 }
 
-constexpr std::array<Sentence<SplitFacts>, 7> kSplitSentences{{
+constexpr std::array<Sentence<SplitFacts>, 8> kSplitSentences{{
     {srComplete,
      [](const SplitFacts& f) {
          return "Split " + inQuotes(f.source) + " into " + pieces(f.pieceCount) + " in " +
@@ -65,7 +69,7 @@ constexpr std::array<Sentence<SplitFacts>, 7> kSplitSentences{{
      }},
     {srNoSource, [](const SplitFacts& f) { return inQuotes(f.source) + " does not exist"; }},
     {srBadDestination,
-     [](const SplitFacts& f) { return destinationRefused(f.destFolder, "pieces"); }},
+     [](const SplitFacts& f) { return destinationRefused(f.destFolder, "pieces", f.failure); }},
     {srEmptySource,
      [](const SplitFacts& f) {
          return inQuotes(f.source) + " is empty; there is nothing to split";
@@ -80,8 +84,8 @@ constexpr std::array<Sentence<SplitFacts>, 7> kSplitSentences{{
      }},
     {srFailed,
      [](const SplitFacts& f) {
-         return "splitting " + inQuotes(f.source) +
-                " failed (a read, write or memory error); the pieces written in " +
+         const auto why = f.failure.empty() ? " (a read, write or memory error)" : ": " + f.failure;
+         return "splitting " + inQuotes(f.source) + " failed" + why + "; the pieces written in " +
                 inQuotes(f.destFolder) + " are not a complete set";
      }},
     {srPieceNotReplaced,
@@ -89,19 +93,28 @@ constexpr std::array<Sentence<SplitFacts>, 7> kSplitSentences{{
          return notReplaced(f.keptFile, f.noTerminalToAsk) + ", so the split stopped; " +
                 completeBefore(pieceNumber(f.keptFile));
      }},
+    {srSourceBusy, [](const SplitFacts& f) { return heldByAnotherSentence(f.source); }},
 }};
 
-constexpr std::array<Sentence<MergeFacts>, 5> kMergeSentences{{
+constexpr std::array<Sentence<MergeFacts>, 6> kMergeSentences{{
     {mrComplete,
      [](const MergeFacts& f) {
          return "Joined " + pieces(f.pieceCount) + " into " + inQuotes(f.target);
      }},
     {mrNoSource, [](const MergeFacts& f) { return inQuotes(f.firstPiece) + " does not exist"; }},
     {mrBadDestination,
-     [](const MergeFacts& f) { return destinationRefused(f.destFolder, "the joined file"); }},
+     [](const MergeFacts& f) {
+         return destinationRefused(f.destFolder, "the joined file", f.failure);
+     }},
     {mrFailed,
      [](const MergeFacts& f) {
-         return "writing " + inQuotes(f.target) + " failed; it is incomplete";
+         const auto why = f.failure.empty() ? std::string() : ": " + f.failure;
+         return "joining into " + inQuotes(f.target) + " failed" + why + "; " + inQuotes(f.target) +
+                " was left as it was";
+     }},
+    {mrSourceBusy,
+     [](const MergeFacts& f) {
+         return heldByAnotherSentence(f.busyFile) + "; nothing was joined";
      }},
     {mrTargetNotReplaced,
      [](const MergeFacts& f) {
@@ -122,6 +135,17 @@ std::string sentenceFor(const std::array<Sentence<Facts>, N>& table, int result,
                : unknown + " ended with the unknown result " + std::to_string(result);
 }
 
+std::string numberList(const std::vector<std::uint32_t>& numbers)
+{
+    std::string list;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0)
+            list += i + 1 == numbers.size() ? " and " : ", ";
+        list += std::to_string(numbers[i]);
+    }
+    return list;
+}
+
 } // namespace
 
 std::string splitSentence(SplitResult result, const SplitFacts& facts)
@@ -134,6 +158,21 @@ std::string mergeSentence(MergeResult result, const MergeFacts& facts)
 {
     return sentenceFor(kMergeSentences, static_cast<int>(result), facts,
                        "joining into " + inQuotes(facts.target));
+}
+
+std::string heldByAnotherSentence(const std::string& fileName)
+{
+    return inQuotes(fileName) +
+           " is held open by another program (perhaps another split or merge); try again once it "
+           "is closed";
+}
+
+std::string leftOutSentence(std::uint32_t lastJoined, const std::vector<std::uint32_t>& leftOut)
+{
+    return (leftOut.size() == 1 ? "piece " : "pieces ") + numberList(leftOut) +
+           (leftOut.size() == 1 ? " lies" : " lie") + " beyond the missing piece " +
+           std::to_string(lastJoined + 1) + " and " + (leftOut.size() == 1 ? "was" : "were") +
+           " not joined";
 }
 
 } // namespace quillo::cli

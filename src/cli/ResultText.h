@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 /**
  * The sentence that reports how a split or merge ended, one for each of the engine's results. The
@@ -22,6 +23,7 @@ struct SplitFacts
     std::uint32_t diskAsked = 0; ///< the piece the last disk question was for
     std::string keptFile;        ///< the piece an overwrite question kept
     bool noTerminalToAsk = false;
+    std::string failure; ///< the file and the system's reason, when the engine knows them
 };
 
 /// What the sentences about a merge name besides its result.
@@ -32,9 +34,18 @@ struct MergeFacts
     std::string target; ///< the joined file
     std::uint32_t pieceCount = 0;
     bool noTerminalToAsk = false;
+    std::string failure;  ///< the file and the system's reason, when the engine knows them
+    std::string busyFile; ///< the piece another program holds
 };
 
 std::string splitSentence(SplitResult result, const SplitFacts& facts);
 std::string mergeSentence(MergeResult result, const MergeFacts& facts);
+
+/// The sentence about a file that another program holds open.
+std::string heldByAnotherSentence(const std::string& fileName);
+
+/// The sentence about pieces that lie beyond a missing one and were not joined; `lastJoined` is
+/// the last piece joined, `leftOut` the numbers found beyond the gap (not empty).
+std::string leftOutSentence(std::uint32_t lastJoined, const std::vector<std::uint32_t>& leftOut);
 
 } // namespace quillo::cli

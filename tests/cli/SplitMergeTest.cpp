@@ -147,17 +147,71 @@ TEST_F(SplitRun, BatchWritesTheMergeBatchAndReplacesAnOldOneUnasked)
 
 TEST_F(SplitRun, BatchRefusesANameItCannotWriteBeforeAnyPiece)
 {
-    const std::string name = "say \"hi\".bin";
-    writeFile(m_folder / name, patternBytes(2500));
-    const auto before = snapshot();
+    // A quote breaks the batch line; the others would name a stream, a device or another folder.
+    for (const std::string name : {"say \"hi\".bin", "CON.txt", "a:b.bin", "back\\slash.bin"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::current_path(m_folder.path());
+        writeFile(m_folder / name, patternBytes(2500));
+        const auto before = snapshot();
 
-    const auto outcome =
-        run({"split", "--batch", "--size", "1000", "--dest", "out", "--new-folder", name});
+        const auto outcome =
+            run({"split", "--batch", "--size", "1000", "--dest", "out", "--new-folder", name});
 
-    EXPECT_EQ(outcome.status, 64);
-    EXPECT_TRUE(contains(outcome.err, "'" + name + "' cannot stand in a batch file"))
-        << outcome.err;
-    EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(outcome.status, 64);
+        EXPECT_TRUE(contains(outcome.err, "'" + name + "' cannot stand in a batch file"))
+            << outcome.err;
+        EXPECT_EQ(snapshot(), before);
+        std::filesystem::remove(m_folder / name);
+    }
+}
+
+TEST_F(SplitRun, AFileAnotherProgramHoldsHasItsOwnStatus)
+{
+    writeFile(m_folder / "data.bin", patternBytes(2500));
+    writeFile(m_folder / "set.1", "abc");
+    writeFile(m_folder / "set.2", "def");
+    struct Case
+    {
+        std::string held;
+        std::vector<std::string> args;
+        std::string after; // what the sentence adds
+    };
+    // The first piece is checked before the merge, a later one by the merge itself.
+    const Case cases[] = {{"data.bin", {"split", "data.bin", "--size", "1000"}, ""},
+                          {"set.1", {"merge", "set.1"}, ""},
+                          {"set.2", {"merge", "set.1"}, "; nothing was joined"}};
+    for (const auto& [held, args, after] : cases) {
+        SCOPED_TRACE(held);
+        std::filesystem::current_path(m_folder.path());
+        // Another split holds the file as this program does: with an exclusive lock.
+        SystemFileSystem other;
+        const auto lock = other.openRead(m_folder / held);
+        ASSERT_NE(lock, nullptr);
+        const auto before = snapshot();
+
+        const auto outcome = run(args);
+
+        EXPECT_EQ(outcome.status, 7) << outcome.err;
+        EXPECT_EQ(outcome.err, "quillo-cli: '" + m_folder / held +
+                                   "' is held open by another program (perhaps another split or "
+                                   "merge); try again once it is closed" +
+                                   after + ".\n");
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+TEST_F(MergeRun, NamesThePiecesBeyondAGapAndEndsWithItsOwnStatus)
+{
+    for (const auto& name : {"set.1", "set.2", "set.4", "set.6"})
+        writeFile(m_folder / name, name);
+
+    const auto outcome = run({"merge", "set.1", "--dest", "out", "--new-folder"});
+
+    EXPECT_EQ(outcome.status, 8);
+    EXPECT_EQ(readFile(m_folder / "out/set"), "set.1set.2");
+    EXPECT_EQ(outcome.out, "Joined 2 pieces into '" + m_folder / "out/set" + "'.\n");
+    EXPECT_EQ(outcome.err, "quillo-cli: pieces 4 and 6 lie beyond the missing piece 3 and were "
+                           "not joined.\n");
 }
 
 TEST_F(SplitRun, RefusesBadInputNamingTheFileOrFolder)
@@ -349,10 +403,28 @@ public:
     bool deleteFile(const std::string& p) override { return m_disk.deleteFile(p); }
     bool syncFolder(const std::string& p) override { return m_disk.syncFolder(p); }
     std::unique_ptr<File> openRead(const std::string& p) override { return m_disk.openRead(p); }
-    std::unique_ptr<File> createFile(const std::string& p) override
+    std::unique_ptr<File> createFile(const std::string& p) override { return m_disk.createFile(p); }
+    std::unique_ptr<File> createNewFile(const std::string& p) override
     {
         ++m_created;
-        return m_disk.createFile(p);
+        return m_disk.createNewFile(p);
+    }
+    EntryKind entryKind(const std::string& p) override { return m_disk.entryKind(p); }
+    std::optional<FileIdentity> identityOf(const std::string& p) override
+    {
+        return m_disk.identityOf(p);
+    }
+    std::vector<std::string> listFolder(const std::string& p) override
+    {
+        return m_disk.listFolder(p);
+    }
+    std::optional<std::size_t> nameLimit(const std::string& p) override
+    {
+        return m_disk.nameLimit(p);
+    }
+    bool renameFile(const std::string& from, const std::string& to) override
+    {
+        return m_disk.renameFile(from, to);
     }
     int lastError() const override { return m_disk.lastError(); }
 
