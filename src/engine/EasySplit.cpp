@@ -5,7 +5,6 @@
 #include "OutputFile.h"
 #include "Paths.h"
 #include "PieceNames.h"
-#include "PieceSync.h"
 #include "Progress.h"
 #include "SystemCodes.h"
 #include "SystemErrors.h"
@@ -40,9 +39,14 @@ bool EasySplit::sourceChanged() const
 
 std::optional<FileIdentity> EasySplit::pieceIdentity(std::uint32_t number) const
 {
-    if (number == 0 || number > m_pieceIdentities.size())
+    if (number == 0 || number > m_writtenPieces.size())
         return std::nullopt;
-    return m_pieceIdentities[number - 1];
+    return m_writtenPieces[number - 1].identity;
+}
+
+bool EasySplit::pieceSynced(std::uint32_t number) const
+{
+    return number != 0 && number <= m_writtenPieces.size() && m_writtenPieces[number - 1].synced;
 }
 
 void EasySplit::startRun()
@@ -50,10 +54,10 @@ void EasySplit::startRun()
     clearFailure();
     m_complete = false;
     m_firstPieceOnThisDisk = 1;
-    m_firstUnsynced = 1;
+    m_folderSyncedBelow = 1;
     m_sourceAtOpen.reset();
     m_sourceAtEnd.reset();
-    m_pieceIdentities.clear();
+    m_writtenPieces.clear();
 }
 
 SplitResult EasySplit::split()
@@ -206,18 +210,18 @@ EasySplit::Room EasySplit::ensureFreeSpace(std::uint32_t number, std::uint64_t r
 }
 
 // The pieces on the disk in the drive leave with it: when the source is to be deleted they must
-// be on the medium before anyone is told to take it out. Each disk is synced once.
+// be on the medium before anyone is told to take it out. Each piece was synced before its rename;
+// the renames live in the folder, synced once per disk.
 bool EasySplit::syncFullDisk(std::uint32_t nextNumber)
 {
-    const auto first = std::max(m_firstPieceOnThisDisk, m_firstUnsynced);
+    const auto first = std::max(m_firstPieceOnThisDisk, m_folderSyncedBelow);
     if (!m_syncPieces || first >= nextNumber)
         return true;
-    if (auto failure =
-            syncPieceFiles(m_fileSystem, destFolder(), m_sourceFN, first, nextNumber - 1)) {
-        recordFailure(std::move(failure));
+    if (!m_fileSystem.syncFolder(destFolder())) {
+        recordFailure({destFolder(), m_fileSystem.lastError()});
         return false;
     }
-    m_firstUnsynced = nextNumber;
+    m_folderSyncedBelow = nextNumber;
     return true;
 }
 
@@ -266,11 +270,23 @@ std::optional<SplitResult> EasySplit::writePiece(std::uint32_t number, const std
     }
     if (!fillPiece(piece->file(), fileName, source, position, size))
         return srFailed;
+    return finishPiece(number, fileName, *piece);
+}
+
+std::optional<SplitResult> EasySplit::finishPiece(std::uint32_t number, const std::string& fileName,
+                                                  OutputFile& piece)
+{
+    // Through the writing handle: a file opened only for reading cannot be synced everywhere.
+    if (m_syncPieces && !piece.file().sync()) {
+        recordFailure({fileName, piece.file().lastError()});
+        return srFailed;
+    }
+    if (m_writtenPieces.size() < number)
+        m_writtenPieces.resize(number);
     // Taken from the handle before the rename, which keeps the file's number.
-    if (m_pieceIdentities.size() < number)
-        m_pieceIdentities.resize(number);
-    m_pieceIdentities[number - 1] = piece->file().identity();
-    if (!piece->commit(error)) {
+    m_writtenPieces[number - 1] = {piece.file().identity(), m_syncPieces};
+    EngineError error;
+    if (!piece.commit(error)) {
         recordFailure(error);
         return srFailed;
     }

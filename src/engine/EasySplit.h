@@ -15,6 +15,7 @@ namespace quillo {
 
 class File;
 class FileSystem;
+class OutputFile;
 
 /// How a split sizes its pieces.
 enum SplitMethod : std::uint8_t
@@ -70,8 +71,9 @@ public:
     std::uint32_t splitSize() const { return m_splitSize; }
     void setSplitSize(std::uint32_t size) { m_splitSize = size; }
 
-    /// Force the pieces on a full disk, and their folder, onto it before asking for the next disk
-    /// (set when the source is to be deleted afterwards). A failure ends the split with srFailed.
+    /// Force each piece onto the medium before it gets its name, and the folder before asking for
+    /// the next disk, so that the pieces on a full disk are safe before it is taken out. Set it
+    /// when the source is to be deleted afterwards. A failure ends the split with srFailed.
     bool syncPieces() const { return m_syncPieces; }
     void setSyncPieces(bool sync) { m_syncPieces = sync; }
 
@@ -100,6 +102,9 @@ public:
     /// written by it or whose identity could not be read.
     std::optional<FileIdentity> pieceIdentity(std::uint32_t number) const;
 
+    /// True when the last split forced piece `number` onto the medium itself (SyncPieces).
+    bool pieceSynced(std::uint32_t number) const;
+
     /// Runs the split.
     [[nodiscard]] SplitResult split();
 
@@ -119,6 +124,8 @@ private:
     bool piecesAreFiles(std::uint32_t count);
     Room ensureFreeSpace(std::uint32_t number, std::uint64_t remaining);
     bool syncFullDisk(std::uint32_t nextNumber);
+    std::optional<SplitResult> finishPiece(std::uint32_t number, const std::string& fileName,
+                                           OutputFile& piece);
     bool destinationOnSameKindOfMedium();
     std::optional<SplitResult> prepareTarget(std::uint32_t number, const std::string& fileName);
     std::optional<SplitResult> writePiece(std::uint32_t number, const std::string& fileName,
@@ -139,11 +146,18 @@ private:
     ProgressEvent m_onProgress;
     std::uint32_t m_pieceCount = 0;
     std::uint32_t m_firstPieceOnThisDisk = 1;
-    std::uint32_t m_firstUnsynced = 1; ///< pieces below it were synced at a disk change
+    std::uint32_t m_folderSyncedBelow = 1; ///< the folder was synced after the pieces below it
     bool m_complete = false;
     std::optional<FileIdentity> m_sourceAtOpen;
     std::optional<FileIdentity> m_sourceAtEnd;
-    std::vector<std::optional<FileIdentity>> m_pieceIdentities; ///< index: piece number - 1
+
+    /** What the split knows of a piece it wrote. */
+    struct WrittenPiece
+    {
+        std::optional<FileIdentity> identity;
+        bool synced = false;
+    };
+    std::vector<WrittenPiece> m_writtenPieces; ///< index: piece number - 1
     DriveKind m_destinationKind = DriveKind::Unknown;
 };
 

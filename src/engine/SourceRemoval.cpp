@@ -3,7 +3,6 @@
 #include "EasySplit.h"
 #include "FileSystem.h"
 #include "PieceNames.h"
-#include "PieceSync.h"
 
 namespace quillo {
 
@@ -45,6 +44,26 @@ EngineError checkPieces(FileSystem& fileSystem, const EasySplit& split)
     return {};
 }
 
+// The pieces become the only copy: they, and the renames that named them, must be on the disk
+// before the source goes.
+EngineError syncPieces(FileSystem& fileSystem, const EasySplit& split)
+{
+    const auto first = split.firstPieceOnThisDisk();
+    for (auto number = first; number <= split.pieceCount() && number >= first; ++number) {
+        if (split.pieceSynced(number))
+            continue;
+        const auto name = piecePath(split.destFolder(), split.sourceFN(), number);
+        const auto piece = fileSystem.openRead(name);
+        if (!piece)
+            return {name, fileSystem.lastError()};
+        if (!piece->sync())
+            return {name, piece->lastError()};
+    }
+    if (!fileSystem.syncFolder(split.destFolder()))
+        return {split.destFolder(), fileSystem.lastError()};
+    return {};
+}
+
 } // namespace
 
 EngineError deleteSplitSource(FileSystem& fileSystem, const EasySplit& split)
@@ -53,8 +72,7 @@ EngineError deleteSplitSource(FileSystem& fileSystem, const EasySplit& split)
         return failure;
     if (auto failure = checkPieces(fileSystem, split))
         return failure;
-    if (auto failure = syncPieceFiles(fileSystem, split.destFolder(), split.sourceFN(),
-                                      split.firstPieceOnThisDisk(), split.pieceCount()))
+    if (auto failure = syncPieces(fileSystem, split))
         return failure;
     const auto& source = split.sourceFN();
     if (!fileSystem.deleteFile(source))

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,22 @@ namespace {
 using test::SimulatedFileSystem;
 using Call = SimulatedFileSystem::Call;
 
-// The journal's syncs and deletions, in order.
+// The journal's syncs and deletions, in order. A file synced under its temporary name is shown
+// by the name a later rename gave it.
 std::vector<std::string> syncsAndDeletions(const SimulatedFileSystem& fs)
 {
+    std::map<std::string, std::string> renamedTo;
+    for (const auto& line : fs.journal()) {
+        if (line.starts_with("rename ")) {
+            const auto space = line.find(' ', 7);
+            renamedTo[line.substr(7, space - 7)] = line.substr(space + 1);
+        }
+    }
     std::vector<std::string> lines;
     for (const auto& line : fs.journal()) {
-        if (line.starts_with("sync") || line.starts_with("delete "))
+        if (line.starts_with("sync ") && renamedTo.count(line.substr(5)) != 0)
+            lines.push_back("sync " + renamedTo[line.substr(5)]);
+        else if (line.starts_with("sync") || line.starts_with("delete "))
             lines.push_back(line);
     }
     return lines;
@@ -140,6 +151,34 @@ TEST_F(SourceRemovalTest, SourceStaysWhenAnythingIsNotAsTheSplitLeftIt)
     }
 }
 
+TEST_F(SourceRemovalTest, PiecesAreSyncedThroughTheHandlesThatWroteThem)
+{
+    // As on Windows, where a file opened for reading cannot be synced.
+    fs.setSyncOnlyWritableFiles(true);
+    ASSERT_EQ(split.split(), srComplete);
+    EXPECT_EQ(deleteSplitSource(fs, split), (EngineError{"/out/data.1", EACCES}));
+    EXPECT_TRUE(fs.exists("/src/data"));
+
+    split.setSyncPieces(true);
+    fs.clearJournal();
+    ASSERT_EQ(split.split(), srComplete);
+    EXPECT_EQ(deleteSplitSource(fs, split), EngineError{});
+    EXPECT_EQ(syncsAndDeletions(fs), (std::vector<std::string>{
+                                         "sync /out/data.1",
+                                         "sync /out/data.2",
+                                         "sync /out/data.3",
+                                         "sync /out/data.4",
+                                         "syncFolder /out",
+                                         "delete /src/data",
+                                     }));
+    // Each before the rename that gives the piece its name.
+    const auto& journal = fs.journal();
+    for (auto line = journal.begin(); line != journal.end(); ++line) {
+        if (line->starts_with("rename "))
+            EXPECT_TRUE(line != journal.begin() && (line - 1)->starts_with("sync ")) << *line;
+    }
+}
+
 TEST_F(SourceRemovalTest, SourceChangedDuringTheSplitStays)
 {
     bool appended = false;
@@ -207,8 +246,8 @@ TEST_F(DiskSpanningTest, EachFullDiskIsSyncedBeforeTheNextIsAskedFor)
         }));
     EXPECT_EQ(split.firstPieceOnThisDisk(), 5u);
 
-    // The earlier disks' pieces are out of the drive; only the last disk's are checked and synced.
-    fs.clearJournal();
+    // The earlier disks' pieces are out of the drive; only the last disk's are checked, and the
+    // piece synced as it was written is not synced again.
     EXPECT_EQ(deleteSplitSource(fs, split), EngineError{});
     EXPECT_EQ(syncsAndDeletions(fs),
               (std::vector<std::string>{"sync /media/floppy/data.5", "syncFolder /media/floppy",
@@ -224,10 +263,11 @@ TEST_F(DiskSpanningTest, WithoutSyncPiecesTheDiskChangeSyncsNothing)
 TEST_F(DiskSpanningTest, FailedSyncEndsTheSplitBeforeTheQuestion)
 {
     split.setSyncPieces(true);
-    fs.failOn(Call::Sync, "/media/floppy/data.2", EIO);
+    fs.failOn(Call::Sync, "/media/floppy/", EIO);
     EXPECT_EQ(split.split(), srFailed);
-    EXPECT_EQ(split.lastFailure(), (EngineError{"/media/floppy/data.2", EIO}));
+    EXPECT_EQ(split.lastFailure(), (EngineError{"/media/floppy/data.1", EIO}));
     EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(fs.listFolder("/media/floppy").empty()) << "an unsynced piece gets no name";
 
     fs.clearFaults();
     fs.insertMedium("/media/floppy", DriveKind::Removable, 2500);

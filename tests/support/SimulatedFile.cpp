@@ -10,8 +10,10 @@ namespace quillo::test {
 
 SimulatedFile::SimulatedFile(SimulatedFileSystem& fs,
                              std::shared_ptr<SimulatedFileSystem::Node> node,
-                             std::shared_ptr<SimulatedFileSystem::Volume> volume, std::string path)
-    : m_fs(fs), m_node(std::move(node)), m_volume(std::move(volume)), m_path(std::move(path))
+                             std::shared_ptr<SimulatedFileSystem::Volume> volume, std::string path,
+                             bool writable)
+    : m_fs(fs), m_node(std::move(node)), m_volume(std::move(volume)), m_path(std::move(path)),
+      m_writable(writable)
 {
     m_node->held = true;
     ++m_fs.m_openFiles;
@@ -159,7 +161,9 @@ std::optional<FileIdentity> SimulatedFile::identity()
 bool SimulatedFile::sync()
 {
     const auto name = m_fs.nameOf(*m_node).value_or("?");
-    const int error = m_closed ? EBADF : m_fs.plantedFault(SimulatedFileSystem::Call::Sync, name);
+    int error = m_closed ? EBADF : m_fs.plantedFault(SimulatedFileSystem::Call::Sync, name);
+    if (error == 0 && !m_writable && m_fs.m_syncOnlyWritableFiles)
+        error = EACCES;
     if (error != 0) {
         m_lastError = error;
         return false;

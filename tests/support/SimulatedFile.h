@@ -15,9 +15,11 @@ namespace quillo::test {
 class SimulatedFile final : public File
 {
 public:
-    /// `path` is the name it was opened by, which write faults match.
+    /// `path` is the name it was opened by, which write faults match; `writable` tells a file
+    /// created for writing from one opened for reading.
     SimulatedFile(SimulatedFileSystem& fs, std::shared_ptr<SimulatedFileSystem::Node> node,
-                  std::shared_ptr<SimulatedFileSystem::Volume> volume, std::string path);
+                  std::shared_ptr<SimulatedFileSystem::Volume> volume, std::string path,
+                  bool writable);
     ~SimulatedFile() override;
 
     std::int64_t size() override;
@@ -43,6 +45,7 @@ private:
     std::shared_ptr<SimulatedFileSystem::Node> m_node;
     std::shared_ptr<SimulatedFileSystem::Volume> m_volume;
     std::string m_path;
+    bool m_writable;
     std::uint64_t m_position = 0;
     bool m_closed = false;
     int m_lastError = 0;

@@ -513,7 +513,8 @@ std::unique_ptr<File> SimulatedFileSystem::openRead(const std::string& path)
         fail(EBUSY);
         return nullptr;
     }
-    return std::make_unique<SimulatedFile>(*this, found, locate(*target).volume, absolute(path));
+    return std::make_unique<SimulatedFile>(*this, found, locate(*target).volume, absolute(path),
+                                           false);
 }
 
 // The reason a new entry cannot be made at `path`, 0 when it can.
@@ -531,8 +532,8 @@ std::unique_ptr<File> SimulatedFileSystem::openFile(const Location& location,
                                                     const std::string& path)
 {
     record("create " + absolute(path));
-    return std::make_unique<SimulatedFile>(*this, std::move(found), location.volume,
-                                           absolute(path));
+    return std::make_unique<SimulatedFile>(*this, std::move(found), location.volume, absolute(path),
+                                           true);
 }
 
 std::unique_ptr<File> SimulatedFileSystem::createFile(const std::string& path)

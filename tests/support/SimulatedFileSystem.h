@@ -88,6 +88,8 @@ public:
     /// The longest name nameLimit() reports, and that creating and renaming take (longer names
     /// fail with ENAMETOOLONG); empty: unknown and unlimited. 255 at first.
     void setNameLimit(std::optional<std::size_t> limit) { m_nameLimit = limit; }
+    /// As on Windows, File::sync() fails (EACCES) on a file opened only for reading.
+    void setSyncOnlyWritableFiles(bool only) { m_syncOnlyWritableFiles = only; }
 
     // ---- faults (each stays until clearFaults())
     /// Writes fail with `error` once this many more bytes have been written to files whose path
@@ -220,6 +222,7 @@ private:
     WriteFault m_writeFault;
     std::optional<std::size_t> m_nameLimit = 255;
     bool m_freeSpaceFails = false;
+    bool m_syncOnlyWritableFiles = false;
     bool m_kernelCopy = true;
     std::uint64_t m_largestTransfer = kUnlimited;
     std::uint64_t m_readBudget = kUnlimited;
