@@ -2,6 +2,7 @@
 
 #include "BusyCursor.h"
 #include "CommandPage.h"
+#include "EngineError.h"
 #include "MainContext.h"
 #include "UserError.h"
 
@@ -9,8 +10,8 @@
 
 namespace quillo {
 
-void reportFailure(std::span<const FailureReport> table, int result, CommandPage& page,
-                   const MainContext& context)
+void reportFailure(std::span<const FailureReport> table, int result, const EngineError& failure,
+                   CommandPage& page, const MainContext& context)
 {
     const auto found = std::find_if(table.begin(), table.end(), [result](const FailureReport& row) {
         return row.result == result;
@@ -29,8 +30,14 @@ void reportFailure(std::span<const FailureReport> table, int result, CommandPage
         page.reset(); // clears the busy cursor too
         break;
     }
-    if (row.messageKey != nullptr)
-        throw UserError(context.message(row.messageKey));
+    if (row.messageKey == nullptr)
+        return;
+    auto text = context.message(row.messageKey);
+    if (row.namesFile && !failure.path.empty())
+        text = MainContext::fromEngine(failure.path) + u' ' + text;
+    else if (failure)
+        text += u'\n' + MainContext::fromEngine(describe(failure));
+    throw UserError(text);
 }
 
 } // namespace quillo

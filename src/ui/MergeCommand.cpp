@@ -26,8 +26,17 @@ constexpr FailureReport kFailures[] = {
     {mrBadDestination, msg::MergeDestInvalid, Then::FocusFolder},
     // The user kept the file: nothing to report, the fields stay for another folder.
     {mrTargetNotReplaced, nullptr, Then::FocusFolder},
+    {mrSourceBusy, msg::InUse, Then::FocusSource, true},
     {mrFailed, msg::ErrorFileSystem, Then::ResetPage},
 };
+
+QString numberList(const std::vector<std::uint32_t>& numbers)
+{
+    QStringList items;
+    for (const auto number : numbers)
+        items.append(QString::number(number));
+    return items.join(QStringLiteral(", "));
+}
 
 } // namespace
 
@@ -64,13 +73,17 @@ void MergeCommand::sbMergeClick()
 void MergeCommand::finish(int result)
 {
     if (result != mrComplete) {
-        reportFailure(kFailures, result, m_page, m_context);
+        reportFailure(kFailures, result, m_engine.lastFailure(), m_page, m_context);
         return;
     }
     QString text;
     try {
         text = m_context.message(msg::MergeCompleted) + QStringLiteral("\r\n\r\n") +
                formatMessage(m_context.message(msg::FilesMerged), {m_engine.pieceCount()});
+        // Pieces beyond a missing one: the set may not be what the user meant to join.
+        if (const auto& leftOut = m_engine.leftOutPieces(); !leftOut.empty())
+            text += QStringLiteral("\r\n") +
+                    formatMessage(m_context.message(msg::PiecesLeftOut), {numberList(leftOut)});
     } catch (...) {
         BusyCursor::clear();
         throw;

@@ -30,6 +30,8 @@ inline constexpr const char* MergeDestInvalid = "MergeDestInvalid";
 inline constexpr const char* OverWrite = "OverWrite";
 inline constexpr const char* NotFirstPiece = "NotFirstPiece";
 inline constexpr const char* SelDestFolder = "SelDestFolder";
+inline constexpr const char* SourceKept = "SourceKept";
+inline constexpr const char* PiecesLeftOut = "PiecesLeftOut"; ///< format: the piece numbers
 
 /// Every key above.
 inline constexpr std::array kAll{
@@ -54,6 +56,8 @@ inline constexpr std::array kAll{
     OverWrite,
     NotFirstPiece,
     SelDestFolder,
+    SourceKept,
+    PiecesLeftOut,
 };
 
 } // namespace quillo::msg

@@ -9,8 +9,8 @@
 #include "MessageFormat.h"
 #include "MessageKeys.h"
 #include "OptionsPage.h"
-#include "PieceSync.h"
 #include "Prompts.h"
+#include "SourceRemoval.h"
 #include "SplitPage.h"
 
 #include <QAbstractButton>
@@ -28,6 +28,7 @@ constexpr FailureReport kFailures[] = {
     {srEmptySource, msg::SrcFileZero, Then::ResetPage},
     {srDiskDeclined, msg::CanceledChangingDisk, Then::ResetPage},
     {srPieceNotReplaced, msg::SplitCanceled, Then::ResetPage},
+    {srSourceBusy, msg::InUse, Then::FocusSource, true},
     {srFailed, msg::ErrorFileSystem, Then::ResetPage},
 };
 
@@ -56,14 +57,16 @@ void SplitCommand::sbSplitClick()
         finish(srBadDestination);
         return;
     }
+    const auto dest = m_context.enginePath(m_page.folderText());
     if (m_page.writeBatch())
-        mergebatch::checkName(source);
+        mergebatch::checkName(source, m_context.fileSystem().nameLimit(dest));
     m_engine.setSourceFN(source);
-    m_engine.setDestFolder(m_context.enginePath(m_page.folderText()));
+    m_engine.setDestFolder(dest);
     m_engine.setNewFolder(m_options.newFolder());
     m_engine.setCacheSize(m_options.bufferBytes());
     m_engine.setAutoCache(m_options.autoBuffer());
-    m_firstPieceOnThisDisk = 1;
+    // The pieces become the only copy: each disk's must be on it before the next is asked for.
+    m_engine.setSyncPieces(m_page.deleteSource());
     finish(m_context.runWork([this] { return int{m_engine.split()}; }));
 }
 
@@ -111,22 +114,25 @@ void SplitCommand::finish(int result)
     if (result == srComplete)
         complete();
     else
-        reportFailure(kFailures, result, m_page, m_context);
+        reportFailure(kFailures, result, m_engine.lastFailure(), m_page, m_context);
 }
 
 void SplitCommand::complete()
 {
     try {
         const auto& source = m_engine.sourceFN();
-        // The pieces become the only copy: they must be on the disk before the source goes.
-        if (m_page.deleteSource() &&
-            !syncSplitPieces(m_context.fileSystem(), m_engine, m_firstPieceOnThisDisk))
-            m_context.fileSystem().deleteFile(source);
+        const auto kept = m_page.deleteSource()
+                              ? deleteSplitSource(m_context.fileSystem(), m_engine)
+                              : EngineError{};
         if (m_page.writeBatch())
             writeBatch();
-        const auto text = m_context.message(msg::SplitCompleted) + QStringLiteral("\r\n") +
-                          formatMessage(m_context.message(msg::SplittedIntoPcs),
-                                        {MainContext::fromEngine(source), m_engine.pieceCount()});
+        auto text = m_context.message(msg::SplitCompleted) + QStringLiteral("\r\n") +
+                    formatMessage(m_context.message(msg::SplittedIntoPcs),
+                                  {MainContext::fromEngine(source), m_engine.pieceCount()});
+        // The split itself is done; why the source is still there belongs to its report.
+        if (kept)
+            text += QStringLiteral("\r\n") + m_context.message(msg::SourceKept) +
+                    QStringLiteral("\r\n") + MainContext::fromEngine(describe(kept));
         Prompts::message(&m_context.window(), text, Prompts::Icon::None, Prompts::Buttons::Ok);
     } catch (...) {
         BusyCursor::clear();
@@ -149,8 +155,6 @@ void SplitCommand::easySplitNeedDisk(std::uint32_t diskId, bool& cont)
     const auto answer = Prompts::message(&m_context.window(), text, Prompts::Icon::Information,
                                          Prompts::Buttons::OkCancel);
     cont = answer == Prompts::Answer::Ok;
-    if (cont)
-        m_firstPieceOnThisDisk = diskId;
 }
 
 } // namespace quillo

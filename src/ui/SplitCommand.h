@@ -42,7 +42,6 @@ private:
     const OptionsPage& m_options;
     std::function<QString()> m_webAddress;
     EasySplit m_engine;
-    std::uint32_t m_firstPieceOnThisDisk = 1;
 };
 
 } // namespace quillo

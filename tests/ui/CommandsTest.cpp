@@ -21,6 +21,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+#include <algorithm>
+#include <cerrno>
 #include <memory>
 
 using namespace quillo;
@@ -60,6 +62,39 @@ private:
     }
 
     void click(const char* button) { find<QPushButton>(button)->click(); }
+
+    // Each of `paths` reached the disk before the journal's line `later` ("end": so far): a file
+    // synced under its own name, or under the temporary name it was renamed from, or a folder.
+    bool syncedBefore(const std::vector<std::string>& paths, const std::string& later) const
+    {
+        const auto& journal = f->disk.journal();
+        const auto end =
+            later == "end" ? journal.end() : std::find(journal.begin(), journal.end(), later);
+        if (later != "end" && end == journal.end())
+            return false;
+        const auto logged = [&](const std::string& line) {
+            return std::find(journal.begin(), end, line) != end;
+        };
+        return std::all_of(paths.begin(), paths.end(), [&](const std::string& path) {
+            if (logged("sync " + path) || logged("syncFolder " + path))
+                return true;
+            return std::any_of(journal.begin(), end, [&](const std::string& line) {
+                const auto renamed = line.starts_with("rename ") && line.ends_with(" " + path);
+                return renamed && logged("sync " + line.substr(7, line.size() - 8 - path.size()));
+            });
+        });
+    }
+
+    // Temporary files the run left in a folder.
+    QStringList leftovers(const std::string& folder) const
+    {
+        QStringList names;
+        for (const auto& name : f->disk.listFolder(folder)) {
+            if (name.starts_with(".quillo-"))
+                names.append(QString::fromStdString(name));
+        }
+        return names;
+    }
 
     QWidget* focused() const { return QApplication::focusWidget(); }
 
@@ -133,6 +168,10 @@ private slots:
         QCOMPARE(f->prompts.texts(), QStringList{"SplitCompleted\r\nsplittedintopcs"});
         QCOMPARE(f->prompts.shown[0].icon, Prompts::Icon::None);
         QVERIFY(!f->disk.exists("/data/holiday.avi"));
+        // The pieces became the only copy: they reached the disk before the source went.
+        QVERIFY(
+            syncedBefore({"/out/holiday.avi.1", "/out/holiday.avi.2", "/out/holiday.avi.3", "/out"},
+                         "delete /data/holiday.avi"));
         QCOMPARE(f->disk.content("/out/holiday.avi.3"), bytes.substr(2 * kFloppy));
         QVERIFY(f->disk.content("/out/holiday.avi.bat")
                     .ends_with("\"holiday.avi.1\"+\"holiday.avi.2\"+\"holiday.avi.3\" "
@@ -336,6 +375,126 @@ private slots:
         QVERIFY(!BusyCursor::isSet());
     }
 
+    void spanningWithDeleteSyncsEachDiskBeforeTheNext()
+    {
+        addSource("/data/holiday.avi", 3000000);
+        f->disk.addFolder("/media/floppy");
+        f->disk.insertMedium("/media/floppy", DriveKind::Removable, kFloppy);
+        f->start();
+        find<RadioGroup>("rgSplitMethod")->setItemIndex(0);
+        fillSplitPage("/data/holiday.avi", "/media/floppy");
+        find<CheckBox>("chkDelSplit")->setChecked(true);
+        find<CheckBox>("chkSelfMerge")->setChecked(false);
+        int disk = 0;
+        QStringList unsynced;
+        f->prompts.onMessage = [&](const test::ScriptedPrompts::Shown& box) {
+            if (box.buttons != Prompts::Buttons::OkCancel)
+                return;
+            // The full disk goes out of the drive now: its piece must be on it.
+            const auto piece = "/media/floppy/holiday.avi." + std::to_string(++disk);
+            if (!syncedBefore({piece, "/media/floppy"}, "end"))
+                unsynced.append(QString::fromStdString(piece));
+            f->disk.clearJournal();
+            f->disk.insertMedium("/media/floppy", DriveKind::Removable, kFloppy);
+        };
+        click("sbSplit");
+        QCOMPARE(disk, 2);
+        QCOMPARE(unsynced, QStringList());
+        QVERIFY(syncedBefore({"/media/floppy/holiday.avi.3", "/media/floppy"},
+                             "delete /data/holiday.avi"));
+    }
+
+    void changedSourceIsKeptAndTheMessageSaysWhy()
+    {
+        addSource("/data/a.bin", 3000000);
+        f->disk.addFile("/out/a.bin.2", "old piece");
+        f->start();
+        fillSplitPage("/data/a.bin", "/out");
+        find<CheckBox>("chkDelSplit")->setChecked(true);
+        // Another program appends to the source while the split asks about piece 2.
+        f->prompts.onMessage = [&](const test::ScriptedPrompts::Shown& box) {
+            if (box.buttons == Prompts::Buttons::YesNo)
+                f->disk.appendTo("/data/a.bin", "more");
+        };
+        click("sbSplit");
+        QVERIFY(f->disk.exists("/data/a.bin"));
+        const auto texts = f->prompts.texts();
+        QCOMPARE(texts.size(), 2);
+        QVERIFY2(
+            texts[1].startsWith("SplitCompleted\r\nsplittedintopcs\r\nSourceKept\r\n/data/a.bin: "),
+            qPrintable(texts[1]));
+    }
+
+    void failuresNameTheFileAndTheReason_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("disk full")
+            << 0 << "ErrorFileSystem\n/out/a.bin.2: No space left on device.";
+        QTest::newRow("read error") << 1 << "ErrorFileSystem\n/data/a.bin: Input/output error.";
+        QTest::newRow("link at a piece name")
+            << 2
+            << "ErrorFileSystem\n/out/a.bin.3: not a regular file (a folder, link, pipe or "
+               "device), so it was left alone.";
+    }
+
+    void failuresNameTheFileAndTheReason()
+    {
+        QFETCH(int, fault);
+        QFETCH(QString, text);
+        addSource("/data/a.bin", 3000000);
+        f->start();
+        fillSplitPage("/data/a.bin", "/out");
+        find<CheckBox>("chkDelSplit")->setChecked(true);
+        if (fault == 0)
+            f->disk.failWritesAfter(kFloppy + 10, ENOSPC);
+        else if (fault == 1)
+            f->disk.failReadAt("/data/a.bin", kFloppy + 10);
+        else
+            f->disk.addLink("/out/a.bin.3", "/elsewhere");
+        click("sbSplit");
+        QCOMPARE(f->prompts.texts(), QStringList{text});
+        QVERIFY(f->disk.exists("/data/a.bin"));
+        QCOMPARE(leftovers("/out"), QStringList());
+        // Only complete pieces carry a final name.
+        QCOMPARE(f->disk.exists("/out/a.bin.1"), fault != 2);
+        QVERIFY(!f->disk.exists("/out/a.bin.2"));
+    }
+
+    void mergeNamesPiecesBeyondAGap()
+    {
+        for (const char* name : {"/out/x.1", "/out/x.2", "/out/x.4", "/out/x.7"})
+            f->disk.addFile(name, name);
+        f->disk.addFolder("/back");
+        f->start();
+        find<PageControl>("pgcQuillo")->setCurrentIndex(1);
+        find<LabeledEdit>("ledMergeFile")->setText("/out/x.1");
+        find<LabeledEdit>("ledMergeFolder")->setText("/back");
+        click("sbMerge");
+        QCOMPARE(f->prompts.texts(),
+                 QStringList{"MergeCompleted\r\n\r\nfilesmerged\r\nPiecesLeftOut"});
+        QCOMPARE(f->disk.content("/back/x"), std::string("/out/x.1/out/x.2"));
+    }
+
+    void failedMergeKeepsTheJoinedFileItReplaces()
+    {
+        f->disk.addFile("/out/x.1", "one");
+        f->disk.addFile("/out/x.2", "two");
+        f->disk.addFolder("/back");
+        f->disk.addFile("/back/x", "the old joined file");
+        f->disk.failReadAt("/out/x.2", 1);
+        f->start();
+        find<PageControl>("pgcQuillo")->setCurrentIndex(1);
+        find<LabeledEdit>("ledMergeFile")->setText("/out/x.1");
+        find<LabeledEdit>("ledMergeFolder")->setText("/back");
+        click("sbMerge");
+        QCOMPARE(
+            f->prompts.texts(),
+            QStringList({"OverWrite/back/x", "ErrorFileSystem\n/out/x.2: Input/output error."}));
+        QCOMPARE(f->disk.content("/back/x"), std::string("the old joined file"));
+        QCOMPARE(leftovers("/back"), QStringList());
+    }
+
     void overwriteQuestionBothWays()
     {
         const auto bytes = addSource("/data/a.bin", 2500);
@@ -411,9 +570,13 @@ private slots:
         QTest::newRow("file system") << "/data/a.bin"
                                      << "/cd" << false << "SplitDestInvalid."
                                      << "ledSplitFolder" << false;
-        QTest::newRow("write fails") << "/data/a.bin"
-                                     << "/full" << false << "ErrorFileSystem."
-                                     << "ledSplitFile" << true;
+        QTest::newRow("write fails")
+            << "/data/a.bin"
+            << "/full" << false << "ErrorFileSystem\n/full/a.bin.1: Permission denied."
+            << "ledSplitFile" << true;
+        QTest::newRow("held source") << "/data/held.bin"
+                                     << "/out" << false << "/data/held.bin inuse."
+                                     << "ledSplitFile" << false;
     }
 
     void splitResults()
@@ -430,6 +593,8 @@ private slots:
         f->disk.insertMedium("/cd", DriveKind::CdRom, 0);
         f->disk.addFolder("/full");
         f->disk.failCreate("/full/a.bin.1");
+        addSource("/data/held.bin", 100);
+        f->disk.holdByOtherProgram("/data/held.bin");
         f->start();
         showAndActivate();
         find<CheckBox>("chkNewFolder")->setChecked(false);
@@ -505,7 +670,7 @@ private slots:
             << "/out" << QStringList{"OverWrite/out/x"} << "ledMergeFolder" << false;
         QTest::newRow("held piece")
             << "/out/y.1"
-            << "/back" << QStringList{"ErrorFileSystem."} << "ledMergeFile" << true;
+            << "/back" << QStringList{"/out/y.2 inuse."} << "ledMergeFile" << false;
     }
 
     void mergeResults()

@@ -42,6 +42,7 @@ const FormatText kFormatTexts[] = {
     {"splittedintopcs", {kSourceName, std::uint32_t{4711}}, {kSourceName, "4711"}},
     {"InsertDisk", {std::uint32_t{815}}, {"815"}},
     {"filesmerged", {std::uint32_t{2093}}, {"2093"}},
+    {"PiecesLeftOut", {QStringLiteral("5, 7")}, {"5, 7"}},
 };
 
 bool isFormatText(const char* key)
