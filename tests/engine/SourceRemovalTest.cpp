@@ -254,10 +254,14 @@ TEST_F(DiskSpanningTest, EachFullDiskIsSyncedBeforeTheNextIsAskedFor)
                                         "delete /src/data"}));
 }
 
-TEST_F(DiskSpanningTest, WithoutSyncPiecesTheDiskChangeSyncsNothing)
+TEST_F(DiskSpanningTest, WithoutSyncPiecesOnlyTheLastDiskIsSynced)
 {
     ASSERT_EQ(split.split(), srComplete);
     EXPECT_EQ(journalWhenAsked, (std::vector<std::vector<std::string>>{{}, {}}));
+    EXPECT_EQ(deleteSplitSource(fs, split), EngineError{});
+    EXPECT_EQ(syncsAndDeletions(fs),
+              (std::vector<std::string>{"sync /media/floppy/data.5", "syncFolder /media/floppy",
+                                        "delete /src/data"}));
 }
 
 TEST_F(DiskSpanningTest, FailedSyncEndsTheSplitBeforeTheQuestion)
