@@ -1,6 +1,7 @@
 #include "CliTest.h"
 #include "MergeBatch.h"
 #include "QuilloConfig.h"
+#include "SimulatedFileSystem.h"
 #include "SystemFileSystem.h"
 
 #include <filesystem>
@@ -491,6 +492,85 @@ TEST_F(SplitRun, AsksForTheNextDiskOnlyOnATerminal)
             EXPECT_FALSE(std::filesystem::exists(m_folder / "data.bin.2"));
         }
     }
+}
+
+} // namespace
+} // namespace quillo::cli::test
+
+namespace quillo::cli::test {
+namespace {
+
+using quillo::test::SimulatedFileSystem;
+
+// Runs on a simulated disk: a source in /data, a destination /out.
+class SimulatedRun : public CliTest
+{
+protected:
+    SimulatedRun()
+    {
+        m_disk.addFolder("/data");
+        m_disk.addFolder("/out");
+        m_disk.addFile("/data/a.bin", std::string(2500, 'a'));
+        m_disk.addFile("/data/set.1", "one");
+        m_disk.addFile("/data/set.2", "two");
+        m_disk.setCurrentDirectory("/data");
+    }
+
+    Outcome runOnDisk(const std::vector<std::string>& args, const Terminal& terminal = {})
+    {
+        return run(args, terminal, &m_disk);
+    }
+
+    SimulatedFileSystem m_disk;
+};
+
+TEST_F(SimulatedRun, ADestinationThatRefusesFilesIsStatusTwo)
+{
+    m_disk.failOn(SimulatedFileSystem::Call::Create, "/out/", EACCES);
+    const auto split = runOnDisk({"split", "a.bin", "--size", "1000", "--dest", "/out"});
+    EXPECT_EQ(split.status, 2);
+    EXPECT_EQ(split.err, "quillo-cli: the destination folder '/out/' cannot take pieces (/out/: "
+                         "Permission denied).\n");
+    const auto merge = runOnDisk({"merge", "/data/set.1", "--dest", "/out"});
+    EXPECT_EQ(merge.status, 2);
+    EXPECT_FALSE(m_disk.exists("/out/set"));
+}
+
+TEST_F(SimulatedRun, AnUnexpectedErrorEndsWithTheCommandsFailureStatus)
+{
+    for (const auto& [args, status] : {std::pair{std::vector<std::string>{"split", "a.bin"}, 5},
+                                       std::pair{std::vector<std::string>{"merge", "set.1"}, 3}}) {
+        SCOPED_TRACE(args.front());
+        m_disk.throwOn(SimulatedFileSystem::Call::OpenRead, "/data/",
+                       SimulatedFileSystem::Throw::RuntimeError);
+        const auto outcome = runOnDisk(args);
+        EXPECT_EQ(outcome.status, status);
+        EXPECT_TRUE(outcome.err.find("failed (simulated failure)") != std::string::npos)
+            << outcome.err;
+        m_disk.clearFaults();
+    }
+}
+
+TEST_F(SimulatedRun, DeleteSourceSyncsAFullDiskBeforeAskingForTheNext)
+{
+    m_disk.addFolder("/media/floppy");
+    m_disk.insertMedium("/media/floppy", DriveKind::Removable, 1000);
+    // The user presses Enter without changing the disk, then gives up.
+    const auto outcome = runOnDisk(
+        {"split", "a.bin", "--size", "1000", "--dest", "/media/floppy", "--yes", "--delete-source"},
+        {"\nq\n", true, false});
+    EXPECT_EQ(outcome.status, 4) << outcome.err;
+    EXPECT_TRUE(m_disk.exists("/data/a.bin"));
+    // Piece 1 leaves with the disk: it was synced as it was written, and its folder too.
+    const auto& journal = m_disk.journal();
+    const auto renamed = std::find_if(journal.begin(), journal.end(), [](const std::string& l) {
+        return l.starts_with("rename ") && l.ends_with(" /media/floppy/a.bin.1");
+    });
+    ASSERT_NE(renamed, journal.end());
+    const auto temporary = renamed->substr(7, renamed->find(' ', 7) - 7);
+    EXPECT_NE(std::find(journal.begin(), renamed, "sync " + temporary), renamed);
+    EXPECT_NE(std::find(renamed, journal.end(), std::string("syncFolder /media/floppy")),
+              journal.end());
 }
 
 } // namespace

@@ -174,8 +174,9 @@ TEST_F(SourceRemovalTest, PiecesAreSyncedThroughTheHandlesThatWroteThem)
     // Each before the rename that gives the piece its name.
     const auto& journal = fs.journal();
     for (auto line = journal.begin(); line != journal.end(); ++line) {
-        if (line->starts_with("rename "))
+        if (line->starts_with("rename ")) {
             EXPECT_TRUE(line != journal.begin() && (line - 1)->starts_with("sync ")) << *line;
+        }
     }
 }
 
