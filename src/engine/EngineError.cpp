@@ -12,13 +12,13 @@ std::string reason(int code)
     case EngineError::kNotAFile:
         return "not a regular file (a folder, link, pipe or device), so it was left alone";
     case EngineError::kSourceChanged:
-        return "changed while it was split, or is no longer the file that was split";
+        return "changed during or after the split, or another file now has its name";
     case EngineError::kPieceChanged:
-        return "is no longer the piece this split wrote";
+        return "no longer the piece this split wrote";
     case EngineError::kEndedEarly:
-        return "ended before its size was read: it changed while it was read";
+        return "ended early: it changed while it was read";
     case EngineError::kIncomplete:
-        return "was kept, since the split did not complete";
+        return "kept, since the split did not complete";
     default:
         return std::system_category().message(code);
     }
