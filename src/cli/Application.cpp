@@ -283,7 +283,7 @@ Application::SourceCheck Application::checkSource(const std::string& fileName)
     const auto size = file ? file->size() : -1;
     if (size < 0) {
         const int error = file ? file->lastError() : m_fileSystem.lastError();
-        if (isHeldByAnotherProgram(error)) {
+        if (syscode::meansHeldByAnotherProgram(error)) {
             m_console.error(heldByAnotherSentence(fileName));
             return {kHeldStatus};
         }

@@ -2,7 +2,7 @@
 
 #include "EngineError.h"
 #include "File.h"
-#include "SystemCodes.h"
+#include "SystemErrors.h"
 
 #include <algorithm>
 #include <limits>

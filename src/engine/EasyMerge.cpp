@@ -6,7 +6,6 @@
 #include "Paths.h"
 #include "PieceNames.h"
 #include "Progress.h"
-#include "SystemCodes.h"
 #include "SystemErrors.h"
 
 #include <algorithm>
@@ -135,7 +134,7 @@ std::optional<MergeResult> EasyMerge::appendPiece(const std::string& pieceName, 
     if (!piece) {
         const int code = m_fileSystem.lastError();
         recordFailure({pieceName, code});
-        return isHeldByAnotherProgram(code) ? mrSourceBusy : mrFailed;
+        return syscode::meansHeldByAnotherProgram(code) ? mrSourceBusy : mrFailed;
     }
     const auto size = piece->size();
     if (size < 0) {

@@ -6,7 +6,6 @@
 #include "Paths.h"
 #include "PieceNames.h"
 #include "Progress.h"
-#include "SystemCodes.h"
 #include "SystemErrors.h"
 
 #include <algorithm>
@@ -75,7 +74,7 @@ SplitResult EasySplit::split()
     if (!source) {
         const int code = m_fileSystem.lastError();
         recordFailure({m_sourceFN, code});
-        return isHeldByAnotherProgram(code) ? srSourceBusy : srFailed;
+        return syscode::meansHeldByAnotherProgram(code) ? srSourceBusy : srFailed;
     }
     m_sourceAtOpen = source->identity();
     const auto size = source->size();
