@@ -16,7 +16,7 @@ namespace quillo {
 /// The destination has no room for piece diskId; set cont to false to give up the split.
 using NeedDiskEvent = std::function<void(std::uint32_t diskId, bool& cont)>;
 
-/// fileName (a full path) exists; set overWrite to false to keep it.
+/// A regular file named fileName (a full path) exists; set overWrite to false to keep it.
 using OverWriteEvent = std::function<void(const std::string& fileName, bool& overWrite)>;
 
 /// The share of the work done, 0 to 100.
