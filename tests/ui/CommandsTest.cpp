@@ -820,7 +820,11 @@ private slots:
         click("sbSplit");
         fillSplitPage("/data/missing.avi", "/out");
         click("sbSplit");
-        QCOMPARE(shot, 4); // two disks, the completion, an error
+        addSource("/data/small.avi", 3000);
+        f->disk.failWritesAfter(100, ENOSPC);
+        fillSplitPage("/data/small.avi", "/out");
+        click("sbSplit");
+        QCOMPARE(shot, 5); // two disks, the completion, two errors (the last with its reason)
     }
 };
 
