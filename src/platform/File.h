@@ -27,6 +27,13 @@ public:
     /// Reads up to n bytes. Returns the count read (0 at the end of the file) or -1.
     virtual std::int64_t read(void* buffer, std::size_t n) = 0;
 
+    /**
+     * Reads up to n bytes at `offset` without moving the file's position, so that another thread
+     * may read what a transfer has just moved (from the page cache) while the transfer goes on.
+     * Returns the count read (0 at the end of the file) or -1.
+     */
+    virtual std::int64_t readAt(void* buffer, std::size_t n, std::uint64_t offset) = 0;
+
     /// Writes up to n bytes. Returns the count written (possibly fewer) or -1.
     virtual std::int64_t write(const void* buffer, std::size_t n) = 0;
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace quillo {
+
+/**
+ * SHA-256 from the system: OpenSSL's libcrypto (EVP, which uses the processor's SHA instructions)
+ * on Linux, the CNG BCrypt functions on Windows. Feed bytes with update() in any chunks; finish()
+ * gives the digest and starts over for the next input.
+ */
+class Sha256
+{
+public:
+    using Digest = std::array<std::uint8_t, 32>;
+
+    Sha256();
+    ~Sha256();
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
+    Sha256(Sha256&&) noexcept;
+    Sha256& operator=(Sha256&&) noexcept;
+
+    void update(const void* data, std::size_t size);
+
+    /// The digest of everything fed since construction or the last finish().
+    Digest finish();
+
+    /// 64 lowercase hexadecimal digits.
+    static std::string hex(const Digest& digest);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+} // namespace quillo
