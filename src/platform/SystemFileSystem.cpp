@@ -2,6 +2,7 @@
 
 #include "MountTable.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -52,6 +53,18 @@ public:
     {
         for (;;) {
             const auto count = ::read(m_fd, buffer, n);
+            if (count >= 0)
+                return count;
+            if (errno != EINTR)
+                return fail();
+        }
+    }
+
+    std::int64_t readAt(void* buffer, std::size_t n, std::uint64_t offset) override
+    {
+        // An offset past off_t's range turns negative, which pread refuses (EINVAL).
+        for (;;) {
+            const auto count = ::pread(m_fd, buffer, n, static_cast<off_t>(offset));
             if (count >= 0)
                 return count;
             if (errno != EINTR)
@@ -141,7 +154,8 @@ private:
     }
 
     int m_fd;
-    int m_lastError = 0;
+    // readAt() may fail on another thread while a transfer goes on.
+    std::atomic<int> m_lastError = 0;
 };
 
 // Takes the exclusive lock. Only a lock that another holder has refuses the file; a file system

@@ -64,6 +64,31 @@ public:
         return count;
     }
 
+    // ReadFile at an offset moves a synchronous handle's position too, so it is put back. That
+    // is right for one thread only: a read() on another thread meanwhile would go astray.
+    std::int64_t readAt(void* buffer, std::size_t n, std::uint64_t offset) override
+    {
+        LARGE_INTEGER position{};
+        if (!::SetFilePointerEx(m_handle, LARGE_INTEGER{}, &position, FILE_CURRENT))
+            return fail();
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD count = 0;
+        const bool read = ::ReadFile(m_handle, buffer, transferSize(n), &count, &at);
+        // At or past the end, a read at an offset fails with ERROR_HANDLE_EOF instead of giving 0.
+        const DWORD error = read ? ERROR_SUCCESS : ::GetLastError();
+        if (!::SetFilePointerEx(m_handle, position, nullptr, FILE_BEGIN))
+            return fail();
+        if (error == ERROR_HANDLE_EOF)
+            return 0;
+        if (error != ERROR_SUCCESS) {
+            m_lastError = static_cast<int>(error);
+            return -1;
+        }
+        return count;
+    }
+
     std::int64_t write(const void* buffer, std::size_t n) override
     {
         DWORD count = 0;

@@ -401,6 +401,7 @@ public:
 
     std::int64_t size() override { return static_cast<std::int64_t>(m_bytes.size()); }
     std::int64_t read(void*, std::size_t) override { return 0; }
+    std::int64_t readAt(void*, std::size_t, std::uint64_t) override { return 0; }
     std::int64_t write(const void* buffer, std::size_t n) override
     {
         const auto room = m_script.capacity - m_bytes.size();

@@ -5,8 +5,10 @@
 #include "TempFolder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -87,6 +90,7 @@ class MemoryFile final : public File
 public:
     std::int64_t size() override { return 0; }
     std::int64_t read(void*, std::size_t) override { return 0; }
+    std::int64_t readAt(void*, std::size_t, std::uint64_t) override { return 0; }
     std::int64_t write(const void*, std::size_t n) override { return static_cast<std::int64_t>(n); }
     std::optional<FileIdentity> identity() override { return std::nullopt; }
     bool sync() override { return true; }
@@ -307,6 +311,89 @@ TEST_F(SystemFileSystemTest, CopyToAnotherKindOfFileMovesNothing)
 
     EXPECT_EQ(source->copyTo(target, 4), File::kCopyUnsupported);
     EXPECT_EQ(readAll(*source), "abcdef");
+}
+
+TEST_F(SystemFileSystemTest, ReadsAtAnOffsetWithoutMovingThePosition)
+{
+    const auto content = patternBytes(100000);
+    writeFile(tf / "data", content);
+    auto file = fs.openRead(tf / "data");
+    ASSERT_NE(file, nullptr);
+    std::string head(1000, '\0');
+    ASSERT_EQ(file->read(head.data(), head.size()), 1000);
+
+    const struct
+    {
+        std::uint64_t offset;
+        std::size_t n;
+        std::size_t expected;
+    } cases[] = {
+        {0, 10, 10},      {1000, 5000, 5000}, {12345, 1, 1},   {99990, 10, 10},
+        {99990, 100, 10}, {100000, 10, 0},    {100001, 10, 0}, {std::uint64_t{1} << 40, 10, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        std::string buffer(c.n, '\x55');
+        ASSERT_EQ(file->readAt(buffer.data(), c.n, c.offset),
+                  static_cast<std::int64_t>(c.expected));
+        if (c.expected > 0) {
+            EXPECT_TRUE(buffer.substr(0, c.expected) == content.substr(c.offset, c.expected));
+        }
+    }
+    EXPECT_TRUE(readAll(*file, 7777) == content.substr(1000)) << "read() goes on where it was";
+    char byte = 0;
+    EXPECT_EQ(file->readAt(&byte, 1, 0), 1) << "the end of reading is no end for readAt()";
+    EXPECT_EQ(byte, content[0]);
+
+    EXPECT_EQ(file->readAt(&byte, 1, UINT64_MAX), -1);
+    EXPECT_EQ(file->lastError(), EINVAL);
+    EXPECT_TRUE(file->close());
+    EXPECT_EQ(file->readAt(&byte, 1, 0), -1);
+    EXPECT_EQ(file->lastError(), EBADF);
+}
+
+TEST_F(SystemFileSystemTest, ReadsAtOffsetsBehindAReadOnAnotherThread)
+{
+    // Small reads on both sides, so that a position shared by mistake would soon show.
+    const std::size_t chunk = 1024;
+    const auto content = patternBytes(8 << 20);
+    writeFile(tf / "data", content);
+    auto file = fs.openRead(tf / "data");
+    ASSERT_NE(file, nullptr);
+
+    std::atomic<std::size_t> progress = 0;
+    std::atomic<bool> finished = false;
+    std::string copied;
+    std::thread reader([&] {
+        std::string buffer(chunk, '\0');
+        for (std::int64_t n; (n = file->read(buffer.data(), chunk)) > 0;) {
+            copied.append(buffer, 0, static_cast<std::size_t>(n));
+            progress = copied.size();
+        }
+        finished = true;
+    });
+    // Trails the reader, asking only for bytes it has read, as a checksum of a transfer does.
+    std::string trailed;
+    std::string buffer(chunk, '\0');
+    bool failed = false;
+    while (!failed) {
+        const bool done = finished;
+        const auto upTo = std::min(done ? content.size() : progress.load(), trailed.size() + chunk);
+        if (upTo == trailed.size()) {
+            if (done)
+                break;
+            std::this_thread::yield();
+            continue;
+        }
+        const auto n = file->readAt(buffer.data(), upTo - trailed.size(), trailed.size());
+        failed = n <= 0;
+        if (n > 0)
+            trailed.append(buffer, 0, static_cast<std::size_t>(n));
+    }
+    reader.join();
+    EXPECT_FALSE(failed);
+    EXPECT_TRUE(copied == content);
+    EXPECT_TRUE(trailed == content);
 }
 
 TEST_F(SystemFileSystemTest, ChangesAndLeavesTheCurrentDirectory)

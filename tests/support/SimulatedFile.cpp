@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <stdexcept>
 
 namespace quillo::test {
@@ -29,14 +30,16 @@ std::int64_t SimulatedFile::size()
     return static_cast<std::int64_t>(m_node->length());
 }
 
-std::uint64_t SimulatedFile::readable(int& error) const
+std::uint64_t SimulatedFile::readable(std::uint64_t offset, int& error) const
 {
-    auto allowed = m_fs.m_readBudget;
+    const auto readBefore = m_readUpTo > offset ? m_readUpTo - offset : 0;
+    const auto budget = m_fs.m_readBudget;
+    auto allowed = budget > UINT64_MAX - readBefore ? UINT64_MAX : readBefore + budget;
     error = EIO;
     for (const auto& fault : m_fs.m_readFaults) {
         if (fault.node != m_node)
             continue;
-        const auto before = fault.offset > m_position ? fault.offset - m_position : 0;
+        const auto before = fault.offset > offset ? fault.offset - offset : 0;
         if (before < allowed) {
             allowed = before;
             error = fault.error;
@@ -59,10 +62,21 @@ std::uint64_t SimulatedFile::writable(int& error) const
     return std::min(allowed, m_volume->free);
 }
 
+void SimulatedFile::noteRead(std::uint64_t offset, std::uint64_t n)
+{
+    const auto end = offset + n;
+    const auto freshFrom = std::max(offset, m_readUpTo);
+    const auto fresh = end > freshFrom ? end - freshFrom : 0;
+    m_fs.m_readBudget -= std::min(fresh, m_fs.m_readBudget);
+    // Only an unbroken stretch from the start counts as read; bytes beyond a gap count again.
+    if (offset <= m_readUpTo)
+        m_readUpTo = std::max(m_readUpTo, end);
+}
+
 void SimulatedFile::consumeRead(std::uint64_t n)
 {
+    noteRead(m_position, n);
     m_position += n;
-    m_fs.m_readBudget -= std::min(n, m_fs.m_readBudget);
 }
 
 void SimulatedFile::consumeWrite(std::uint64_t n)
@@ -76,17 +90,34 @@ void SimulatedFile::consumeWrite(std::uint64_t n)
 
 std::int64_t SimulatedFile::read(void* buffer, std::size_t n)
 {
+    const std::lock_guard lock(m_fs.m_readLock);
     ++m_fs.m_readCalls;
     if (m_closed)
         return fail(EBADF);
     const auto left = m_node->length() - std::min(m_position, m_node->length());
     int error = 0;
-    const auto allowed = readable(error);
+    const auto allowed = readable(m_position, error);
     if (allowed == 0 && left > 0 && n > 0)
         return fail(error);
     const auto count = std::min({std::uint64_t{n}, m_fs.m_largestTransfer, allowed, left});
     m_node->readAt(m_position, static_cast<char*>(buffer), count);
     consumeRead(count);
+    return static_cast<std::int64_t>(count);
+}
+
+std::int64_t SimulatedFile::readAt(void* buffer, std::size_t n, std::uint64_t offset)
+{
+    const std::lock_guard lock(m_fs.m_readLock);
+    if (m_closed)
+        return fail(EBADF);
+    const auto left = m_node->length() - std::min(offset, m_node->length());
+    int error = 0;
+    const auto allowed = readable(offset, error);
+    if (allowed == 0 && left > 0 && n > 0)
+        return fail(error);
+    const auto count = std::min({std::uint64_t{n}, m_fs.m_largestTransfer, allowed, left});
+    m_node->readAt(offset, static_cast<char*>(buffer), count);
+    noteRead(offset, count);
     return static_cast<std::int64_t>(count);
 }
 
@@ -109,6 +140,7 @@ std::int64_t SimulatedFile::copyTo(File& target, std::size_t n)
     auto* other = dynamic_cast<SimulatedFile*>(&target);
     if (!m_fs.m_kernelCopy || other == nullptr)
         return kCopyUnsupported;
+    const std::lock_guard lock(m_fs.m_readLock);
     ++m_fs.m_kernelCopyCalls;
     if (m_closed || other->m_closed)
         return fail(EBADF);
@@ -117,7 +149,7 @@ std::int64_t SimulatedFile::copyTo(File& target, std::size_t n)
         return 0;
     int readError = 0;
     int writeError = 0;
-    const auto readAllowed = readable(readError);
+    const auto readAllowed = readable(m_position, readError);
     const auto writeAllowed = other->writable(writeError);
     // As a kernel copy does, the failure is the source's, whichever side it came from.
     if (readAllowed == 0 || writeAllowed == 0)
@@ -174,6 +206,7 @@ bool SimulatedFile::sync()
 
 bool SimulatedFile::close()
 {
+    const std::lock_guard lock(m_fs.m_readLock);
     if (!m_closed) {
         m_closed = true;
         m_node->held = false;

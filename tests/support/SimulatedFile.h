@@ -3,6 +3,7 @@
 #include "File.h"
 #include "SimulatedFileSystem.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,14 @@ namespace quillo::test {
 /**
  * An open file of the simulated file system. It keeps its entry after a rename or deletion, as a
  * descriptor does, and applies the file system's planted read, write and sync faults.
+ *
+ * As a page cache would, the file remembers how far it has been read from its start, by read(),
+ * copyTo() or readAt(): only bytes past that point come off the disk and count against
+ * failReadsAfter()'s budget, so a second reader that trails a transfer changes neither where nor
+ * whether the budget runs out. failReadAt() faults stop every kind of read at their offset.
+ *
+ * readAt() may run on another thread while this thread reads or copies out of the same file; a
+ * file that is being written must not be read meanwhile.
  */
 class SimulatedFile final : public File
 {
@@ -24,6 +33,7 @@ public:
 
     std::int64_t size() override;
     std::int64_t read(void* buffer, std::size_t n) override;
+    std::int64_t readAt(void* buffer, std::size_t n, std::uint64_t offset) override;
     std::int64_t write(const void* buffer, std::size_t n) override;
     std::int64_t copyTo(File& target, std::size_t n) override;
     std::optional<FileIdentity> identity() override;
@@ -32,10 +42,12 @@ public:
     int lastError() const override { return m_lastError; }
 
 private:
-    /// Bytes that may be read now before a planted fault; 0 with `error` set at one.
-    std::uint64_t readable(int& error) const;
+    /// Bytes that may be read from `offset` before a planted fault; 0 with `error` set at one.
+    std::uint64_t readable(std::uint64_t offset, int& error) const;
     /// Bytes that may be written now before a planted fault or a full disk; 0 with `error` set.
     std::uint64_t writable(int& error) const;
+    /// Counts n bytes read at `offset` against the read budget, unless they were read before.
+    void noteRead(std::uint64_t offset, std::uint64_t n);
     void consumeRead(std::uint64_t n);
     void consumeWrite(std::uint64_t n);
     std::int64_t copySlice(SimulatedFile& into, std::uint64_t count);
@@ -47,8 +59,9 @@ private:
     std::string m_path;
     bool m_writable;
     std::uint64_t m_position = 0;
+    std::uint64_t m_readUpTo = 0; ///< every byte before it has been read
     bool m_closed = false;
-    int m_lastError = 0;
+    std::atomic<int> m_lastError = 0;
 };
 
 } // namespace quillo::test

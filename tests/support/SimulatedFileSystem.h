@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,6 +98,7 @@ public:
     /// full after `bytes` more, whatever its free space says.
     void failWritesAfter(std::uint64_t bytes, int error = EIO, std::string nameContains = {});
     /// Reads and kernel copies fail (EIO) once this many more bytes have been read, in any file.
+    /// Bytes an open file has read already (see SimulatedFile) do not count again.
     void failReadsAfter(std::uint64_t bytes) { m_readBudget = bytes; }
     /// Reading the file now at `path` yields its bytes up to `offset`, then fails with `error`.
     void failReadAt(const std::string& path, std::uint64_t offset, int error = EIO);
@@ -226,6 +228,8 @@ private:
     bool m_kernelCopy = true;
     std::uint64_t m_largestTransfer = kUnlimited;
     std::uint64_t m_readBudget = kUnlimited;
+    /// Guards what reading changes (budget, counts, positions) against a second reading thread.
+    std::mutex m_readLock;
     std::uint64_t m_kernelCopyCalls = 0;
     std::uint64_t m_readCalls = 0;
     std::uint64_t m_nextNumber = 1;
