@@ -1,5 +1,6 @@
 #include "EasySplit.h"
 
+#include "BackgroundHasher.h"
 #include "ByteMover.h"
 #include "FileSystem.h"
 #include "OutputFile.h"
@@ -23,9 +24,22 @@ std::uint32_t limitedTo32Bits(std::uint64_t value)
     return static_cast<std::uint32_t>(std::min(value, kMaxUint32));
 }
 
+bool writeText(File& file, std::string_view text)
+{
+    while (!text.empty()) {
+        const auto written = file.write(text.data(), text.size());
+        if (written <= 0)
+            return false;
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
 } // namespace
 
 EasySplit::EasySplit(FileSystem& fileSystem) : Transfer(kDefaultSize), m_fileSystem(fileSystem) {}
+
+EasySplit::~EasySplit() = default;
 
 bool EasySplit::sourceChanged() const
 {
@@ -57,6 +71,7 @@ void EasySplit::startRun()
     m_sourceAtOpen.reset();
     m_sourceAtEnd.reset();
     m_writtenPieces.clear();
+    m_checksums.clear();
 }
 
 SplitResult EasySplit::split()
@@ -92,6 +107,8 @@ SplitResult EasySplit::split()
     } catch (...) {
         // A handler's error: the split ends here; the complete pieces stay as they are.
     }
+    // Its thread reads the source, which closes on return.
+    m_hasher.reset();
     if (result == srComplete) {
         m_sourceAtEnd = source->identity();
         m_complete = true;
@@ -104,7 +121,14 @@ SplitResult EasySplit::splitOpenSource(File& source, std::uint64_t size)
     m_fileSystem.setCurrentDirectory(destFolder());
     if (const auto refused = planPieces(size))
         return *refused;
+    if (!startHashing())
+        return srFailed;
+    const auto result = writePieces(source, size);
+    return result == srComplete ? finishChecksumFile() : result;
+}
 
+SplitResult EasySplit::writePieces(File& source, std::uint64_t size)
+{
     std::uint64_t position = 0;
     for (std::uint32_t number = 1;; ++number) {
         const auto fileName = piecePath(destFolder(), m_sourceFN, number);
@@ -139,7 +163,9 @@ std::optional<SplitResult> EasySplit::planPieces(std::uint64_t size)
         m_pieceCount = 1;
         m_splitSize = limitedTo32Bits(currentFreeSpace());
         // The count is not known yet; each later name is checked before its piece.
-        return pieceNameFits(1) ? std::nullopt : std::optional(srFailed);
+        if (!pieceNameFits(1) || !checksumNameIsFree())
+            return srFailed;
+        return std::nullopt;
     }
     if (m_splitSize == 0)
         return srFailed;
@@ -147,14 +173,18 @@ std::optional<SplitResult> EasySplit::planPieces(std::uint64_t size)
     if (count > kMaxUint32)
         return srFailed;
     m_pieceCount = static_cast<std::uint32_t>(count);
-    if (!pieceNameFits(m_pieceCount) || !piecesAreFiles(m_pieceCount))
+    if (!pieceNameFits(m_pieceCount) || !piecesAreFiles(m_pieceCount) || !checksumNameIsFree())
         return srFailed;
     return std::nullopt;
 }
 
 bool EasySplit::pieceNameFits(std::uint32_t number)
 {
-    const auto name = piecePath(destFolder(), m_sourceFN, number);
+    return nameFits(piecePath(destFolder(), m_sourceFN, number));
+}
+
+bool EasySplit::nameFits(const std::string& name)
+{
     const auto limit = m_fileSystem.nameLimit(destFolder());
     if (!limit || path::fileName(name).size() <= *limit)
         return true;
@@ -165,14 +195,19 @@ bool EasySplit::pieceNameFits(std::uint32_t number)
 bool EasySplit::piecesAreFiles(std::uint32_t count)
 {
     for (std::uint32_t number = 1; number <= count; ++number) {
-        const auto name = piecePath(destFolder(), m_sourceFN, number);
-        const auto kind = m_fileSystem.entryKind(name);
-        if (kind != EntryKind::None && kind != EntryKind::File) {
-            recordFailure({name, EngineError::kNotAFile});
+        if (!isFileOrNothing(piecePath(destFolder(), m_sourceFN, number)))
             return false;
-        }
     }
     return true;
+}
+
+bool EasySplit::isFileOrNothing(const std::string& name)
+{
+    const auto kind = m_fileSystem.entryKind(name);
+    if (kind == EntryKind::None || kind == EntryKind::File)
+        return true;
+    recordFailure({name, EngineError::kNotAFile});
+    return false;
 }
 
 EasySplit::Room EasySplit::ensureFreeSpace(std::uint32_t number, std::uint64_t remaining)
@@ -269,6 +304,8 @@ std::optional<SplitResult> EasySplit::writePiece(std::uint32_t number, const std
     }
     if (!fillPiece(piece->file(), fileName, source, position, size))
         return srFailed;
+    if (m_hasher)
+        m_hasher->endPiece();
     return finishPiece(number, fileName, *piece);
 }
 
@@ -307,9 +344,102 @@ bool EasySplit::fillPiece(File& piece, const std::string& fileName, File& source
             recordMoveFailure(mover.failure(), m_sourceFN, fileName);
             return false;
         }
+        if (m_hasher) {
+            // Only a glance: the copy never waits for the hasher.
+            if (m_hasher->failed()) {
+                recordFailure(m_hasher->failure());
+                return false;
+            }
+            m_hasher->add(source, m_sourceFN, position, n);
+        }
         position += n;
         written += n;
         doProgress(position, size);
+    }
+    return true;
+}
+
+bool EasySplit::writesChecksum() const
+{
+    // A name that a checksum line cannot hold gets no checksum file rather than a refusal.
+    return m_checksum && fitsChecksumLine(path::fileName(m_sourceFN));
+}
+
+bool EasySplit::checksumNameIsFree()
+{
+    if (!writesChecksum())
+        return true;
+    const auto name = checksumPath(destFolder(), m_sourceFN);
+    return nameFits(name) && isFileOrNothing(name);
+}
+
+bool EasySplit::startHashing()
+{
+    if (!writesChecksum())
+        return true;
+    m_hasher = std::make_unique<BackgroundHasher>(true);
+    if (m_hasher->start())
+        return true;
+    recordFailure(m_hasher->failure());
+    return false;
+}
+
+SplitResult EasySplit::finishChecksumFile()
+{
+    const auto path = checksumPath(destFolder(), m_sourceFN);
+    if (!m_hasher) {
+        // An earlier split's file would describe other pieces, and a merge would refuse these.
+        // Should it stay, the merge reports a mismatch: never a wrong joined file.
+        if (m_fileSystem.entryKind(path) == EntryKind::File)
+            m_fileSystem.deleteFile(path);
+        return srComplete;
+    }
+    auto lines = collectChecksums();
+    if (!lines) {
+        recordFailure(m_hasher->failure());
+        return srFailed;
+    }
+    // Checked again: the last disk need not be the first.
+    if (!checksumNameIsFree() || !writeChecksumFile(path, *lines))
+        return srFailed;
+    m_checksums = std::move(*lines);
+    return srComplete;
+}
+
+std::optional<std::vector<ChecksumLine>> EasySplit::collectChecksums()
+{
+    const std::string sourceName(path::fileName(m_sourceFN));
+    std::vector<ChecksumLine> lines;
+    for (std::uint32_t number = 1; number <= m_pieceCount; ++number) {
+        const auto digest = m_hasher->pieceDigest(number - 1);
+        if (!digest)
+            return std::nullopt;
+        lines.push_back({pieceName(sourceName, number), *digest});
+    }
+    const auto whole = m_hasher->wholeDigest();
+    if (!whole)
+        return std::nullopt;
+    lines.push_back({sourceName, *whole});
+    return lines;
+}
+
+bool EasySplit::writeChecksumFile(const std::string& path, const std::vector<ChecksumLine>& lines)
+{
+    EngineError error;
+    auto output = OutputFile::create(m_fileSystem, path, error);
+    if (!output) {
+        recordFailure({path, error.code});
+        return false;
+    }
+    auto& file = output->file();
+    // Synced with the pieces: it leaves with the last disk too.
+    if (!writeText(file, checksumText(lines)) || (m_syncPieces && !file.sync())) {
+        recordFailure({path, file.lastError() != 0 ? file.lastError() : syscode::kIoError});
+        return false;
+    }
+    if (!output->commit(error)) {
+        recordFailure(error);
+        return false;
     }
     return true;
 }

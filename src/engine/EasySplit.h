@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChecksumFile.h"
 #include "DriveKind.h"
 #include "EngineEvents.h"
 #include "FileIdentity.h"
@@ -7,12 +8,14 @@
 #include "Transfer.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quillo {
 
+class BackgroundHasher;
 class File;
 class FileSystem;
 class OutputFile;
@@ -50,6 +53,11 @@ enum SplitResult : int
  * complete pieces stay. Only regular files are replaced. The split records which file its source
  * and each piece are, so that deleteSplitSource() can tell whether the source may go.
  *
+ * With Checksum set it hashes every piece and the whole source beside the copy and, after the
+ * last piece, writes the checksum file N.sha256 (see checksumText()) beside it, on the last disk
+ * when the split spans several. A complete split without one removes an N.sha256 left there by
+ * an earlier split, which would describe other pieces.
+ *
  * A split leaves the process's current directory in the destination folder.
  */
 class EasySplit : public Transfer
@@ -59,6 +67,7 @@ public:
     static constexpr std::uint32_t kDefaultSize = kFloppyBytes;
 
     explicit EasySplit(FileSystem& fileSystem);
+    ~EasySplit();
 
     const std::string& sourceFN() const { return m_sourceFN; }
     /// A full path: the split changes the current directory.
@@ -76,6 +85,16 @@ public:
     /// when the source is to be deleted afterwards. A failure ends the split with srFailed.
     bool syncPieces() const { return m_syncPieces; }
     void setSyncPieces(bool sync) { m_syncPieces = sync; }
+
+    /**
+     * Write the checksum file N.sha256. Its name is checked before the first byte like the
+     * pieces' names (length, and only a regular file is replaced, without asking); failing to
+     * write it ends the split with srFailed, lastFailure naming it. A source whose name holds a
+     * line end or a backslash, which a checksum line cannot hold, gets no checksum file and no
+     * failure: checksums() stays empty.
+     */
+    bool checksum() const { return m_checksum; }
+    void setChecksum(bool checksum) { m_checksum = checksum; }
 
     void setOnNeedDisk(NeedDiskEvent handler) { m_onNeedDisk = std::move(handler); }
     void setOnOverWrite(OverWriteEvent handler) { m_onOverWrite = std::move(handler); }
@@ -105,6 +124,10 @@ public:
     /// True when the last split forced piece `number` onto the medium itself (SyncPieces).
     bool pieceSynced(std::uint32_t number) const;
 
+    /// The lines of the checksum file the last split wrote: the pieces, then the whole source.
+    /// Empty when it wrote none.
+    const std::vector<ChecksumLine>& checksums() const { return m_checksums; }
+
     /// Runs the split.
     [[nodiscard]] SplitResult split();
 
@@ -119,9 +142,18 @@ private:
 
     void startRun();
     SplitResult splitOpenSource(File& source, std::uint64_t size);
+    SplitResult writePieces(File& source, std::uint64_t size);
     std::optional<SplitResult> planPieces(std::uint64_t size);
+    bool nameFits(const std::string& name);
     bool pieceNameFits(std::uint32_t number);
+    bool isFileOrNothing(const std::string& name);
     bool piecesAreFiles(std::uint32_t count);
+    bool writesChecksum() const;
+    bool checksumNameIsFree();
+    bool startHashing();
+    SplitResult finishChecksumFile();
+    std::optional<std::vector<ChecksumLine>> collectChecksums();
+    bool writeChecksumFile(const std::string& path, const std::vector<ChecksumLine>& lines);
     Room ensureFreeSpace(std::uint32_t number, std::uint64_t remaining);
     bool syncFullDisk(std::uint32_t nextNumber);
     std::optional<SplitResult> finishPiece(std::uint32_t number, const std::string& fileName,
@@ -141,6 +173,7 @@ private:
     SplitMethod m_splitMethod = smFixedSize;
     std::uint32_t m_splitSize = kDefaultSize;
     bool m_syncPieces = false;
+    bool m_checksum = false;
     NeedDiskEvent m_onNeedDisk;
     OverWriteEvent m_onOverWrite;
     ProgressEvent m_onProgress;
@@ -159,6 +192,8 @@ private:
     };
     std::vector<WrittenPiece> m_writtenPieces; ///< index: piece number - 1
     DriveKind m_destinationKind = DriveKind::Unknown;
+    std::unique_ptr<BackgroundHasher> m_hasher; ///< while a split with checksum runs
+    std::vector<ChecksumLine> m_checksums;
 };
 
 } // namespace quillo

@@ -1,0 +1,160 @@
+#include "BackgroundHasher.h"
+
+#include "File.h"
+#include "SystemErrors.h"
+
+#include <algorithm>
+#include <new>
+#include <system_error>
+
+namespace quillo {
+
+BackgroundHasher::BackgroundHasher(bool wholeDigest) : m_keepWhole(wholeDigest) {}
+
+BackgroundHasher::~BackgroundHasher()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_queue.clear();
+    }
+    m_work.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool BackgroundHasher::start()
+{
+    m_buffer.reset(new (std::nothrow) char[kBufferSize]);
+    if (!m_buffer) {
+        fail({{}, syscode::kNoMemory});
+        return false;
+    }
+    try {
+        m_thread = std::thread([this] { run(); });
+    } catch (const std::system_error& error) {
+        fail({{}, error.code().value()});
+        return false;
+    }
+    return true;
+}
+
+void BackgroundHasher::add(File& file, const std::string& path, std::uint64_t offset,
+                           std::uint64_t length)
+{
+    if (length == 0 || m_failed)
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        // A hasher that lags behind finds one long stretch instead of many steps.
+        if (!m_queue.empty()) {
+            auto& last = m_queue.back();
+            if (last.file == &file && last.offset + last.length == offset) {
+                last.length += length;
+                return;
+            }
+        }
+        m_queue.push_back({&file, path, offset, length});
+    }
+    m_work.notify_one();
+}
+
+void BackgroundHasher::endPiece()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_queue.push_back({});
+    }
+    m_work.notify_one();
+}
+
+std::optional<Sha256::Digest> BackgroundHasher::pieceDigest(std::size_t index)
+{
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [&] { return m_failed || index < m_digests.size() || !m_thread.joinable(); });
+    if (index < m_digests.size())
+        return m_digests[index];
+    return std::nullopt;
+}
+
+std::optional<Sha256::Digest> BackgroundHasher::wholeDigest()
+{
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [&] { return m_failed || (m_queue.empty() && !m_busy); });
+    // The thread waits for work now, so the whole digest is this thread's to finish.
+    if (m_failed || !m_keepWhole || !m_thread.joinable())
+        return std::nullopt;
+    return m_whole.finish();
+}
+
+EngineError BackgroundHasher::failure() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_failure;
+}
+
+void BackgroundHasher::run()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_work.wait(lock, [&] { return m_stopping || (!m_queue.empty() && !m_failed); });
+        if (m_stopping)
+            return;
+        const Task task = std::move(m_queue.front());
+        m_queue.pop_front();
+        finishTask(lock, task);
+    }
+}
+
+// Runs one task with the lock released while it reads and hashes.
+void BackgroundHasher::finishTask(std::unique_lock<std::mutex>& lock, const Task& task)
+{
+    if (task.file == nullptr) {
+        m_digests.push_back(m_piece.finish());
+        m_done.notify_all();
+        return;
+    }
+    m_busy = true;
+    lock.unlock();
+    const int code = hashStretch(task);
+    lock.lock();
+    m_busy = false;
+    if (code != 0 && !m_stopping) {
+        m_failure = {task.path, code};
+        m_failed = true;
+        m_queue.clear();
+    }
+    if (m_failed || m_queue.empty())
+        m_done.notify_all();
+}
+
+// 0, or the code of the failed read (kEndedEarly when the file had become shorter).
+int BackgroundHasher::hashStretch(const Task& task)
+{
+    auto offset = task.offset;
+    auto left = task.length;
+    while (left > 0 && !m_stopping) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left, kBufferSize));
+        const auto got = task.file->readAt(m_buffer.get(), n, offset);
+        if (got < 0)
+            return task.file->lastError() != 0 ? task.file->lastError() : syscode::kIoError;
+        if (got == 0)
+            return EngineError::kEndedEarly;
+        const auto count = static_cast<std::size_t>(got);
+        m_piece.update(m_buffer.get(), count);
+        if (m_keepWhole)
+            m_whole.update(m_buffer.get(), count);
+        offset += count;
+        left -= count;
+    }
+    return 0;
+}
+
+void BackgroundHasher::fail(EngineError failure)
+{
+    const std::lock_guard lock(m_mutex);
+    m_failure = std::move(failure);
+    m_failed = true;
+}
+
+} // namespace quillo
