@@ -1,11 +1,13 @@
 #include "EasyMerge.h"
 
+#include "BackgroundHasher.h"
 #include "ByteMover.h"
 #include "FileSystem.h"
 #include "OutputFile.h"
 #include "Paths.h"
 #include "PieceNames.h"
 #include "Progress.h"
+#include "SetChecksums.h"
 #include "SystemErrors.h"
 
 #include <algorithm>
@@ -46,10 +48,18 @@ void EasyMerge::setSourceFN(const std::string& sourceFN)
         m_sourceFN = sourceFN;
 }
 
-MergeResult EasyMerge::merge()
+void EasyMerge::startRun()
 {
     clearFailure();
     m_leftOutPieces.clear();
+    m_missingPieces.clear();
+    m_badPiece.clear();
+    m_checked = false;
+}
+
+MergeResult EasyMerge::merge()
+{
+    startRun();
     if (!m_fileSystem.fileExists(m_sourceFN))
         return mrNoSource;
     if (!prepareDestination(m_fileSystem))
@@ -58,6 +68,9 @@ MergeResult EasyMerge::merge()
     // The pieces sit beside the first one; the joined file takes their name without the number.
     const std::string base(path::withoutExtension(m_sourceFN));
     const auto target = destFolder() + std::string(path::fileName(base));
+    SetChecksums sums;
+    if (const auto refused = readChecksums(base, sums))
+        return *refused;
     // An existing file is replaced only by the complete joined file's rename, never deleted first.
     switch (clearOutput(m_fileSystem, target, m_onOverWrite)) {
     case Clearance::Granted:
@@ -68,16 +81,43 @@ MergeResult EasyMerge::merge()
         return mrFailed;
     }
 
-    m_pieceCount = countPieces(base);
-    m_leftOutPieces = piecesBeyond(base, m_pieceCount);
+    if (m_checked) {
+        m_pieceCount = static_cast<std::uint32_t>(sums.pieces.size());
+    } else {
+        m_pieceCount = countPieces(base);
+        m_leftOutPieces = piecesBeyond(base, m_pieceCount);
+    }
     try {
-        return join(base, target);
+        return join(base, target, m_checked ? &sums : nullptr);
     } catch (const std::bad_alloc&) {
         recordFailure({{}, syscode::kNoMemory});
     } catch (...) {
         // The progress handler's error.
     }
     return mrFailed;
+}
+
+// A valid checksum file decides the set, every piece of which must be there before anything is
+// written: a set found short after hours of joining helps nobody.
+std::optional<MergeResult> EasyMerge::readChecksums(const std::string& base, SetChecksums& sums)
+{
+    sums = readSetChecksums(m_fileSystem, base);
+    switch (sums.status) {
+    case SetChecksums::Status::Absent:
+        return std::nullopt;
+    case SetChecksums::Status::Invalid:
+        recordFailure(sums.failure);
+        return mrChecksumFileInvalid;
+    case SetChecksums::Status::Read:
+        break;
+    }
+    m_checked = true;
+    for (std::size_t number = 1; number <= sums.pieces.size(); ++number) {
+        auto name = pieceName(base, static_cast<std::uint32_t>(number));
+        if (!m_fileSystem.fileExists(name))
+            m_missingPieces.push_back(std::move(name));
+    }
+    return m_missingPieces.empty() ? std::nullopt : std::optional(mrPiecesMissing);
 }
 
 std::uint32_t EasyMerge::countPieces(const std::string& base)
@@ -106,7 +146,8 @@ std::vector<std::uint32_t> EasyMerge::piecesBeyond(const std::string& base, std:
     return numbers;
 }
 
-MergeResult EasyMerge::join(const std::string& base, const std::string& target)
+MergeResult EasyMerge::join(const std::string& base, const std::string& target,
+                            const SetChecksums* sums)
 {
     EngineError error;
     auto joined = OutputFile::create(m_fileSystem, target, error);
@@ -114,12 +155,30 @@ MergeResult EasyMerge::join(const std::string& base, const std::string& target)
         recordFailure(error);
         return syscode::meansWriteRefused(error.code) ? mrBadDestination : mrFailed;
     }
+    // Declared before the hasher, whose thread must stop before the piece it reads closes.
+    std::unique_ptr<File> piece;
+    std::unique_ptr<BackgroundHasher> hasher;
+    if (sums) {
+        hasher = std::make_unique<BackgroundHasher>(true);
+        if (!hasher->start()) {
+            recordFailure(hasher->failure());
+            return mrFailed;
+        }
+    }
     for (std::uint32_t number = 1; number <= m_pieceCount; ++number) {
         m_sourceFN = pieceName(base, number);
-        if (const auto end = appendPiece(m_sourceFN, *joined))
+        if (const auto end = appendPiece(m_sourceFN, piece, *joined, hasher.get()))
             return *end;
+        if (hasher) {
+            if (const auto end = checkPiece(*hasher, number, sums->pieces[number - 1]))
+                return *end;
+        }
         if (m_onProgress)
             m_onProgress(roundedPercent(number, m_pieceCount));
+    }
+    if (hasher) {
+        if (const auto end = checkWhole(*hasher, sums->whole, target))
+            return *end;
     }
     if (!joined->commit(error)) {
         recordFailure(error);
@@ -128,9 +187,12 @@ MergeResult EasyMerge::join(const std::string& base, const std::string& target)
     return mrComplete;
 }
 
-std::optional<MergeResult> EasyMerge::appendPiece(const std::string& pieceName, OutputFile& joined)
+// The previous piece in `piece` closes here: its digest has been waited for.
+std::optional<MergeResult> EasyMerge::appendPiece(const std::string& pieceName,
+                                                  std::unique_ptr<File>& piece, OutputFile& joined,
+                                                  BackgroundHasher* hasher)
 {
-    auto piece = m_fileSystem.openRead(pieceName);
+    piece = m_fileSystem.openRead(pieceName);
     if (!piece) {
         const int code = m_fileSystem.lastError();
         recordFailure({pieceName, code});
@@ -141,13 +203,13 @@ std::optional<MergeResult> EasyMerge::appendPiece(const std::string& pieceName, 
         recordFailure({pieceName, piece->lastError()});
         return mrFailed;
     }
-    if (!copyPiece(*piece, static_cast<std::uint64_t>(size), pieceName, joined))
+    if (!copyPiece(*piece, static_cast<std::uint64_t>(size), pieceName, joined, hasher))
         return mrFailed;
     return std::nullopt;
 }
 
 bool EasyMerge::copyPiece(File& piece, std::uint64_t pieceSize, const std::string& pieceName,
-                          OutputFile& joined)
+                          OutputFile& joined, BackgroundHasher* hasher)
 {
     constexpr std::uint64_t kLargestStep = std::numeric_limits<std::uint32_t>::max();
     const auto step = autoCache() ? std::min(pieceSize, kLargestStep)
@@ -161,9 +223,44 @@ bool EasyMerge::copyPiece(File& piece, std::uint64_t pieceSize, const std::strin
             recordMoveFailure(mover.failure(), pieceName, joined.finalPath());
             return false;
         }
+        if (hasher)
+            hasher->add(piece, pieceName, position, n);
         position += n;
     }
     return true;
+}
+
+// Waits for the piece's digest: the merge stops at the first bad piece.
+std::optional<MergeResult> EasyMerge::checkPiece(BackgroundHasher& hasher, std::uint32_t number,
+                                                 const Sha256::Digest& expected)
+{
+    hasher.endPiece();
+    const auto digest = hasher.pieceDigest(number - 1);
+    if (!digest) {
+        recordFailure(hasher.failure());
+        return mrFailed;
+    }
+    if (*digest == expected)
+        return std::nullopt;
+    m_badPiece = m_sourceFN;
+    recordFailure({m_badPiece, EngineError::kChecksumMismatch});
+    return mrChecksumMismatch;
+}
+
+// Every piece matched, so a different whole means a checksum file at odds with itself.
+std::optional<MergeResult> EasyMerge::checkWhole(BackgroundHasher& hasher,
+                                                 const Sha256::Digest& expected,
+                                                 const std::string& target)
+{
+    const auto digest = hasher.wholeDigest();
+    if (!digest) {
+        recordFailure(hasher.failure());
+        return mrFailed;
+    }
+    if (*digest == expected)
+        return std::nullopt;
+    recordFailure({target, EngineError::kChecksumMismatch});
+    return mrChecksumMismatch;
 }
 
 } // namespace quillo

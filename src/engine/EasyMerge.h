@@ -1,37 +1,52 @@
 #pragma once
 
 #include "EngineEvents.h"
+#include "Sha256.h"
 #include "SplitSizes.h"
 #include "Transfer.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quillo {
 
+class BackgroundHasher;
 class File;
 class FileSystem;
 class OutputFile;
+struct SetChecksums;
 
 /// Results of EasyMerge::merge(). lastFailure() tells the file and the reason where one exists.
 enum MergeResult : int
 {
-    mrComplete = 0,          ///< the joined file is complete
-    mrNoSource = 1,          ///< there is no file named SourceFN
-    mrBadDestination = 2,    ///< the destination is missing, on a drive of a refused kind, or
-                             ///< refuses new files (no permission, read-only medium)
-    mrFailed = 3,            ///< reading a piece or writing the joined file failed, or something
-                             ///< other than a regular file stands at the joined file's name
-    mrTargetNotReplaced = 4, ///< an existing joined file was kept; nothing was done
-    mrSourceBusy = 5,        ///< another program holds a piece, so it could not be opened
+    mrComplete = 0,            ///< the joined file is complete
+    mrNoSource = 1,            ///< there is no file named SourceFN
+    mrBadDestination = 2,      ///< the destination is missing, on a drive of a refused kind, or
+                               ///< refuses new files (no permission, read-only medium)
+    mrFailed = 3,              ///< reading a piece or writing the joined file failed, or something
+                               ///< other than a regular file stands at the joined file's name
+    mrTargetNotReplaced = 4,   ///< an existing joined file was kept; nothing was done
+    mrSourceBusy = 5,          ///< another program holds a piece, so it could not be opened
+    mrPiecesMissing = 6,       ///< pieces the checksum file lists are missing (missingPieces());
+                               ///< nothing was done
+    mrChecksumMismatch = 7,    ///< a piece (badPiece()) or the joined file does not match its
+                               ///< checksum; no joined file was kept
+    mrChecksumFileInvalid = 8, ///< the checksum file cannot be read or is no checksum file of
+                               ///< this set; nothing was done
 };
 
 /**
  * Joins the pieces N.1, N.2, … made by EasySplit back into N in a destination folder, in one
  * synchronous call. The set is the run of consecutive numbers beside the first piece: a gap ends
  * it. Reports progress once per piece; every failure of the file work ends in a result code.
+ *
+ * When the checksum file N.sha256 that a split writes lies beside N.1 (see SetChecksums), the
+ * merge is checked: the set is exactly the pieces it lists (others beside them are ignored), all
+ * of which must be there before anything is written; each piece is hashed beside the copy and
+ * must match before the merge goes past it, and the joined file must match the last line.
  *
  * The joined file is written under a temporary name and replaces a file of its name only when it
  * is complete, so that a failed or cancelled merge leaves an existing joined file as it was. Only
@@ -67,16 +82,35 @@ public:
      */
     const std::vector<std::uint32_t>& leftOutPieces() const { return m_leftOutPieces; }
 
+    /// True when the last merge read a valid checksum file and checked the set against it.
+    bool checked() const { return m_checked; }
+
+    /// After mrPiecesMissing: the full names, in number order, of the listed pieces not there.
+    const std::vector<std::string>& missingPieces() const { return m_missingPieces; }
+
+    /// After mrChecksumMismatch: the full name of the piece that does not match its checksum;
+    /// empty when every piece matched and the joined file as a whole did not (lastFailure then
+    /// names the joined file).
+    const std::string& badPiece() const { return m_badPiece; }
+
     /// Runs the merge.
     [[nodiscard]] MergeResult merge();
 
 private:
+    void startRun();
+    std::optional<MergeResult> readChecksums(const std::string& base, SetChecksums& sums);
     std::uint32_t countPieces(const std::string& base);
     std::vector<std::uint32_t> piecesBeyond(const std::string& base, std::uint32_t last);
-    MergeResult join(const std::string& base, const std::string& target);
-    std::optional<MergeResult> appendPiece(const std::string& pieceName, OutputFile& joined);
+    MergeResult join(const std::string& base, const std::string& target, const SetChecksums* sums);
+    std::optional<MergeResult> appendPiece(const std::string& pieceName,
+                                           std::unique_ptr<File>& piece, OutputFile& joined,
+                                           BackgroundHasher* hasher);
     bool copyPiece(File& piece, std::uint64_t pieceSize, const std::string& pieceName,
-                   OutputFile& joined);
+                   OutputFile& joined, BackgroundHasher* hasher);
+    std::optional<MergeResult> checkPiece(BackgroundHasher& hasher, std::uint32_t number,
+                                          const Sha256::Digest& expected);
+    std::optional<MergeResult> checkWhole(BackgroundHasher& hasher, const Sha256::Digest& expected,
+                                          const std::string& target);
 
     FileSystem& m_fileSystem;
     std::string m_sourceFN;
@@ -84,6 +118,9 @@ private:
     ProgressEvent m_onProgress;
     std::uint32_t m_pieceCount = 0;
     std::vector<std::uint32_t> m_leftOutPieces;
+    bool m_checked = false;
+    std::vector<std::string> m_missingPieces;
+    std::string m_badPiece;
 };
 
 } // namespace quillo

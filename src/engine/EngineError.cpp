@@ -19,6 +19,10 @@ std::string reason(int code)
         return "ended early: it changed while it was read";
     case EngineError::kIncomplete:
         return "kept, since the split did not complete";
+    case EngineError::kChecksumMismatch:
+        return "does not match its checksum";
+    case EngineError::kChecksumFileInvalid:
+        return "not a valid checksum file for these pieces";
     default:
         return std::system_category().message(code);
     }

@@ -21,6 +21,11 @@ struct EngineError
     static constexpr int kEndedEarly = -4;
     /// The split did not complete, so its source stays.
     static constexpr int kIncomplete = -5;
+    /// A piece, or the file joined from a set, has another SHA-256 digest than its checksum file
+    /// gives.
+    static constexpr int kChecksumMismatch = -6;
+    /// A checksum file cannot be read as the one of its set (see SetChecksums).
+    static constexpr int kChecksumFileInvalid = -7;
 
     std::string path;
     int code = 0; ///< 0: no failure

@@ -1,0 +1,180 @@
+// Checksum files on the real file system, read by the system's own tools and the other way
+// round, and a checked round trip of a file over 4 GiB.
+#include "ChecksumTesting.h"
+#include "EasyMerge.h"
+#include "EasySplit.h"
+#include "EngineErrorPrinting.h"
+#include "SystemFileSystem.h"
+#include "TempFolder.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <unistd.h>
+
+namespace quillo {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+class RealChecksumTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_startFolder = stdfs::current_path();
+        stdfs::create_directory(folder / "pieces");
+        stdfs::create_directory(folder / "joined");
+    }
+
+    // A split changes the current directory; the tests that follow must not notice.
+    void TearDown() override { stdfs::current_path(m_startFolder); }
+
+    static std::string quoted(const std::string& path) { return "'" + path + "'"; }
+
+    static bool installed(const std::string& program)
+    {
+        return std::system(("command -v " + program + " > /dev/null 2>&1").c_str()) == 0;
+    }
+
+    // Runs `command` in the pieces' folder, its output hidden; true when it exits with 0.
+    bool succeedsInPieces(const std::string& command) const
+    {
+        const auto line =
+            "cd " + quoted(folder / "pieces") + " && { " + command + "; } > /dev/null 2>&1";
+        return std::system(line.c_str()) == 0;
+    }
+
+    static Sha256::Digest digestOfFile(const std::string& path)
+    {
+        SystemFileSystem fs;
+        const auto file = fs.openRead(path);
+        Sha256 hash;
+        if (!file)
+            return hash.finish();
+        const auto buffer = std::make_unique<char[]>(1 << 20);
+        for (std::int64_t got; (got = file->read(buffer.get(), 1 << 20)) > 0;)
+            hash.update(buffer.get(), static_cast<std::size_t>(got));
+        return hash.finish();
+    }
+
+    test::TempFolder folder;
+    SystemFileSystem fs;
+
+private:
+    stdfs::path m_startFolder;
+};
+
+TEST_F(RealChecksumTest, SystemToolsCheckTheFileASplitWrites)
+{
+    // The source beside its pieces, so that every line names a file there.
+    const std::string name = "my holiday \xc3\xa9t\xc3\xa9.bin";
+    const auto source = folder / ("pieces/" + name);
+    test::writeFile(source, test::patternBytes(12 * 4096 + 123));
+    EasySplit split(fs);
+    split.setSourceFN(source);
+    split.setDestFolder(folder / "pieces");
+    split.setSplitSize(4096);
+    split.setChecksum(true);
+    ASSERT_EQ(split.split(), srComplete);
+    ASSERT_EQ(split.pieceCount(), 13u);
+
+    const auto sums = quoted(name + ".sha256");
+    struct Tool
+    {
+        std::string program;
+        std::string command;
+    };
+    const Tool tools[] = {
+        {"sha256sum", "sha256sum -c --strict " + sums},
+        {"sha256sum", "sha256sum -c --ignore-missing " + sums},
+        {"busybox", "busybox sha256sum -c " + sums},
+        {"shasum", "shasum -a 256 -c " + sums},
+    };
+    std::vector<std::string> missing;
+    for (const auto& tool : tools) {
+        if (!installed(tool.program)) {
+            missing.push_back(tool.program);
+            continue;
+        }
+        EXPECT_TRUE(succeedsInPieces(tool.command)) << tool.command;
+    }
+
+    // One byte of piece 5 changed.
+    const auto piece = folder / ("pieces/" + name + ".5");
+    auto bytes = test::readFile(piece);
+    bytes[100] = static_cast<char>(bytes[100] ^ 1);
+    test::writeFile(piece, bytes);
+    for (const auto& tool : tools) {
+        if (installed(tool.program)) {
+            EXPECT_FALSE(succeedsInPieces(tool.command)) << tool.command;
+        }
+    }
+    if (!missing.empty())
+        GTEST_SKIP() << "not installed, so not run: " << testing::PrintToString(missing)
+                     << " (scripts/setup installs busybox)";
+}
+
+TEST_F(RealChecksumTest, MergeChecksAgainstAFileThatSha256sumWrote)
+{
+    const auto bytes = test::patternBytes(3 * 5000 + 1);
+    for (int number = 1; number <= 4; ++number) {
+        test::writeFile(folder / ("pieces/data." + std::to_string(number)),
+                        bytes.substr((number - 1) * 5000, 5000));
+    }
+    test::writeFile(folder / "pieces/data", bytes);
+    // Binary mode marks each name with '*'.
+    ASSERT_TRUE(succeedsInPieces("sha256sum -b data.1 data.2 data.3 data.4 data > data.sha256"));
+    stdfs::remove(folder / "pieces/data");
+    test::writeFile(folder / "pieces/data.5", "a piece of an earlier split");
+
+    EasyMerge merge(fs);
+    merge.setSourceFN(folder / "pieces/data.1");
+    merge.setDestFolder(folder / "joined");
+    ASSERT_EQ(merge.merge(), mrComplete);
+    EXPECT_TRUE(merge.checked());
+    EXPECT_EQ(test::readFile(folder / "joined/data"), bytes);
+}
+
+TEST_F(RealChecksumTest, FileOverFourGigabytesRoundTripsChecked)
+{
+    constexpr std::uint64_t kSize = (std::uint64_t{4} << 30) + 5;
+    const auto source = folder / "big.img";
+    {
+        const int fd = ::open(source.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kSize)), 0);
+        // Bytes that a piece boundary or an offset cut at 32 bits would misplace.
+        for (const std::uint64_t at :
+             {std::uint64_t{3}, std::uint64_t{1} << 30, (std::uint64_t{1} << 32) - 1, kSize - 1}) {
+            const char byte = static_cast<char>(0x5a ^ (at & 0xff));
+            ASSERT_EQ(::pwrite(fd, &byte, 1, static_cast<off_t>(at)), 1);
+        }
+        ::close(fd);
+    }
+    EasySplit split(fs);
+    split.setSourceFN(source);
+    split.setDestFolder(folder / "pieces");
+    split.setSplitSize(1u << 30);
+    split.setCacheSize(16u << 20);
+    split.setChecksum(true);
+    ASSERT_EQ(split.split(), srComplete);
+    ASSERT_EQ(split.pieceCount(), 5u);
+    const auto sourceDigest = digestOfFile(source);
+    EXPECT_EQ(split.checksums().back(), (ChecksumLine{"big.img", sourceDigest}));
+    stdfs::remove(source); // room on the disk for the joined file
+
+    EasyMerge merge(fs);
+    merge.setSourceFN(folder / "pieces/big.img.1");
+    merge.setDestFolder(folder / "joined");
+    merge.setCacheSize(16u << 20);
+    ASSERT_EQ(merge.merge(), mrComplete);
+    EXPECT_TRUE(merge.checked());
+    EXPECT_EQ(stdfs::file_size(folder / "joined/big.img"), kSize);
+    EXPECT_EQ(digestOfFile(folder / "joined/big.img"), sourceDigest);
+}
+
+} // namespace
+} // namespace quillo
