@@ -1,0 +1,108 @@
+#include "VerifySet.h"
+
+#include "ChecksumTesting.h"
+#include "EngineErrorPrinting.h"
+#include "SimulatedFileSystem.h"
+#include "TempFolder.h"
+
+#include <cerrno>
+#include <gtest/gtest.h>
+
+namespace quillo {
+namespace {
+
+using test::SimulatedFileSystem;
+using State = VerifyReport::Entry::State;
+using Outcome = VerifyReport::Outcome;
+
+class VerifySetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fs.addFolder("/p");
+        for (std::size_t i = 0; i < 5; ++i) {
+            pieces.push_back(test::patternBytes(1000 * (i + 1), static_cast<std::uint32_t>(i)));
+            fs.addFile("/p/x." + std::to_string(i + 1), pieces[i]);
+            all += pieces[i];
+        }
+        fs.addFile("/p/x.sha256", checksumText(test::linesFor("x", pieces)));
+    }
+
+    VerifyReport verify()
+    {
+        return verifySet(fs, "/p/x.1",
+                         [this](std::uint32_t percent) { progress.push_back(percent); });
+    }
+
+    SimulatedFileSystem fs;
+    std::vector<std::string> pieces;
+    std::string all;
+    std::vector<std::uint32_t> progress;
+};
+
+TEST_F(VerifySetTest, IntactSetMatchesWithOrWithoutTheJoinedFile)
+{
+    auto report = verify();
+    EXPECT_EQ(report.outcome, Outcome::Checked);
+    EXPECT_TRUE(report.allMatch());
+    ASSERT_EQ(report.entries.size(), 5u) << "no joined file beside the pieces";
+    EXPECT_EQ(report.entries[4], (VerifyReport::Entry{"/p/x.5", State::Match}));
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.back(), 100u);
+
+    fs.addFile("/p/x", all);
+    report = verify();
+    EXPECT_TRUE(report.allMatch());
+    ASSERT_EQ(report.entries.size(), 6u);
+    EXPECT_EQ(report.entries[5], (VerifyReport::Entry{"/p/x", State::Match}));
+}
+
+TEST_F(VerifySetTest, EachFileGetsItsOwnState)
+{
+    auto second = pieces[1];
+    second[999] = static_cast<char>(second[999] ^ 1);
+    fs.addFile("/p/x.2", second);
+    fs.deleteFile("/p/x.3");
+    fs.holdByOtherProgram("/p/x.4");
+    fs.failReadAt("/p/x.5", 4000, EIO);
+    fs.addFile("/p/x", all + "more");
+    fs.addFile("/p/x.6", "beyond the list");
+    fs.clearJournal();
+
+    const auto report = verify();
+    EXPECT_EQ(report.outcome, Outcome::Checked);
+    EXPECT_FALSE(report.allMatch());
+    EXPECT_EQ(report.entries, (std::vector<VerifyReport::Entry>{
+                                  {"/p/x.1", State::Match},
+                                  {"/p/x.2", State::Mismatch},
+                                  {"/p/x.3", State::Missing},
+                                  {"/p/x.4", State::Unreadable, EBUSY},
+                                  {"/p/x.5", State::Unreadable, EIO},
+                                  {"/p/x", State::Mismatch},
+                              }));
+    EXPECT_TRUE(fs.journal().empty()) << "nothing written";
+    EXPECT_EQ(fs.openFiles(), 0);
+}
+
+TEST_F(VerifySetTest, WithoutAUsableChecksumFileNothingIsChecked)
+{
+    fs.deleteFile("/p/x.sha256");
+    auto report = verify();
+    EXPECT_EQ(report.outcome, Outcome::NoChecksumFile);
+    EXPECT_EQ(report.checksumFile, "/p/x.sha256");
+    EXPECT_FALSE(report.allMatch());
+    EXPECT_TRUE(report.entries.empty());
+
+    fs.addFile("/p/x.sha256", "not checksum lines\n");
+    report = verify();
+    EXPECT_EQ(report.outcome, Outcome::ChecksumFileInvalid);
+    EXPECT_EQ(report.failure, (EngineError{"/p/x.sha256", EngineError::kChecksumFileInvalid}));
+    EXPECT_FALSE(report.allMatch());
+    EXPECT_TRUE(report.entries.empty());
+    EXPECT_TRUE(progress.empty());
+}
+
+} // namespace
+} // namespace quillo
