@@ -9,6 +9,23 @@
 
 namespace quillo {
 
+namespace {
+
+// For a catch block on the hashing thread, where nothing may escape: the digest's own refusal
+// reads as an input/output error.
+int codeOfCurrentError()
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return syscode::kNoMemory;
+    } catch (...) {
+        return syscode::kIoError;
+    }
+}
+
+} // namespace
+
 BackgroundHasher::BackgroundHasher(bool wholeDigest) : m_keepWhole(wholeDigest) {}
 
 BackgroundHasher::~BackgroundHasher()
@@ -110,7 +127,11 @@ void BackgroundHasher::run()
 void BackgroundHasher::finishTask(std::unique_lock<std::mutex>& lock, const Task& task)
 {
     if (task.file == nullptr) {
-        m_digests.push_back(m_piece.finish());
+        try {
+            m_digests.push_back(m_piece.finish());
+        } catch (...) {
+            failLocked({{}, codeOfCurrentError()});
+        }
         m_done.notify_all();
         return;
     }
@@ -119,11 +140,8 @@ void BackgroundHasher::finishTask(std::unique_lock<std::mutex>& lock, const Task
     const int code = hashStretch(task);
     lock.lock();
     m_busy = false;
-    if (code != 0 && !m_stopping) {
-        m_failure = {task.path, code};
-        m_failed = true;
-        m_queue.clear();
-    }
+    if (code != 0 && !m_stopping)
+        failLocked({task.path, code});
     if (m_failed || m_queue.empty())
         m_done.notify_all();
 }
@@ -133,19 +151,23 @@ int BackgroundHasher::hashStretch(const Task& task)
 {
     auto offset = task.offset;
     auto left = task.length;
-    while (left > 0 && !m_stopping) {
-        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left, kBufferSize));
-        const auto got = task.file->readAt(m_buffer.get(), n, offset);
-        if (got < 0)
-            return task.file->lastError() != 0 ? task.file->lastError() : syscode::kIoError;
-        if (got == 0)
-            return EngineError::kEndedEarly;
-        const auto count = static_cast<std::size_t>(got);
-        m_piece.update(m_buffer.get(), count);
-        if (m_keepWhole)
-            m_whole.update(m_buffer.get(), count);
-        offset += count;
-        left -= count;
+    try {
+        while (left > 0 && !m_stopping) {
+            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left, kBufferSize));
+            const auto got = task.file->readAt(m_buffer.get(), n, offset);
+            if (got < 0)
+                return task.file->lastError() != 0 ? task.file->lastError() : syscode::kIoError;
+            if (got == 0)
+                return EngineError::kEndedEarly;
+            const auto count = static_cast<std::size_t>(got);
+            m_piece.update(m_buffer.get(), count);
+            if (m_keepWhole)
+                m_whole.update(m_buffer.get(), count);
+            offset += count;
+            left -= count;
+        }
+    } catch (...) {
+        return codeOfCurrentError();
     }
     return 0;
 }
@@ -153,8 +175,14 @@ int BackgroundHasher::hashStretch(const Task& task)
 void BackgroundHasher::fail(EngineError failure)
 {
     const std::lock_guard lock(m_mutex);
+    failLocked(std::move(failure));
+}
+
+void BackgroundHasher::failLocked(EngineError failure)
+{
     m_failure = std::move(failure);
     m_failed = true;
+    m_queue.clear();
 }
 
 } // namespace quillo

@@ -79,6 +79,7 @@ private:
     void finishTask(std::unique_lock<std::mutex>& lock, const Task& task);
     int hashStretch(const Task& task);
     void fail(EngineError failure);
+    void failLocked(EngineError failure); ///< with m_mutex held
 
     const bool m_keepWhole;
     Sha256 m_piece;
