@@ -69,8 +69,12 @@ MergeResult EasyMerge::merge()
     const std::string base(path::withoutExtension(m_sourceFN));
     const auto target = destFolder() + std::string(path::fileName(base));
     SetChecksums sums;
-    if (const auto refused = readChecksums(base, sums))
-        return *refused;
+    try {
+        if (const auto refused = readChecksums(base, sums))
+            return *refused;
+    } catch (...) {
+        return failedByError();
+    }
     // An existing file is replaced only by the complete joined file's rename, never deleted first.
     switch (clearOutput(m_fileSystem, target, m_onOverWrite)) {
     case Clearance::Granted:
@@ -89,10 +93,20 @@ MergeResult EasyMerge::merge()
     }
     try {
         return join(base, target, m_checked ? &sums : nullptr);
+    } catch (...) {
+        return failedByError();
+    }
+}
+
+// In a catch block: the progress handler's error, or the file system's unexpected one.
+MergeResult EasyMerge::failedByError()
+{
+    try {
+        throw;
     } catch (const std::bad_alloc&) {
         recordFailure({{}, syscode::kNoMemory});
     } catch (...) {
-        // The progress handler's error.
+        // No file to blame.
     }
     return mrFailed;
 }

@@ -98,6 +98,7 @@ public:
 
 private:
     void startRun();
+    MergeResult failedByError();
     std::optional<MergeResult> readChecksums(const std::string& base, SetChecksums& sums);
     std::uint32_t countPieces(const std::string& base);
     std::vector<std::uint32_t> piecesBeyond(const std::string& base, std::uint32_t last);

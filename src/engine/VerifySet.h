@@ -52,8 +52,8 @@ struct VerifyReport
  * Checks a set of pieces against its checksum file without writing anything: `firstPiece` is
  * N.1 (any other name finds no checksum file), and N.sha256 beside it is read as a merge reads it
  * (see SetChecksums). Every listed piece is hashed, and the joined file N against the last line
- * when it lies beside the pieces. Reports progress in percent of the bytes to hash; an error the
- * handler throws reaches the caller.
+ * when it lies beside the pieces. Reports progress in percent of the bytes to hash; an error that
+ * the handler or the file system throws reaches the caller.
  */
 VerifyReport verifySet(FileSystem& fileSystem, const std::string& firstPiece,
                        ProgressEvent progress = {});

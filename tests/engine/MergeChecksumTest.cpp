@@ -260,5 +260,23 @@ TEST_F(MergeChecksumTest, InvalidChecksumFileStopsTheMergeBeforeAnything)
     }
 }
 
+TEST_F(MergeChecksumTest, UnexpectedErrorReadingTheChecksumFileEndsTheMerge)
+{
+    using Throw = SimulatedFileSystem::Throw;
+    const struct
+    {
+        Throw what;
+        EngineError failure;
+    } cases[] = {{Throw::BadAlloc, {"", ENOMEM}}, {Throw::RuntimeError, {}}};
+    for (const auto& c : cases) {
+        fs.clearFaults();
+        fs.throwOn(Call::OpenRead, kSumFile, c.what);
+        merge.setSourceFN("/pieces/x.1");
+        EXPECT_EQ(merge.merge(), mrFailed);
+        EXPECT_EQ(merge.lastFailure(), c.failure);
+        EXPECT_FALSE(createdAnything());
+    }
+}
+
 } // namespace
 } // namespace quillo
