@@ -89,7 +89,7 @@ TEST_F(MergeChecksumTest, JoinsExactlyTheListedPieces)
         EXPECT_TRUE(merge.checked());
         EXPECT_EQ(fs.content("/out/x"), all);
         EXPECT_EQ(merge.pieceCount(), 5u);
-        EXPECT_TRUE(merge.leftOutPieces().empty()) << "pieces beyond the list are no part of it";
+        EXPECT_TRUE(merge.leftOutPieces().empty()) << "pieces beyond the list are not in the set";
         EXPECT_EQ(progress, (std::vector<std::uint32_t>{20, 40, 60, 80, 100}));
         EXPECT_EQ(fs.listFolder("/out"), std::vector<std::string>{"x"});
         EXPECT_EQ(fs.openFiles(), 0);
