@@ -26,7 +26,9 @@ int codeOfCurrentError()
 
 } // namespace
 
-BackgroundHasher::BackgroundHasher(bool wholeDigest) : m_keepWhole(wholeDigest) {}
+BackgroundHasher::BackgroundHasher(bool wholeDigest, bool pieceDigests)
+    : m_keepWhole(wholeDigest), m_keepPieces(pieceDigests)
+{}
 
 BackgroundHasher::~BackgroundHasher()
 {
@@ -128,7 +130,7 @@ void BackgroundHasher::finishTask(std::unique_lock<std::mutex>& lock, const Task
 {
     if (task.file == nullptr) {
         try {
-            m_digests.push_back(m_piece.finish());
+            m_digests.push_back(m_keepPieces ? m_piece.finish() : Sha256::Digest{});
         } catch (...) {
             failLocked({{}, codeOfCurrentError()});
         }
@@ -160,7 +162,8 @@ int BackgroundHasher::hashStretch(const Task& task)
             if (got == 0)
                 return EngineError::kEndedEarly;
             const auto count = static_cast<std::size_t>(got);
-            m_piece.update(m_buffer.get(), count);
+            if (m_keepPieces)
+                m_piece.update(m_buffer.get(), count);
             if (m_keepWhole)
                 m_whole.update(m_buffer.get(), count);
             offset += count;

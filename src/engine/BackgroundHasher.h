@@ -37,7 +37,9 @@ class BackgroundHasher
 public:
     static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 
-    explicit BackgroundHasher(bool wholeDigest);
+    /// `pieceDigests` false: endPiece() still counts pieces, but their digests are not computed
+    /// (pieceDigest() gives an empty digest), for a hasher that keeps only the whole.
+    explicit BackgroundHasher(bool wholeDigest, bool pieceDigests = true);
     ~BackgroundHasher();
     BackgroundHasher(const BackgroundHasher&) = delete;
     BackgroundHasher& operator=(const BackgroundHasher&) = delete;
@@ -82,6 +84,7 @@ private:
     void failLocked(EngineError failure); ///< with m_mutex held
 
     const bool m_keepWhole;
+    const bool m_keepPieces;
     Sha256 m_piece;
     Sha256 m_whole;
     std::unique_ptr<char[]> m_buffer;

@@ -1,7 +1,7 @@
 #include "EasyMerge.h"
 
-#include "BackgroundHasher.h"
 #include "ByteMover.h"
+#include "ChecksumHashers.h"
 #include "FileSystem.h"
 #include "OutputFile.h"
 #include "Paths.h"
@@ -169,11 +169,12 @@ MergeResult EasyMerge::join(const std::string& base, const std::string& target,
         recordFailure(error);
         return syscode::meansWriteRefused(error.code) ? mrBadDestination : mrFailed;
     }
-    // Declared before the hasher, whose thread must stop before the piece it reads closes.
+    // Declared before the hasher, whose threads must stop before the pieces they read close.
     std::unique_ptr<File> piece;
-    std::unique_ptr<BackgroundHasher> hasher;
+    std::unique_ptr<File> previous; ///< open until its digest has been waited for
+    std::unique_ptr<ChecksumHashers> hasher;
     if (sums) {
-        hasher = std::make_unique<BackgroundHasher>(true);
+        hasher = std::make_unique<ChecksumHashers>();
         if (!hasher->start()) {
             recordFailure(hasher->failure());
             return mrFailed;
@@ -181,16 +182,28 @@ MergeResult EasyMerge::join(const std::string& base, const std::string& target,
     }
     for (std::uint32_t number = 1; number <= m_pieceCount; ++number) {
         m_sourceFN = pieceName(base, number);
-        if (const auto end = appendPiece(m_sourceFN, piece, *joined, hasher.get()))
-            return *end;
-        if (hasher) {
-            if (const auto end = checkPiece(*hasher, number, sums->pieces[number - 1]))
+        if (const auto end = appendPiece(m_sourceFN, piece, *joined, hasher.get())) {
+            // A bad piece before this one is the first thing wrong.
+            const auto bad =
+                hasher && number > 1 ? checkPiece(*hasher, base, number - 1, *sums) : std::nullopt;
+            return bad ? *bad : *end;
+        }
+        if (!hasher) {
+            reportProgress(number);
+            continue;
+        }
+        // A piece is checked once the next one is copied: the hashers work while the copy goes
+        // on, and the merge still stops right after the first bad piece.
+        hasher->endPiece();
+        if (number > 1) {
+            if (const auto end = checkPiece(*hasher, base, number - 1, *sums))
                 return *end;
         }
-        if (m_onProgress)
-            m_onProgress(roundedPercent(number, m_pieceCount));
+        previous = std::move(piece);
     }
-    if (hasher) {
+    if (hasher && m_pieceCount > 0) {
+        if (const auto end = checkPiece(*hasher, base, m_pieceCount, *sums))
+            return *end;
         if (const auto end = checkWhole(*hasher, sums->whole, target))
             return *end;
     }
@@ -204,7 +217,7 @@ MergeResult EasyMerge::join(const std::string& base, const std::string& target,
 // The previous piece in `piece` closes here: its digest has been waited for.
 std::optional<MergeResult> EasyMerge::appendPiece(const std::string& pieceName,
                                                   std::unique_ptr<File>& piece, OutputFile& joined,
-                                                  BackgroundHasher* hasher)
+                                                  ChecksumHashers* hasher)
 {
     piece = m_fileSystem.openRead(pieceName);
     if (!piece) {
@@ -223,7 +236,7 @@ std::optional<MergeResult> EasyMerge::appendPiece(const std::string& pieceName,
 }
 
 bool EasyMerge::copyPiece(File& piece, std::uint64_t pieceSize, const std::string& pieceName,
-                          OutputFile& joined, BackgroundHasher* hasher)
+                          OutputFile& joined, ChecksumHashers* hasher)
 {
     constexpr std::uint64_t kLargestStep = std::numeric_limits<std::uint32_t>::max();
     const auto step = autoCache() ? std::min(pieceSize, kLargestStep)
@@ -244,25 +257,33 @@ bool EasyMerge::copyPiece(File& piece, std::uint64_t pieceSize, const std::strin
     return true;
 }
 
-// Waits for the piece's digest: the merge stops at the first bad piece.
-std::optional<MergeResult> EasyMerge::checkPiece(BackgroundHasher& hasher, std::uint32_t number,
-                                                 const Sha256::Digest& expected)
+// Waits for piece `number`'s digest; progress counts only pieces that matched.
+std::optional<MergeResult> EasyMerge::checkPiece(ChecksumHashers& hasher, const std::string& base,
+                                                 std::uint32_t number, const SetChecksums& sums)
 {
-    hasher.endPiece();
     const auto digest = hasher.pieceDigest(number - 1);
     if (!digest) {
         recordFailure(hasher.failure());
         return mrFailed;
     }
-    if (*digest == expected)
+    if (*digest == sums.pieces[number - 1]) {
+        reportProgress(number);
         return std::nullopt;
+    }
+    m_sourceFN = pieceName(base, number);
     m_badPiece = m_sourceFN;
     recordFailure({m_badPiece, EngineError::kChecksumMismatch});
     return mrChecksumMismatch;
 }
 
+void EasyMerge::reportProgress(std::uint32_t joined)
+{
+    if (m_onProgress)
+        m_onProgress(roundedPercent(joined, m_pieceCount));
+}
+
 // Every piece matched, so a different whole means a checksum file at odds with itself.
-std::optional<MergeResult> EasyMerge::checkWhole(BackgroundHasher& hasher,
+std::optional<MergeResult> EasyMerge::checkWhole(ChecksumHashers& hasher,
                                                  const Sha256::Digest& expected,
                                                  const std::string& target)
 {

@@ -13,7 +13,7 @@
 
 namespace quillo {
 
-class BackgroundHasher;
+class ChecksumHashers;
 class File;
 class FileSystem;
 class OutputFile;
@@ -105,12 +105,13 @@ private:
     MergeResult join(const std::string& base, const std::string& target, const SetChecksums* sums);
     std::optional<MergeResult> appendPiece(const std::string& pieceName,
                                            std::unique_ptr<File>& piece, OutputFile& joined,
-                                           BackgroundHasher* hasher);
+                                           ChecksumHashers* hasher);
     bool copyPiece(File& piece, std::uint64_t pieceSize, const std::string& pieceName,
-                   OutputFile& joined, BackgroundHasher* hasher);
-    std::optional<MergeResult> checkPiece(BackgroundHasher& hasher, std::uint32_t number,
-                                          const Sha256::Digest& expected);
-    std::optional<MergeResult> checkWhole(BackgroundHasher& hasher, const Sha256::Digest& expected,
+                   OutputFile& joined, ChecksumHashers* hasher);
+    std::optional<MergeResult> checkPiece(ChecksumHashers& hasher, const std::string& base,
+                                          std::uint32_t number, const SetChecksums& sums);
+    void reportProgress(std::uint32_t joined);
+    std::optional<MergeResult> checkWhole(ChecksumHashers& hasher, const Sha256::Digest& expected,
                                           const std::string& target);
 
     FileSystem& m_fileSystem;

@@ -1,7 +1,7 @@
 #include "EasySplit.h"
 
-#include "BackgroundHasher.h"
 #include "ByteMover.h"
+#include "ChecksumHashers.h"
 #include "FileSystem.h"
 #include "OutputFile.h"
 #include "Paths.h"
@@ -377,7 +377,7 @@ bool EasySplit::startHashing()
 {
     if (!writesChecksum())
         return true;
-    m_hasher = std::make_unique<BackgroundHasher>(true);
+    m_hasher = std::make_unique<ChecksumHashers>();
     if (m_hasher->start())
         return true;
     recordFailure(m_hasher->failure());

@@ -15,7 +15,7 @@
 
 namespace quillo {
 
-class BackgroundHasher;
+class ChecksumHashers;
 class File;
 class FileSystem;
 class OutputFile;
@@ -192,7 +192,7 @@ private:
     };
     std::vector<WrittenPiece> m_writtenPieces; ///< index: piece number - 1
     DriveKind m_destinationKind = DriveKind::Unknown;
-    std::unique_ptr<BackgroundHasher> m_hasher; ///< while a split with checksum runs
+    std::unique_ptr<ChecksumHashers> m_hasher; ///< while a split with checksum runs
     std::vector<ChecksumLine> m_checksums;
 };
 
