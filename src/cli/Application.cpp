@@ -17,6 +17,7 @@
 #include "SplitSizes.h"
 #include "SystemErrors.h"
 #include "UsageError.h"
+#include "VerifySet.h"
 
 #include <algorithm>
 #include <ostream>
@@ -46,6 +47,41 @@ void configure(EasySplit& split, const Options& options)
     if (options.method == smFixedSize)
         split.setSplitSize(options.splitSize);
     split.setCacheSize(options.cacheMiB * kMebibyte);
+    split.setChecksum(options.checksum);
+}
+
+// The exit status of a merge whose result is not its own status.
+int mergeStatus(MergeResult result)
+{
+    switch (result) {
+    case mrSourceBusy:
+        return kHeldStatus;
+    case mrChecksumMismatch:
+        return kMismatchStatus;
+    case mrPiecesMissing:
+        return kPiecesMissingStatus;
+    case mrChecksumFileInvalid:
+        return kChecksumFileStatus;
+    default:
+        return result;
+    }
+}
+
+// What one checked file's line says when it is not a match.
+std::string verifyLine(const VerifyReport::Entry& entry)
+{
+    switch (entry.state) {
+    case VerifyReport::Entry::State::Mismatch:
+        return inQuotes(entry.path) + " does not match its checksum";
+    case VerifyReport::Entry::State::Missing:
+        return inQuotes(entry.path) + " is missing";
+    case VerifyReport::Entry::State::Unreadable:
+        return inQuotes(entry.path) + " cannot be read (" +
+               std::system_category().message(entry.error) + ")";
+    case VerifyReport::Entry::State::Match:
+        break;
+    }
+    return {};
 }
 
 void connect(EasySplit& split, ProgressMeter& meter, Prompter& prompter,
@@ -111,15 +147,26 @@ int Application::run(const std::vector<std::string>& args)
         m_console.out() << versionText() << '\n' << std::flush;
         return 0;
     }
-    const bool isSplit = options.command == Command::Split;
     Prompter prompter(m_console, options.overwrite);
     try {
-        return isSplit ? split(options, prompter) : merge(options, prompter);
+        switch (options.command) {
+        case Command::Split:
+            return split(options, prompter);
+        case Command::Merge:
+            return merge(options, prompter);
+        default:
+            return verify(options);
+        }
     } catch (const std::exception& error) {
         // Memory, or a path the standard library refused: the engines catch their own.
-        m_console.error(std::string(isSplit ? "splitting" : "joining") + " " +
-                        inQuotes(options.file) + " failed (" + error.what() + ")");
-        return isSplit ? int{srFailed} : int{mrFailed};
+        static constexpr std::pair<const char*, int> kUnexpected[] = {
+            {"splitting", srFailed}, {"joining", mrFailed}, {"checking", kMismatchStatus}};
+        const auto& [doing, status] = kUnexpected[options.command == Command::Split   ? 0
+                                                  : options.command == Command::Merge ? 1
+                                                                                      : 2];
+        m_console.error(std::string(doing) + " " + inQuotes(options.file) + " failed (" +
+                        error.what() + ")");
+        return status;
     }
 }
 
@@ -186,15 +233,63 @@ int Application::merge(const Options& options, Prompter& prompter)
                            .pieceCount = merge.pieceCount(),
                            .noTerminalToAsk = prompter.noTerminalToAsk(),
                            .failure = describe(failure),
-                           .busyFile = failure.path};
+                           .busyFile = failure.path,
+                           .missing = merge.missingPieces(),
+                           .badPiece = merge.badPiece()};
     announce(m_console, result == mrComplete, mergeSentence(result, facts));
-    if (result == mrSourceBusy)
-        return kHeldStatus;
     if (result == mrComplete && !merge.leftOutPieces().empty()) {
         m_console.error(leftOutSentence(merge.pieceCount(), merge.leftOutPieces()));
         return kPiecesLeftOutStatus;
     }
-    return result;
+    return mergeStatus(result);
+}
+
+int Application::verify(const Options& options)
+{
+    const auto first = absolute(options.file);
+    if (!first)
+        return srNoSource;
+    const auto checked = checkSource(*first);
+    if (checked.status != 0)
+        return checked.status;
+    ProgressMeter meter(m_console.err(), m_console.errorIsTerminal(), bytesOfPieces(*first),
+                        m_clock);
+    const auto report = verifySet(m_fileSystem, *first,
+                                  [&](std::uint32_t percentDone) { meter.update(percentDone); });
+    meter.finish();
+    const auto listing =
+        std::string(path::withoutExtension(*first)) + ".sha256"; // beside the first piece
+    switch (report.outcome) {
+    case VerifyReport::Outcome::NoChecksumFile:
+        m_console.error("there is no checksum file " + inQuotes(listing) + " beside the pieces");
+        return srNoSource;
+    case VerifyReport::Outcome::ChecksumFileInvalid:
+        m_console.error(inQuotes(listing) + " is not a checksum file this program can read");
+        return kChecksumFileStatus;
+    case VerifyReport::Outcome::Checked:
+        break;
+    }
+    return reportVerified(report, listing);
+}
+
+int Application::reportVerified(const VerifyReport& report, const std::string& listing)
+{
+    bool missing = false;
+    bool bad = false;
+    for (const auto& entry : report.entries) {
+        if (entry.state == VerifyReport::Entry::State::Match)
+            continue;
+        (entry.state == VerifyReport::Entry::State::Missing ? missing : bad) = true;
+        m_console.out() << verifyLine(entry) << '\n';
+    }
+    m_console.out() << std::flush;
+    if (bad)
+        return kMismatchStatus;
+    if (missing)
+        return kPiecesMissingStatus;
+    m_console.report("Every file listed in " + inQuotes(listing) + " matches its checksum (" +
+                     std::to_string(report.entries.size()) + " checked)");
+    return 0;
 }
 
 bool Application::finishSplit(const Options& options, const EasySplit& split)

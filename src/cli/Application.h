@@ -2,6 +2,7 @@
 
 #include "Options.h"
 #include "ProgressMeter.h"
+#include "VerifySet.h"
 
 #include <cstdint>
 #include <optional>
@@ -51,6 +52,8 @@ private:
 
     int split(const Options& options, Prompter& prompter);
     int merge(const Options& options, Prompter& prompter);
+    int verify(const Options& options);
+    int reportVerified(const VerifyReport& report, const std::string& listing);
     bool finishSplit(const Options& options, const EasySplit& split);
     bool deleteSource(const EasySplit& split);
 

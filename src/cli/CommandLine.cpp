@@ -92,46 +92,59 @@ std::uint32_t parseCache(std::string_view text)
     return static_cast<std::uint32_t>(*count);
 }
 
+/// The commands an option applies to.
+enum class Scope : std::uint8_t
+{
+    Any,
+    Split,
+    SplitAndMerge,
+};
+
 /** An option the program knows, and what it sets. */
 struct KnownOption
 {
     std::string_view name; ///< without the leading "--"
     bool takesValue;
-    bool splitOnly;
+    Scope scope;
     /// Throws UsageError for a bad value. Values are read only after the whole line is known,
     /// so that --help and --version win over them.
     void (*apply)(Options& options, std::string_view value);
 };
 
-constexpr std::array<KnownOption, 13> kOptions{{
-    {"help", false, false, [](Options&, std::string_view) {}},
-    {"version", false, false, [](Options&, std::string_view) {}},
-    {"size", true, true,
+constexpr std::array<KnownOption, 14> kOptions{{
+    {"help", false, Scope::Any, [](Options&, std::string_view) {}},
+    {"version", false, Scope::Any, [](Options&, std::string_view) {}},
+    {"size", true, Scope::Split,
      [](Options& o, std::string_view value) {
          o.method = smFixedSize;
          o.splitSize = parseSize(value);
      }},
-    {"preset", true, true,
+    {"preset", true, Scope::Split,
      [](Options& o, std::string_view value) {
          o.method = smFixedSize;
          o.splitSize = parsePreset(value);
      }},
-    {"free-space", false, true, [](Options& o, std::string_view) { o.method = smFreeSpace; }},
-    {"dest", true, false,
+    {"free-space", false, Scope::Split,
+     [](Options& o, std::string_view) { o.method = smFreeSpace; }},
+    {"dest", true, Scope::SplitAndMerge,
      [](Options& o, std::string_view value) {
          if (value.empty())
              throw UsageError("the option '--dest' needs a folder name");
          o.dest = value;
      }},
-    {"new-folder", false, false, [](Options& o, std::string_view) { o.newFolder = true; }},
-    {"cache", true, true,
+    {"new-folder", false, Scope::SplitAndMerge,
+     [](Options& o, std::string_view) { o.newFolder = true; }},
+    {"cache", true, Scope::Split,
      [](Options& o, std::string_view value) { o.cacheMiB = parseCache(value); }},
-    {"auto-cache", false, false, [](Options& o, std::string_view) { o.autoCache = true; }},
-    {"delete-source", false, true, [](Options& o, std::string_view) { o.deleteSource = true; }},
-    {"batch", false, true, [](Options& o, std::string_view) { o.batch = true; }},
-    {"yes", false, false,
+    {"auto-cache", false, Scope::SplitAndMerge,
+     [](Options& o, std::string_view) { o.autoCache = true; }},
+    {"delete-source", false, Scope::Split,
+     [](Options& o, std::string_view) { o.deleteSource = true; }},
+    {"batch", false, Scope::Split, [](Options& o, std::string_view) { o.batch = true; }},
+    {"no-checksum", false, Scope::Split, [](Options& o, std::string_view) { o.checksum = false; }},
+    {"yes", false, Scope::SplitAndMerge,
      [](Options& o, std::string_view) { o.overwrite = OverwritePolicy::Always; }},
-    {"no-clobber", false, false,
+    {"no-clobber", false, Scope::SplitAndMerge,
      [](Options& o, std::string_view) { o.overwrite = OverwritePolicy::Never; }},
 }};
 
@@ -201,22 +214,26 @@ Arguments sortArguments(const std::vector<std::string>& args)
 Command readCommand(const std::vector<std::string>& operands)
 {
     if (operands.empty())
-        throw UsageError("missing command: 'split' or 'merge'; see 'quillo-cli --help'");
+        throw UsageError("missing command: 'split', 'merge' or 'verify'; see 'quillo-cli --help'");
     if (operands.front() == "split")
         return Command::Split;
     if (operands.front() == "merge")
         return Command::Merge;
+    if (operands.front() == "verify")
+        return Command::Verify;
     throw UsageError("unknown command " + inQuotes(operands.front()) +
-                     "; the commands are 'split' and 'merge'");
+                     "; the commands are 'split', 'merge' and 'verify'");
 }
 
 // The one operand after the command.
 std::string readFile(Command command, const std::vector<std::string>& operands)
 {
     if (operands.size() < 2)
-        throw UsageError(command == Command::Split
-                             ? "missing the file to split"
-                             : "missing the first piece to join (a name ending in '.1')");
+        throw UsageError(command == Command::Split   ? "missing the file to split"
+                         : command == Command::Merge ? "missing the first piece to join (a name "
+                                                       "ending in '.1')"
+                                                     : "missing the first piece to check (a name "
+                                                       "ending in '.1')");
     if (operands.size() > 2)
         throw UsageError("extra operand " + inQuotes(operands[2]) + "; give one file");
     if (operands[1].empty())
@@ -236,9 +253,11 @@ void checkCombinations(const Arguments& arguments)
 
 void apply(Options& options, const GivenOption& given)
 {
-    if (given.known->splitOnly && options.command != Command::Split)
-        throw UsageError("the option '--" + std::string(given.known->name) +
-                         "' applies only to 'split'");
+    const auto name = "'--" + std::string(given.known->name) + "'";
+    if (given.known->scope == Scope::Split && options.command != Command::Split)
+        throw UsageError("the option " + name + " applies only to 'split'");
+    if (given.known->scope == Scope::SplitAndMerge && options.command == Command::Verify)
+        throw UsageError("the option " + name + " applies only to 'split' and 'merge'");
     given.known->apply(options, given.value);
 }
 
@@ -259,7 +278,7 @@ Options parseCommandLine(const std::vector<std::string>& args)
     checkCombinations(arguments);
     for (const auto& given : arguments.options)
         apply(options, given);
-    if (options.command == Command::Merge && path::extension(options.file) != ".1")
+    if (options.command != Command::Split && path::extension(options.file) != ".1")
         throw UsageError(inQuotes(options.file) +
                          " does not end in '.1'; give the first piece of the set");
     return options;
@@ -269,9 +288,13 @@ std::string usageText()
 {
     return R"(Usage: quillo-cli split [options] FILE
        quillo-cli merge [options] FIRST.1
+       quillo-cli verify FIRST.1
        quillo-cli --help | --version
 
-Splits FILE into the pieces FILE.1, FILE.2, ... or joins such pieces back into one file.
+Splits FILE into the pieces FILE.1, FILE.2, ... or joins such pieces back into one file. A split
+also writes FILE.sha256, which names the checksum of every piece and of the whole file; a merge
+that finds it beside FIRST.1 joins exactly the pieces it lists and checks each one, and verify
+checks the pieces (and the joined file, when it lies beside them) without writing anything.
 
 Split options:
   --size N[K|M]      pieces of N bytes (K = 1024, M = 1048576), up to 4294967295 bytes
@@ -281,6 +304,7 @@ Split options:
   --cache MIB        transfer MIB mebibytes at a time, 1 to 16 (default 2)
   --delete-source    delete FILE once every piece is complete and on the disk
   --batch            also write FILE.bat, which joins the pieces on Windows without this program
+  --no-checksum      do not write FILE.sha256
 
 Split and merge options:
   --dest DIR         the folder for the pieces or the joined file (default: the source's folder)
@@ -300,7 +324,9 @@ Exit status: 0 done; 1 no such file; 2 the destination is missing or cannot be w
 disk change was declined, merge: the joined file exists and was kept; 5 split failed, or the
 source was kept after a complete split; 6 an existing piece was kept, so the split stopped;
 7 the file or a piece is held open by another program; 8 merge: the set was joined, but pieces
-beyond a missing one were left out; 64 a wrong command line.
+beyond a missing one were left out; 9 merge, verify: a piece or the joined file does not match
+the checksum file (nothing was joined); 10 merge, verify: pieces the checksum file lists are
+missing; 11 the checksum file cannot be read or is not one; 64 a wrong command line.
 )";
 }
 

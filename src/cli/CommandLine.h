@@ -17,6 +17,15 @@ inline constexpr int kHeldStatus = 7;
 /// Exit status of a merge that joined its set but left out pieces lying beyond a missing one.
 inline constexpr int kPiecesLeftOutStatus = 8;
 
+/// Exit status when a piece or the joined file does not match the checksum file.
+inline constexpr int kMismatchStatus = 9;
+
+/// Exit status when pieces the checksum file lists are missing.
+inline constexpr int kPiecesMissingStatus = 10;
+
+/// Exit status when the checksum file beside the pieces cannot be read or is not one.
+inline constexpr int kChecksumFileStatus = 11;
+
 /**
  * Reads the arguments that follow the program name. Options may stand before or after the
  * operand, as `--opt value` or `--opt=value`; `--` ends the options. --help and --version win

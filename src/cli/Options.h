@@ -14,7 +14,8 @@ enum class Command : std::uint8_t
     Help,
     Version,
     Split,
-    Merge
+    Merge,
+    Verify,
 };
 
 /// How an existing piece or joined file is treated.
@@ -43,6 +44,7 @@ struct Options
     bool autoCache = false;
     bool deleteSource = false;
     bool batch = false;
+    bool checksum = true; ///< write FILE.sha256 beside the pieces
     OverwritePolicy overwrite = OverwritePolicy::Ask;
 };
 

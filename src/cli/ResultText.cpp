@@ -96,7 +96,15 @@ constexpr std::array<Sentence<SplitFacts>, 8> kSplitSentences{{
     {srSourceBusy, [](const SplitFacts& f) { return heldByAnotherSentence(f.source); }},
 }};
 
-constexpr std::array<Sentence<MergeFacts>, 6> kMergeSentences{{
+std::string quotedList(const std::vector<std::string>& names)
+{
+    std::string list;
+    for (const auto& name : names)
+        list += (list.empty() ? "" : ", ") + inQuotes(name);
+    return list;
+}
+
+constexpr std::array<Sentence<MergeFacts>, 9> kMergeSentences{{
     {mrComplete,
      [](const MergeFacts& f) {
          return "Joined " + pieces(f.pieceCount) + " into " + inQuotes(f.target);
@@ -115,6 +123,19 @@ constexpr std::array<Sentence<MergeFacts>, 6> kMergeSentences{{
     {mrSourceBusy,
      [](const MergeFacts& f) {
          return heldByAnotherSentence(f.busyFile) + "; nothing was joined";
+     }},
+    {mrPiecesMissing,
+     [](const MergeFacts& f) {
+         return "the checksum file lists pieces that are missing: " + quotedList(f.missing) +
+                "; nothing was joined";
+     }},
+    {mrChecksumMismatch,
+     [](const MergeFacts& f) {
+         return inQuotes(f.badPiece) + " does not match its checksum; nothing was joined";
+     }},
+    {mrChecksumFileInvalid,
+     [](const MergeFacts& f) {
+         return "the checksum file cannot be used (" + f.failure + "); nothing was joined";
      }},
     {mrTargetNotReplaced,
      [](const MergeFacts& f) {

@@ -36,6 +36,8 @@ struct MergeFacts
     bool noTerminalToAsk = false;
     std::string failure;  ///< the file and the system's reason, when the engine knows them
     std::string busyFile; ///< the piece another program holds
+    std::vector<std::string> missing; ///< pieces the checksum file lists that are not there
+    std::string badPiece;             ///< the piece or joined file that does not match
 };
 
 std::string splitSentence(SplitResult result, const SplitFacts& facts);

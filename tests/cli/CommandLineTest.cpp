@@ -154,6 +154,10 @@ TEST_F(CommandLineRun, RefusesBadArgumentsWithStatus64AndChangesNothing)
         {{"merge", "a.bin"}, "'a.bin' does not end in '.1'"},
         {{"merge", "a.bin.2"}, "'a.bin.2' does not end in '.1'"},
         {{"merge", "a.bin.10"}, "'a.bin.10' does not end in '.1'"},
+        {{"merge", "--no-checksum", "a.bin.1"}, "'--no-checksum' applies only to 'split'"},
+        {{"verify", "--dest", "x", "a.bin.1"}, "'--dest' applies only to 'split' and 'merge'"},
+        {{"verify", "a.bin"}, "'a.bin' does not end in '.1'"},
+        {{"verify"}, "missing the first piece to check"},
     };
     const auto before = snapshot();
     for (const auto& c : cases) {

@@ -64,9 +64,12 @@ TEST(CliProgram, SplitsQuietlyWithoutATerminalAndKeepsAnExistingPiece)
     EXPECT_NE(readFile(folder / "err.txt").find("data.bin.1' exists and was not replaced"),
               std::string::npos);
 
-    const auto merge = shell(cd + "merge --yes data.bin.1 --dest joined --new-folder");
-    EXPECT_EQ(merge.status, 0);
-    EXPECT_TRUE(readFile(folder / "joined/data.bin") == "mine" + bytes.substr(1000));
+    // The kept piece is not the one the checksum file lists: nothing is joined from it.
+    const auto merge = shell(cd + "merge --yes data.bin.1 --dest joined --new-folder 2>err.txt");
+    EXPECT_EQ(merge.status, 9);
+    EXPECT_NE(readFile(folder / "err.txt").find("data.bin.1' does not match its checksum"),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder / "joined/data.bin"));
 }
 
 } // namespace
