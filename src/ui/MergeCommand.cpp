@@ -27,6 +27,7 @@ constexpr FailureReport kFailures[] = {
     // The user kept the file: nothing to report, the fields stay for another folder.
     {mrTargetNotReplaced, nullptr, Then::FocusFolder},
     {mrSourceBusy, msg::InUse, Then::FocusSource, true},
+    {mrChecksumFileInvalid, msg::ChecksumFileInvalid, Then::FocusSource},
     {mrFailed, msg::ErrorFileSystem, Then::ResetPage},
 };
 
@@ -72,6 +73,8 @@ void MergeCommand::sbMergeClick()
 
 void MergeCommand::finish(int result)
 {
+    if (result == mrPiecesMissing || result == mrChecksumMismatch)
+        reportCheckFailure(result);
     if (result != mrComplete) {
         reportFailure(kFailures, result, m_engine.lastFailure(), m_page, m_context);
         return;
@@ -90,6 +93,23 @@ void MergeCommand::finish(int result)
     }
     Prompts::message(&m_context.window(), text, Prompts::Icon::None, Prompts::Buttons::Ok);
     m_page.reset();
+}
+
+// The checksum file named what is wrong: the pieces that are missing, or the one that differs.
+void MergeCommand::reportCheckFailure(int result)
+{
+    QStringList names;
+    if (result == mrPiecesMissing) {
+        for (const auto& piece : m_engine.missingPieces())
+            names.append(MainContext::fromEngine(piece));
+    } else {
+        names.append(MainContext::fromEngine(m_engine.badPiece()));
+    }
+    const auto key = result == mrPiecesMissing ? msg::PiecesMissing : msg::ChecksumMismatch;
+    const auto text = formatMessage(m_context.message(key), {names.join(QStringLiteral(", "))});
+    m_page.focusSource();
+    BusyCursor::clear();
+    throw UserError(text);
 }
 
 } // namespace quillo

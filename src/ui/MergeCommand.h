@@ -28,6 +28,7 @@ public:
 private:
     void sbMergeClick();
     void finish(int result);
+    [[noreturn]] void reportCheckFailure(int result);
 
     MainContext& m_context;
     MergePage& m_page;

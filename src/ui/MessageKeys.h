@@ -31,7 +31,10 @@ inline constexpr const char* OverWrite = "OverWrite";
 inline constexpr const char* NotFirstPiece = "NotFirstPiece";
 inline constexpr const char* SelDestFolder = "SelDestFolder";
 inline constexpr const char* SourceKept = "SourceKept";
-inline constexpr const char* PiecesLeftOut = "PiecesLeftOut"; ///< format: the piece numbers
+inline constexpr const char* PiecesLeftOut = "PiecesLeftOut";       ///< format: the piece numbers
+inline constexpr const char* PiecesMissing = "PiecesMissing";       ///< format: the missing pieces
+inline constexpr const char* ChecksumMismatch = "ChecksumMismatch"; ///< format: the bad file
+inline constexpr const char* ChecksumFileInvalid = "ChecksumFileInvalid";
 
 /// Every key above.
 inline constexpr std::array kAll{
@@ -58,6 +61,9 @@ inline constexpr std::array kAll{
     SelDestFolder,
     SourceKept,
     PiecesLeftOut,
+    PiecesMissing,
+    ChecksumMismatch,
+    ChecksumFileInvalid,
 };
 
 } // namespace quillo::msg

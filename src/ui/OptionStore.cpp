@@ -34,7 +34,7 @@ struct Flag
 constexpr Flag kFlags[] = {
     {"DelSplit", &StoredOptions::delSplit},   {"SelfMerge", &StoredOptions::selfMerge},
     {"SrcFolder", &StoredOptions::srcFolder}, {"NewFolder", &StoredOptions::newFolder},
-    {"AutoCache", &StoredOptions::autoCache},
+    {"AutoCache", &StoredOptions::autoCache}, {"Checksum", &StoredOptions::checksum},
 };
 constexpr const char* kCacheSize = "CacheSize";
 

@@ -31,9 +31,12 @@ OptionsPage::OptionsPage(QWidget* parent) : TabSheet(parent)
     m_chkNewFolder = makeNamed<CheckBox>(this, "chkNewFolder", QRect(16, 40, 417, 17));
     m_chkNewFolder->setText(QStringLiteral("如果存放文件夹不存在，则新建(&N)"));
     m_chkNewFolder->setChecked(StoredOptions().newFolder);
+    m_chkChecksum = makeNamed<CheckBox>(this, "chkChecksum", QRect(16, 64, 417, 17));
+    m_chkChecksum->setText(QStringLiteral("生成校验文件，合并时检查每个切割块(&K)"));
+    m_chkChecksum->setChecked(StoredOptions().checksum);
     buildCacheSize();
 
-    m_lblHint = makeNamed<Label>(this, "lblHint", QRect(16, 168, kHintWidth, kHintHeight));
+    m_lblHint = makeNamed<Label>(this, "lblHint", QRect(16, 192, kHintWidth, kHintHeight));
     m_lblHint->setWordWrap(true);
     m_lblHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_lblHint->setCaption(QStringLiteral(
@@ -50,12 +53,12 @@ OptionsPage::OptionsPage(QWidget* parent) : TabSheet(parent)
                    window);
     connectHandler(m_chkSrcFolder, &QCheckBox::toggled, this, &OptionsPage::chkSrcFolderClick,
                    window);
-    chainTabOrder({m_tbrCacheSize, m_chkAutoCache, m_chkSrcFolder, m_chkNewFolder});
+    chainTabOrder({m_tbrCacheSize, m_chkAutoCache, m_chkSrcFolder, m_chkNewFolder, m_chkChecksum});
 }
 
 void OptionsPage::buildCacheSize()
 {
-    m_gbCacheSize = makeNamed<GroupBox>(this, "gbCacheSize", QRect(16, 64, 417, 97));
+    m_gbCacheSize = makeNamed<GroupBox>(this, "gbCacheSize", QRect(16, 88, 417, 97));
     m_gbCacheSize->setTitle(QStringLiteral("缓存大小"));
     m_chkAutoCache = makeNamed<CheckBox>(m_gbCacheSize, "chkAutoCache", QRect(16, 24, 385, 17));
     m_chkAutoCache->setText(QStringLiteral("缓存大小与切割块大小相同(&A)"));
@@ -98,11 +101,17 @@ bool OptionsPage::autoBuffer() const
     return m_chkAutoCache->isChecked();
 }
 
+bool OptionsPage::checksum() const
+{
+    return m_chkChecksum->isChecked();
+}
+
 void OptionsPage::apply(const StoredOptions& options)
 {
     m_chkSrcFolder->setChecked(options.srcFolder);
     m_chkNewFolder->setChecked(options.newFolder);
     m_chkAutoCache->setChecked(options.autoCache);
+    m_chkChecksum->setChecked(options.checksum);
     m_tbrCacheSize->setValue(options.cacheSize);
 }
 
@@ -111,6 +120,7 @@ void OptionsPage::collect(StoredOptions& options) const
     options.srcFolder = m_chkSrcFolder->isChecked();
     options.newFolder = m_chkNewFolder->isChecked();
     options.autoCache = m_chkAutoCache->isChecked();
+    options.checksum = m_chkChecksum->isChecked();
     options.cacheSize = m_tbrCacheSize->value();
 }
 

@@ -31,6 +31,8 @@ public:
     std::uint32_t bufferBytes() const;
     /// A whole piece is transferred at a time.
     bool autoBuffer() const;
+    /// A split writes the checksum file N.sha256 beside the pieces.
+    bool checksum() const;
 
     /// Sets the page's controls from stored options; collect() writes them back.
     void apply(const StoredOptions& options);
@@ -51,6 +53,7 @@ private:
 
     CheckBox* m_chkSrcFolder = nullptr;
     CheckBox* m_chkNewFolder = nullptr;
+    CheckBox* m_chkChecksum = nullptr;
     GroupBox* m_gbCacheSize = nullptr;
     CheckBox* m_chkAutoCache = nullptr;
     TrackBar* m_tbrCacheSize = nullptr;

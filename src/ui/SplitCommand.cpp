@@ -65,6 +65,7 @@ void SplitCommand::sbSplitClick()
     m_engine.setNewFolder(m_options.newFolder());
     m_engine.setCacheSize(m_options.bufferBytes());
     m_engine.setAutoCache(m_options.autoBuffer());
+    m_engine.setChecksum(m_options.checksum());
     // The pieces become the only copy: each disk's must be on it before the next is asked for.
     m_engine.setSyncPieces(m_page.deleteSource());
     finish(m_context.runWork([this] { return int{m_engine.split()}; }));

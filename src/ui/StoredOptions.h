@@ -18,6 +18,7 @@ struct StoredOptions
     bool srcFolder = false; ///< SrcFolder: the pieces go beside the source
     bool newFolder = true;  ///< NewFolder: create a missing destination folder
     bool autoCache = false; ///< AutoCache: transfer a whole piece at a time
+    bool checksum = true;   ///< Checksum: a split writes N.sha256 beside the pieces
     qint32 cacheSize = 2;   ///< CacheSize: the transfer buffer in mebibytes, 1 to 16
 };
 

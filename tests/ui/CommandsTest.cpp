@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QtTest>
 #include <algorithm>
 #include <cerrno>
@@ -168,6 +169,7 @@ private slots:
         QCOMPARE(f->prompts.texts(), QStringList{"SplitCompleted\r\nsplittedintopcs"});
         QCOMPARE(f->prompts.shown[0].icon, Prompts::Icon::None);
         QVERIFY(!f->disk.exists("/data/holiday.avi"));
+        QVERIFY(f->disk.content("/out/holiday.avi.sha256").ends_with("  holiday.avi\n"));
         // The pieces became the only copy: they reached the disk before the source went.
         QVERIFY(
             syncedBefore({"/out/holiday.avi.1", "/out/holiday.avi.2", "/out/holiday.avi.3", "/out"},
@@ -495,6 +497,27 @@ private slots:
         QCOMPARE(leftovers("/back"), QStringList());
     }
 
+    void checksumOptionDecidesTheChecksumFile()
+    {
+        for (const bool checksum : {true, false}) {
+            // A fresh program each time; the old one's prompt handler must go first.
+            f.reset();
+            f = std::make_unique<test::ShellFixture>();
+            f->disk.addFolder("/out");
+            addSource("/data/a.bin", 3000);
+            f->storeSetting("Checksum", checksum ? 1 : 0);
+            f->start();
+            QCOMPARE(find<CheckBox>("chkChecksum")->isChecked(), checksum);
+            fillSplitPage("/data/a.bin", "/out");
+            click("sbSplit");
+            QCOMPARE(f->disk.exists("/out/a.bin.sha256"), checksum);
+            find<CheckBox>("chkChecksum")->setChecked(!checksum);
+            f->finish();
+            QSettings stored(f->settingsPath(), QSettings::IniFormat);
+            QCOMPARE(stored.value("Checksum").toString(), QString::number(!checksum));
+        }
+    }
+
     void overwriteQuestionBothWays()
     {
         const auto bytes = addSource("/data/a.bin", 2500);
@@ -668,6 +691,12 @@ private slots:
         QTest::newRow("kept joined file")
             << "/out/x.1"
             << "/out" << QStringList{"OverWrite/out/x"} << "ledMergeFolder" << false;
+        QTest::newRow("piece that does not match")
+            << "/out/z.1"
+            << "/back" << QStringList{"ChecksumMismatch."} << "ledMergeFile" << false;
+        QTest::newRow("listed piece missing")
+            << "/out/m.1"
+            << "/back" << QStringList{"PiecesMissing."} << "ledMergeFile" << false;
         QTest::newRow("held piece")
             << "/out/y.1"
             << "/back" << QStringList{"/out/y.2 inuse."} << "ledMergeFile" << false;
@@ -686,6 +715,11 @@ private slots:
         f->disk.addFile("/out/y.1", "one");
         f->disk.addFile("/out/y.2", "two");
         f->disk.holdByOtherProgram("/out/y.2");
+        const std::string zero(64, '0');
+        f->disk.addFile("/out/z.1", "one");
+        f->disk.addFile("/out/z.sha256", zero + "  z.1\n" + zero + "  z\n");
+        f->disk.addFile("/out/m.1", "one");
+        f->disk.addFile("/out/m.sha256", zero + "  m.1\n" + zero + "  m.2\n" + zero + "  m\n");
         f->disk.addFolder("/back");
         f->start();
         showAndActivate();

@@ -43,6 +43,8 @@ const FormatText kFormatTexts[] = {
     {"InsertDisk", {std::uint32_t{815}}, {"815"}},
     {"filesmerged", {std::uint32_t{2093}}, {"2093"}},
     {"PiecesLeftOut", {QStringLiteral("5, 7")}, {"5, 7"}},
+    {"PiecesMissing", {kSourceName}, {kSourceName}},
+    {"ChecksumMismatch", {kSourceName}, {kSourceName}},
 };
 
 bool isFormatText(const char* key)

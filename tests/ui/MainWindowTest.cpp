@@ -286,7 +286,8 @@ private slots:
         QTest::newRow("first run")
             << QVariantMap() << QList<bool>{false, true, false, true, false} << 2
             << QVariantMap{{"DelSplit", "0"},  {"SelfMerge", "1"}, {"SrcFolder", "0"},
-                           {"NewFolder", "1"}, {"AutoCache", "0"}, {"CacheSize", "2"}};
+                           {"NewFolder", "1"}, {"AutoCache", "0"}, {"CacheSize", "2"},
+                           {"Checksum", "1"}};
         QTest::newRow("limits and two as on")
             << QVariantMap{{"CacheSize", 0}, {"DelSplit", 2}, {"SelfMerge", 0}, {"AutoCache", 1}}
             << QList<bool>{true, false, false, true, true} << 1
