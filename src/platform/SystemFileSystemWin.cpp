@@ -7,6 +7,7 @@
 #define NOMINMAX
 #endif
 #include <algorithm>
+#include <atomic>
 #include <windows.h>
 
 namespace quillo {
@@ -45,6 +46,14 @@ std::optional<FileIdentity> identityOfHandle(HANDLE handle)
 class WinFile final : public File
 {
 public:
+    static OVERLAPPED overlappedAt(std::uint64_t offset)
+    {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        return at;
+    }
+
     explicit WinFile(HANDLE handle) : m_handle(handle) {}
     ~WinFile() override { close(); }
 
@@ -56,44 +65,37 @@ public:
         return size.QuadPart;
     }
 
+    // The file keeps its own position and every transfer names its offset, so that a readAt()
+    // on another thread (the hasher) can never move where read() and write() go next.
     std::int64_t read(void* buffer, std::size_t n) override
     {
-        DWORD count = 0;
-        if (!::ReadFile(m_handle, buffer, transferSize(n), &count, nullptr))
-            return fail();
+        const auto count = readAt(buffer, n, m_position);
+        if (count > 0)
+            m_position += static_cast<std::uint64_t>(count);
         return count;
     }
 
-    // ReadFile at an offset moves a synchronous handle's position too, so it is put back. That
-    // is right for one thread only: a read() on another thread meanwhile would go astray.
     std::int64_t readAt(void* buffer, std::size_t n, std::uint64_t offset) override
     {
-        LARGE_INTEGER position{};
-        if (!::SetFilePointerEx(m_handle, LARGE_INTEGER{}, &position, FILE_CURRENT))
-            return fail();
-        OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>(offset);
-        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        auto at = overlappedAt(offset);
         DWORD count = 0;
-        const bool read = ::ReadFile(m_handle, buffer, transferSize(n), &count, &at);
+        if (::ReadFile(m_handle, buffer, transferSize(n), &count, &at))
+            return count;
         // At or past the end, a read at an offset fails with ERROR_HANDLE_EOF instead of giving 0.
-        const DWORD error = read ? ERROR_SUCCESS : ::GetLastError();
-        if (!::SetFilePointerEx(m_handle, position, nullptr, FILE_BEGIN))
-            return fail();
+        const DWORD error = ::GetLastError();
         if (error == ERROR_HANDLE_EOF)
             return 0;
-        if (error != ERROR_SUCCESS) {
-            m_lastError = static_cast<int>(error);
-            return -1;
-        }
-        return count;
+        m_lastError = static_cast<int>(error);
+        return -1;
     }
 
     std::int64_t write(const void* buffer, std::size_t n) override
     {
+        auto at = overlappedAt(m_position);
         DWORD count = 0;
-        if (!::WriteFile(m_handle, buffer, transferSize(n), &count, nullptr))
+        if (!::WriteFile(m_handle, buffer, transferSize(n), &count, &at))
             return fail();
+        m_position += count;
         return count;
     }
 
@@ -135,7 +137,8 @@ private:
     }
 
     HANDLE m_handle;
-    int m_lastError = 0;
+    std::uint64_t m_position = 0;     ///< where read() and write() go next
+    std::atomic<int> m_lastError = 0; ///< readAt() may fail on another thread
 };
 
 bool isSeparator(char c)
