@@ -95,16 +95,4 @@ Sha256::Digest Sha256::finish()
     return digest;
 }
 
-std::string Sha256::hex(const Digest& digest)
-{
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(digest.size() * 2);
-    for (const auto byte : digest) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0xf];
-    }
-    return text;
-}
-
 } // namespace quillo
