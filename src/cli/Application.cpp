@@ -235,7 +235,7 @@ int Application::merge(const Options& options, Prompter& prompter)
                            .failure = describe(failure),
                            .busyFile = failure.path,
                            .missing = merge.missingPieces(),
-                           .badPiece = merge.badPiece()};
+                           .badPiece = merge.badPiece().empty() ? failure.path : merge.badPiece()};
     announce(m_console, result == mrComplete, mergeSentence(result, facts));
     if (result == mrComplete && !merge.leftOutPieces().empty()) {
         m_console.error(leftOutSentence(merge.pieceCount(), merge.leftOutPieces()));

@@ -1,3 +1,6 @@
+// The hashing of every system but Windows, which has its own in Sha256Win.cpp.
+#ifndef _WIN32
+
 #include "Sha256.h"
 
 #include <new>
@@ -53,3 +56,5 @@ Sha256::Digest Sha256::finish()
 }
 
 } // namespace quillo
+
+#endif // _WIN32

@@ -397,19 +397,27 @@ std::unique_ptr<File> SystemFileSystem::openRead(const std::string& path)
     return std::make_unique<PosixFile>(fd);
 }
 
-std::unique_ptr<File> SystemFileSystem::createFile(const std::string& path)
+int SystemFileSystem::openForWriting(const std::string& path, int flags)
 {
-    // Truncate only after the lock is ours, so that a file another program holds stays intact.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | flags, 0666);
     if (fd < 0) {
         fail();
-        return nullptr;
+        return -1;
     }
     if (!lockExclusively(fd)) {
         m_lastError = EBUSY;
         ::close(fd);
-        return nullptr;
+        return -1;
     }
+    return fd;
+}
+
+std::unique_ptr<File> SystemFileSystem::createFile(const std::string& path)
+{
+    // Truncate only after the lock is ours, so that a file another program holds stays intact.
+    const int fd = openForWriting(path, 0);
+    if (fd < 0)
+        return nullptr;
     // Truncating an already empty file is not free: ext4 then flushes the whole file on close.
     struct stat info
     {
@@ -424,20 +432,11 @@ std::unique_ptr<File> SystemFileSystem::createFile(const std::string& path)
 
 std::unique_ptr<File> SystemFileSystem::createNewFile(const std::string& path)
 {
-    // O_EXCL also refuses a symbolic link of that name, even one that points nowhere.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) {
-        fail();
-        return nullptr;
-    }
-    // Another program got hold of the new file first. The empty file stays: removing it by name
+    // O_EXCL also refuses a symbolic link of that name, even one that points nowhere. Should
+    // another program get hold of the new file first, the empty file stays: removing it by name
     // could remove what that program has put there meanwhile.
-    if (!lockExclusively(fd)) {
-        m_lastError = EBUSY;
-        ::close(fd);
-        return nullptr;
-    }
-    return std::make_unique<PosixFile>(fd);
+    const int fd = openForWriting(path, O_EXCL);
+    return fd < 0 ? nullptr : std::make_unique<PosixFile>(fd);
 }
 
 bool SystemFileSystem::renameFile(const std::string& from, const std::string& to)

@@ -39,6 +39,9 @@ public:
 
 private:
     bool fail();
+    /// Opens or creates `path` for writing (`flags` added to the open), locked like openRead();
+    /// the descriptor, or -1 with lastError() set.
+    int openForWriting(const std::string& path, int flags);
 
     std::string m_sysfsRoot;
     int m_lastError = 0;

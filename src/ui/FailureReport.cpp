@@ -4,6 +4,7 @@
 #include "CommandPage.h"
 #include "EngineError.h"
 #include "MainContext.h"
+#include "MessageFormat.h"
 #include "UserError.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@
 namespace quillo {
 
 void reportFailure(std::span<const FailureReport> table, int result, const EngineError& failure,
-                   CommandPage& page, const MainContext& context)
+                   CommandPage& page, const MainContext& context, const QString& files)
 {
     const auto found = std::find_if(table.begin(), table.end(), [result](const FailureReport& row) {
         return row.result == result;
@@ -33,10 +34,19 @@ void reportFailure(std::span<const FailureReport> table, int result, const Engin
     if (row.messageKey == nullptr)
         return;
     auto text = context.message(row.messageKey);
-    if (row.namesFile && !failure.path.empty())
-        text = MainContext::fromEngine(failure.path) + u' ' + text;
-    else if (failure)
-        text += u'\n' + MainContext::fromEngine(describe(failure));
+    switch (row.shows) {
+    case FailureReport::Shows::Reason:
+        if (failure)
+            text += u'\n' + MainContext::fromEngine(describe(failure));
+        break;
+    case FailureReport::Shows::FileName:
+        if (!failure.path.empty())
+            text = MainContext::fromEngine(failure.path) + u' ' + text;
+        break;
+    case FailureReport::Shows::Files:
+        text = formatMessage(text, {files});
+        break;
+    }
     throw UserError(text);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <cstddef>
 #include <span>
 
@@ -20,19 +21,26 @@ struct FailureReport
         ResetPage,   ///< the work stopped: start over
     };
 
+    /// What the message shows besides its own text.
+    enum class Shows
+    {
+        Reason,   ///< the failure's file and reason on a line of their own, when there is one
+        FileName, ///< the failure's file first ("<file> <text>")
+        Files,    ///< the files the command names, as the format text's argument
+    };
+
     int result;
     const char* messageKey; ///< null: nothing to report
     Then then;
-    bool namesFile = false; ///< the message follows the name of the file the failure concerns
+    Shows shows = Shows::Reason;
 };
 
 /**
  * Carries out the row of `table` for `result` (the last row covers every result the table does
  * not list): focuses or resets the page, ends the busy state, then throws the row's message as a
- * UserError, if it has one, with the engine's `failure` (the file and the system's reason) on a
- * line of its own under it.
+ * UserError, if it has one, showing the engine's `failure` or the `files` as the row says.
  */
 void reportFailure(std::span<const FailureReport> table, int result, const EngineError& failure,
-                   CommandPage& page, const MainContext& context);
+                   CommandPage& page, const MainContext& context, const QString& files = {});
 
 } // namespace quillo

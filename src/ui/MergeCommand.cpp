@@ -26,8 +26,10 @@ constexpr FailureReport kFailures[] = {
     {mrBadDestination, msg::MergeDestInvalid, Then::FocusFolder},
     // The user kept the file: nothing to report, the fields stay for another folder.
     {mrTargetNotReplaced, nullptr, Then::FocusFolder},
-    {mrSourceBusy, msg::InUse, Then::FocusSource, true},
+    {mrSourceBusy, msg::InUse, Then::FocusSource, FailureReport::Shows::FileName},
     {mrChecksumFileInvalid, msg::ChecksumFileInvalid, Then::FocusSource},
+    {mrPiecesMissing, msg::PiecesMissing, Then::FocusSource, FailureReport::Shows::Files},
+    {mrChecksumMismatch, msg::ChecksumMismatch, Then::FocusSource, FailureReport::Shows::Files},
     {mrFailed, msg::ErrorFileSystem, Then::ResetPage},
 };
 
@@ -73,10 +75,9 @@ void MergeCommand::sbMergeClick()
 
 void MergeCommand::finish(int result)
 {
-    if (result == mrPiecesMissing || result == mrChecksumMismatch)
-        reportCheckFailure(result);
     if (result != mrComplete) {
-        reportFailure(kFailures, result, m_engine.lastFailure(), m_page, m_context);
+        reportFailure(kFailures, result, m_engine.lastFailure(), m_page, m_context,
+                      checkedFiles(result));
         return;
     }
     QString text;
@@ -95,21 +96,19 @@ void MergeCommand::finish(int result)
     m_page.reset();
 }
 
-// The checksum file named what is wrong: the pieces that are missing, or the one that differs.
-void MergeCommand::reportCheckFailure(int result)
+// The files the checksum file's check named: the missing pieces, or the one that differs.
+QString MergeCommand::checkedFiles(int result) const
 {
     QStringList names;
     if (result == mrPiecesMissing) {
         for (const auto& piece : m_engine.missingPieces())
             names.append(MainContext::fromEngine(piece));
-    } else {
-        names.append(MainContext::fromEngine(m_engine.badPiece()));
+    } else if (result == mrChecksumMismatch) {
+        // Every piece matched but the whole did not: the joined file is the one named.
+        const auto& bad = m_engine.badPiece();
+        names.append(MainContext::fromEngine(bad.empty() ? m_engine.lastFailure().path : bad));
     }
-    const auto key = result == mrPiecesMissing ? msg::PiecesMissing : msg::ChecksumMismatch;
-    const auto text = formatMessage(m_context.message(key), {names.join(QStringLiteral(", "))});
-    m_page.focusSource();
-    BusyCursor::clear();
-    throw UserError(text);
+    return names.join(QStringLiteral(", "));
 }
 
 } // namespace quillo

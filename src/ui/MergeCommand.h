@@ -28,7 +28,7 @@ public:
 private:
     void sbMergeClick();
     void finish(int result);
-    [[noreturn]] void reportCheckFailure(int result);
+    QString checkedFiles(int result) const;
 
     MainContext& m_context;
     MergePage& m_page;

@@ -28,7 +28,7 @@ constexpr FailureReport kFailures[] = {
     {srEmptySource, msg::SrcFileZero, Then::ResetPage},
     {srDiskDeclined, msg::CanceledChangingDisk, Then::ResetPage},
     {srPieceNotReplaced, msg::SplitCanceled, Then::ResetPage},
-    {srSourceBusy, msg::InUse, Then::FocusSource, true},
+    {srSourceBusy, msg::InUse, Then::FocusSource, FailureReport::Shows::FileName},
     {srFailed, msg::ErrorFileSystem, Then::ResetPage},
 };
 

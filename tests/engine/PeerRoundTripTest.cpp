@@ -1,6 +1,7 @@
 // Real files on the real file system, checked against the system's own tools.
 #include "EasyMerge.h"
 #include "EasySplit.h"
+#include "RealFolderTest.h"
 #include "SystemFileSystem.h"
 #include "TempFolder.h"
 
@@ -15,31 +16,15 @@
 namespace quillo {
 namespace {
 
-class PeerRoundTripTest : public ::testing::Test
+class PeerRoundTripTest : public test::RealFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        m_startFolder = std::filesystem::current_path();
-        std::filesystem::create_directory(folder / "pieces");
-        std::filesystem::create_directory(folder / "joined");
-    }
-
-    // A split changes the current directory; the tests that follow must not notice.
-    void TearDown() override { std::filesystem::current_path(m_startFolder); }
-
     static void run(const std::string& command)
     {
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
     static std::string quoted(const std::string& path) { return "'" + path + "'"; }
-
-    test::TempFolder folder;
-    SystemFileSystem fs;
-
-private:
-    std::filesystem::path m_startFolder;
 };
 
 TEST_F(PeerRoundTripTest, OurPiecesJoinedByCatInNumberOrderGiveTheSource)

@@ -4,6 +4,7 @@
 #include "EasyMerge.h"
 #include "EasySplit.h"
 #include "EngineErrorPrinting.h"
+#include "RealFolderTest.h"
 #include "SystemFileSystem.h"
 #include "TempFolder.h"
 
@@ -19,19 +20,9 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-class RealChecksumTest : public ::testing::Test
+class RealChecksumTest : public test::RealFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        m_startFolder = stdfs::current_path();
-        stdfs::create_directory(folder / "pieces");
-        stdfs::create_directory(folder / "joined");
-    }
-
-    // A split changes the current directory; the tests that follow must not notice.
-    void TearDown() override { stdfs::current_path(m_startFolder); }
-
     static std::string quoted(const std::string& path) { return "'" + path + "'"; }
 
     static bool installed(const std::string& program)
@@ -59,12 +50,6 @@ protected:
             hash.update(buffer.get(), static_cast<std::size_t>(got));
         return hash.finish();
     }
-
-    test::TempFolder folder;
-    SystemFileSystem fs;
-
-private:
-    stdfs::path m_startFolder;
 };
 
 TEST_F(RealChecksumTest, SystemToolsCheckTheFileASplitWrites)

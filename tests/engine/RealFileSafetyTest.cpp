@@ -4,6 +4,7 @@
 #include "EasyMerge.h"
 #include "EasySplit.h"
 #include "EngineErrorPrinting.h"
+#include "RealFolderTest.h"
 #include "SourceRemoval.h"
 #include "SystemFileSystem.h"
 #include "TempFolder.h"
@@ -25,19 +26,9 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-class RealFileSafetyTest : public ::testing::Test
+class RealFileSafetyTest : public test::RealFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        m_startFolder = stdfs::current_path();
-        stdfs::create_directory(folder / "pieces");
-        stdfs::create_directory(folder / "joined");
-    }
-
-    // A split changes the current directory; the tests that follow must not notice.
-    void TearDown() override { stdfs::current_path(m_startFolder); }
-
     static std::vector<std::string> names(const std::string& path)
     {
         std::vector<std::string> found;
@@ -55,12 +46,6 @@ protected:
         split.setSplitSize(1000);
         split.setCacheSize(250);
     }
-
-    test::TempFolder folder;
-    SystemFileSystem fs;
-
-private:
-    stdfs::path m_startFolder;
 };
 
 /** Something other than a regular file, made at a name. */
