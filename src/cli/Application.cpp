@@ -41,11 +41,11 @@ void setTransfer(Engine& engine, const Options& options, const std::string& dest
     engine.setAutoCache(options.autoCache);
 }
 
-void configure(EasySplit& split, const Options& options)
+void configure(EasySplit& split, const Options& options, std::uint32_t pieceSize)
 {
     split.setSplitMethod(options.method);
     if (options.method == smFixedSize)
-        split.setSplitSize(options.splitSize);
+        split.setSplitSize(pieceSize);
     split.setCacheSize(options.cacheMiB * kMebibyte);
     split.setChecksum(options.checksum);
 }
@@ -180,11 +180,14 @@ int Application::split(const Options& options, Prompter& prompter)
         return source.status;
     if (options.batch && !batchMayName(places->file, places->dest))
         return kUsageStatus;
+    const auto pieceSize = this->pieceSize(options, places->file, source.size);
+    if (!pieceSize)
+        return kUsageStatus;
 
     EasySplit split(m_fileSystem);
     split.setSourceFN(places->file);
     setTransfer(split, options, places->dest);
-    configure(split, options);
+    configure(split, options, *pieceSize);
     // The pieces become the only copy: each disk's must be on it before the next is asked for.
     split.setSyncPieces(options.deleteSource);
     ProgressMeter meter(m_console.err(), m_console.errorIsTerminal(), source.size, m_clock);
@@ -386,6 +389,25 @@ Application::SourceCheck Application::checkSource(const std::string& fileName)
         return {srNoSource};
     }
     return {0, static_cast<std::uint64_t>(size)};
+}
+
+std::optional<std::uint32_t>
+Application::pieceSize(const Options& options, const std::string& source, std::uint64_t sourceBytes)
+{
+    // An empty file is the engine's to report.
+    if (options.parts == 0 || sourceBytes == 0)
+        return options.splitSize;
+    if (const auto bytes = equalPartBytes(sourceBytes, options.parts))
+        return bytes;
+    const auto parts = std::to_string(options.parts);
+    if ((sourceBytes - 1) / options.parts >= std::numeric_limits<std::uint32_t>::max())
+        m_console.error("'--parts " + parts + "' would make the pieces of " + inQuotes(source) +
+                        " larger than 4294967295 bytes; give more parts");
+    else
+        m_console.error(inQuotes(source) + " (" + std::to_string(sourceBytes) +
+                        " bytes) cannot be cut into " + parts +
+                        " pieces of equal size; give fewer parts");
+    return std::nullopt;
 }
 
 bool Application::batchMayName(const std::string& source, const std::string& dest)

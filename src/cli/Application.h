@@ -60,6 +60,10 @@ private:
     std::optional<Places> resolve(const Options& options);
     std::optional<std::string> absolute(const std::string& path);
     SourceCheck checkSource(const std::string& fileName);
+    /// The piece size to split with: --parts worked out for the source, or the size given.
+    /// Nothing, with the reason on the error stream, when --parts cannot be met.
+    std::optional<std::uint32_t> pieceSize(const Options& options, const std::string& source,
+                                           std::uint64_t sourceBytes);
     bool batchMayName(const std::string& source, const std::string& dest);
     std::uint64_t bytesOfPieces(const std::string& firstPiece);
 

@@ -32,9 +32,10 @@ std::optional<std::uint64_t> parseCount(std::string_view digits)
 // "12K" as "12" and its unit; a count without a suffix counts bytes.
 std::pair<std::string_view, SizeUnit> splitUnit(std::string_view text)
 {
-    constexpr std::array<std::pair<std::string_view, SizeUnit>, 2> kSuffixes{{
+    constexpr std::array<std::pair<std::string_view, SizeUnit>, 3> kSuffixes{{
         {"K", SizeUnit::Kibibytes},
         {"M", SizeUnit::Mebibytes},
+        {"G", SizeUnit::Gibibytes},
     }};
     for (const auto& [suffix, unit] : kSuffixes) {
         if (text.size() >= suffix.size() &&
@@ -49,7 +50,7 @@ std::uint32_t parseSize(std::string_view text)
     const auto [digits, unit] = splitUnit(text);
     if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
         throw UsageError("the piece size " + inQuotes(text) +
-                         " is not a number of bytes, or a number followed by K or M");
+                         " is not a number of bytes, or a number followed by K, M or G");
     // A count too long for 64 bits is certainly too large, not "not a number".
     const auto count = parseCount(digits);
     if (count == 0u)
@@ -74,6 +75,26 @@ std::string presetList(std::string_view lastJoin, bool markDefault)
     return list;
 }
 
+// Help lines start their text in this column.
+constexpr std::size_t kHelpIndent = 21;
+
+// `text` broken at blanks into lines of at most 99 columns, as wide as the rest of the help, the first starting at `column`, the
+// others indented to kHelpIndent.
+std::string wrapped(std::string_view text, std::size_t column)
+{
+    constexpr std::size_t kWidth = 99;
+    std::string result;
+    while (column + text.size() > kWidth) {
+        const auto cut = text.rfind(' ', kWidth - column);
+        if (cut == std::string_view::npos || cut == 0)
+            break;
+        result.append(text.substr(0, cut)).append("\n").append(kHelpIndent, ' ');
+        text.remove_prefix(cut + 1);
+        column = kHelpIndent;
+    }
+    return result.append(text);
+}
+
 std::uint32_t parsePreset(std::string_view text)
 {
     const auto* preset = findMediaPreset(text);
@@ -81,6 +102,15 @@ std::uint32_t parsePreset(std::string_view text)
         throw UsageError("the preset " + inQuotes(text) + " is not one of " +
                          presetList(" and ", false));
     return preset->bytes;
+}
+
+std::uint64_t parseParts(std::string_view text)
+{
+    const auto count = parseCount(text);
+    if (!count || *count < 1)
+        throw UsageError("the number of parts " + inQuotes(text) +
+                         " is not a whole number of at least 1");
+    return *count;
 }
 
 std::uint32_t parseCache(std::string_view text)
@@ -111,7 +141,7 @@ struct KnownOption
     void (*apply)(Options& options, std::string_view value);
 };
 
-constexpr std::array<KnownOption, 14> kOptions{{
+constexpr std::array<KnownOption, 15> kOptions{{
     {"help", false, Scope::Any, [](Options&, std::string_view) {}},
     {"version", false, Scope::Any, [](Options&, std::string_view) {}},
     {"size", true, Scope::Split,
@@ -123,6 +153,11 @@ constexpr std::array<KnownOption, 14> kOptions{{
      [](Options& o, std::string_view value) {
          o.method = smFixedSize;
          o.splitSize = parsePreset(value);
+     }},
+    {"parts", true, Scope::Split,
+     [](Options& o, std::string_view value) {
+         o.method = smFixedSize;
+         o.parts = parseParts(value);
      }},
     {"free-space", false, Scope::Split,
      [](Options& o, std::string_view) { o.method = smFreeSpace; }},
@@ -243,10 +278,10 @@ std::string readFile(Command command, const std::vector<std::string>& operands)
 
 void checkCombinations(const Arguments& arguments)
 {
-    constexpr std::array<std::string_view, 3> kSizeChoices{"size", "preset", "free-space"};
+    constexpr std::array<std::string_view, 4> kSizeChoices{"size", "preset", "parts", "free-space"};
     if (std::count_if(kSizeChoices.begin(), kSizeChoices.end(),
                       [&](std::string_view name) { return arguments.has(name); }) > 1)
-        throw UsageError("give only one of '--size', '--preset' and '--free-space'");
+        throw UsageError("give only one of '--size', '--preset', '--parts' and '--free-space'");
     if (arguments.has("yes") && arguments.has("no-clobber"))
         throw UsageError("give either '--yes' or '--no-clobber', not both");
 }
@@ -297,9 +332,13 @@ that finds it beside FIRST.1 joins exactly the pieces it lists and checks each o
 checks the pieces (and the joined file, when it lies beside them) without writing anything.
 
 Split options:
-  --size N[K|M]      pieces of N bytes (K = 1024, M = 1048576), up to 4294967295 bytes
+  --size N[K|M|G]    pieces of N bytes (K = 1024, M = 1048576, G = 1073741824), up to 4294967295
   --preset SIZE      pieces for a medium: )" +
-           presetList(" or ", true) + R"(
+           wrapped(presetList(" or ", true) +
+                       " (fat32: the largest file a FAT32 disk holds; cd650, cd700: CD-Rs)",
+                   kHelpIndent + std::string_view("pieces for a medium: ").size()) +
+           R"(
+  --parts N          N pieces of equal size, the last one shorter
   --free-space       fill the free space of the destination disk, then ask for the next one
   --cache MIB        transfer MIB mebibytes at a time, 1 to 16 (default 2)
   --delete-source    delete FILE once every piece is complete and on the disk

@@ -39,6 +39,7 @@ struct Options
     std::string dest; ///< empty: the folder of `file`
     SplitMethod method = smFixedSize;
     std::uint32_t splitSize = kFloppyBytes;
+    std::uint64_t parts = 0; ///< --parts: this many pieces of equal size; 0: pieces of splitSize
     std::uint32_t cacheMiB = kDefaultCacheMiB;
     bool newFolder = false;
     bool autoCache = false;

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QFile>
 #include <QKeyEvent>
+#include <span>
 
 namespace quillo {
 
@@ -39,7 +40,7 @@ int tableIndex(int position, int tableSize)
 QStringList presetItems()
 {
     QStringList items;
-    for (const auto& preset : kMediaPresets)
+    for (const auto& preset : std::span(kMediaPresets).first(kWindowPresetCount))
         items.append(QString::fromUtf8(preset.itemText.data(), qsizetype(preset.itemText.size())));
     return items;
 }
@@ -169,7 +170,7 @@ SplitPage::Sizing SplitPage::sizing() const
 
 std::uint32_t SplitPage::presetBytes() const
 {
-    const auto count = static_cast<int>(kMediaPresets.size());
+    constexpr auto count = static_cast<int>(kWindowPresetCount);
     return kMediaPresets[static_cast<std::size_t>(
                              tableIndex(m_cbPredefined->currentIndex(), count))]
         .bytes;

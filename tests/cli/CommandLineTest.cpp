@@ -17,7 +17,7 @@ std::string describe(const Options& o)
     text << "command=" << static_cast<int>(o.command) << " file=[" << o.file << "] dest=[" << o.dest
          << "] method=" << static_cast<int>(o.method) << " size=" << o.splitSize
          << " cache=" << o.cacheMiB << " newFolder=" << o.newFolder << " autoCache=" << o.autoCache
-         << " deleteSource=" << o.deleteSource << " batch=" << o.batch
+         << " parts=" << o.parts << " deleteSource=" << o.deleteSource << " batch=" << o.batch
          << " overwrite=" << static_cast<int>(o.overwrite);
     return text.str();
 }
@@ -44,6 +44,12 @@ TEST(CommandLine, ReadsValidArguments)
         {{"split", "--preset", "1.44m", "a"}, [](Options& o) { o.splitSize = 1457664; }},
         {{"split", "--preset=120M", "a"}, [](Options& o) { o.splitSize = 125958144; }},
         {{"split", "a", "--preset", "250M"}, [](Options& o) { o.splitSize = 262144000; }},
+        {{"split", "--preset", "FAT32", "a"}, [](Options& o) { o.splitSize = 4294963200u; }},
+        {{"split", "--preset", "cd650", "a"}, [](Options& o) { o.splitSize = 681574400; }},
+        {{"split", "--preset", "cd700", "a"}, [](Options& o) { o.splitSize = 734003200; }},
+        {{"split", "--size", "3G", "a"}, [](Options& o) { o.splitSize = 3221225472u; }},
+        {{"split", "--size", "1g", "a"}, [](Options& o) { o.splitSize = 1073741824; }},
+        {{"split", "--parts", "7", "a"}, [](Options& o) { o.parts = 7; }},
         {{"split", "--free-space", "a"}, [](Options& o) { o.method = smFreeSpace; }},
         {{"split", "--dest", "out", "--new-folder", "--cache", "16", "--auto-cache",
           "--delete-source", "--batch", "--yes", "a"},
@@ -136,11 +142,16 @@ TEST_F(CommandLineRun, RefusesBadArgumentsWithStatus64AndChangesNothing)
         {{"split", "--size", "17592186044417M", "a.bin"}, "larger than 4294967295 bytes"},
         {{"split", "--size", "1.5M", "a.bin"}, "'1.5M' is not a number"},
         {{"split", "--size", "-1", "a.bin"}, "'-1' is not a number"},
-        {{"split", "--size", "12G", "a.bin"}, "'12G' is not a number"},
+        {{"split", "--size", "4G", "a.bin"}, "'4G' is larger than 4294967295 bytes"},
+        {{"split", "--size", "12T", "a.bin"}, "'12T' is not a number"},
+        {{"split", "--parts", "0", "a.bin"}, "'0' is not a whole number of at least 1"},
+        {{"split", "--parts", "two", "a.bin"}, "'two' is not a whole number of at least 1"},
+        {{"split", "--parts", "2", "--size", "1K", "a.bin"}, "give only one of"},
+        {{"merge", "--parts", "2", "a.bin.1"}, "'--parts'"},
         {{"split", "--size=", "a.bin"}, "'' is not a number"},
         {{"split", "--size", "K", "a.bin"}, "'K' is not a number"},
         {{"split", "--preset", "2M", "a.bin"},
-         "the preset '2M' is not one of 1.44M, 100M, 120M and 250M."},
+         "the preset '2M' is not one of 1.44M, 100M, 120M, 250M, fat32, cd650 and cd700."},
         {{"split", "--cache", "0", "a.bin"}, "'0' is not a whole number from 1 to 16"},
         {{"split", "--cache", "17", "a.bin"}, "'17' is not a whole number from 1 to 16"},
         {{"split", "--cache", "2M", "a.bin"}, "'2M' is not a whole number from 1 to 16"},
@@ -182,9 +193,12 @@ TEST_F(CommandLineRun, PrintsHelpAndVersionOnStandardOutput)
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: quillo-cli split")) << help.out;
     EXPECT_NE(help.out.find("\n  --preset SIZE      pieces for a medium: 1.44M (the default), "
-                            "100M, 120M or 250M\n"),
+                            "100M, 120M, 250M, fat32, cd650 or\n                     cd700 (fat32: "),
               std::string::npos)
         << help.out;
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 99u) << line;
     EXPECT_EQ(help.err, "");
 
     const auto version = run({"--version"});

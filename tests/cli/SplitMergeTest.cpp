@@ -48,6 +48,9 @@ TEST_F(SplitRun, SplitsAndJoinsBackByteExact)
         {{"--size", "2M", "--cache", "1"}, 5 * 1048576 + 3, 2 * 1048576, 3},
         {{"--size", "3000", "--dest", "out", "--new-folder"}, 2500, 3000, 1},
         {{"--free-space"}, 5000, 0, 1},
+        {{"--parts", "3"}, 2500, 834, 3},
+        {{"--parts", "4"}, 4000, 1000, 4},
+        {{"--parts", "1"}, 4000, 0, 1},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const auto& c = cases[i];
@@ -237,6 +240,14 @@ TEST_F(SplitRun, RefusesBadInputNamingTheFileOrFolder)
         {{"split", "empty.bin"},
          3,
          "quillo-cli: '" + f + "empty.bin' is empty; there is nothing to split.\n"},
+        {{"split", "data.bin", "--parts", "60"},
+         64,
+         "quillo-cli: '" + f +
+             "data.bin' (100 bytes) cannot be cut into 60 pieces of equal size; give fewer "
+             "parts.\n"},
+        {{"split", "empty.bin", "--parts", "2"},
+         3,
+         "quillo-cli: '" + f + "empty.bin' is empty; there is nothing to split.\n"},
         {{"split", "data.bin", "--dest", "nowhere"},
          2,
          "quillo-cli: the destination folder '" + f +
@@ -252,6 +263,19 @@ TEST_F(SplitRun, RefusesBadInputNamingTheFileOrFolder)
         EXPECT_EQ(outcome.out, "");
     }
     EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(SplitRun, PartsWhosePiecesWouldPassTheLargestSizeAreRefused)
+{
+    writeFile(m_folder / "huge.bin", ""); // sparse: takes no room
+    std::filesystem::resize_file(m_folder / "huge.bin", 8589934591);
+    std::filesystem::current_path(m_folder.path());
+
+    const auto refused = run({"split", "huge.bin", "--parts", "2"});
+    EXPECT_EQ(refused.status, 64);
+    EXPECT_EQ(refused.err, "quillo-cli: '--parts 2' would make the pieces of '" + m_folder.path() +
+                               "huge.bin' larger than 4294967295 bytes; give more parts.\n");
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "huge.bin.1"));
 }
 
 struct OverwriteCase

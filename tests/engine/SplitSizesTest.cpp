@@ -31,6 +31,8 @@ TEST(SplitSizesTest, PieceBytesRefusesWhatExceedsThirtyTwoBits)
         {4194303, SizeUnit::Kibibytes, 4294966272},
         {4194304, SizeUnit::Kibibytes, std::nullopt},
         {4095, SizeUnit::Mebibytes, 4293918720},
+        {3, SizeUnit::Gibibytes, 3221225472},
+        {4, SizeUnit::Gibibytes, std::nullopt},
         {4096, SizeUnit::Mebibytes, std::nullopt},
         // Counts whose product wraps around 64 bits to a small, plausible size.
         {18014398509481985, SizeUnit::Kibibytes, std::nullopt}, // 2^64 + 1024 bytes
@@ -50,6 +52,45 @@ TEST(SplitSizesTest, PresetsAreFoundByNameInAnyLetterCase)
         SCOPED_TRACE(std::string(preset.name));
         EXPECT_EQ(findMediaPreset(preset.name), &preset);
         EXPECT_EQ(findMediaPreset(text::lowered(preset.name)), &preset);
+    }
+}
+
+TEST(SplitSizesTest, EqualPartsCutTheFileIntoExactlyThatManyPieces)
+{
+    const struct
+    {
+        std::uint64_t fileBytes;
+        std::uint64_t parts;
+        std::optional<std::uint32_t> bytes;
+    } cases[] = {
+        {4000, 4, 1000},
+        {2500, 3, 834}, // 834 + 834 + 832
+        {1, 1, 1},
+        {7, 7, 1},
+        {10, 4, 3},            // 3 + 3 + 3 + 1
+        {10, 6, std::nullopt}, // pieces of 2 make only 5
+        {10, 11, std::nullopt},
+        {0, 1, std::nullopt},
+        {100, 0, std::nullopt},
+        {4294967295, 1, 4294967295},
+        {4294967296, 1, std::nullopt},
+        {8589934590, 2, 4294967295},
+        {8589934591, 2, std::nullopt},
+        {kMax64, 1, std::nullopt},
+        {kMax64, kMax64, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.fileBytes << " bytes in " << c.parts << " parts");
+        EXPECT_EQ(equalPartBytes(c.fileBytes, c.parts), c.bytes);
+    }
+}
+
+TEST(SplitSizesTest, TheWindowListsOnlyPresetsWithAListItem)
+{
+    ASSERT_GT(kWindowPresetCount, 0u);
+    for (std::size_t i = 0; i < kMediaPresets.size(); ++i) {
+        SCOPED_TRACE(std::string(kMediaPresets[i].name));
+        EXPECT_EQ(i < kWindowPresetCount, !kMediaPresets[i].itemText.empty());
     }
 }
 
