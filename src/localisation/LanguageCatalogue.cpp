@@ -27,7 +27,7 @@ LanguageCatalogue& LanguageCatalogue::instance()
 }
 
 void LanguageCatalogue::startUp(const QString& appPath, const QString& languageFolder,
-                                QSettings& settings)
+                                QSettings& settings, const QStringList& uiLanguages)
 {
     m_appPath = withSeparator(appPath);
     m_languageFolder = withSeparator(languageFolder);
@@ -35,7 +35,10 @@ void LanguageCatalogue::startUp(const QString& appPath, const QString& languageF
     m_selectedLanguage = stored.typeId() == QMetaType::QString ? stored.toString() : QString();
     m_languageNames.clear();
     m_languageFiles.clear();
+    m_languageLocales.clear();
     loadLanguageList();
+    if (!settings.contains(kSelectedLanguageKey))
+        m_selectedLanguage = firstStartLanguage(uiLanguages);
     // Names match without regard to letter case, as they did where the value was first stored;
     // this file system tells case apart, so the listed spelling is the one to open.
     if (const auto index = selectedIndex(); index >= 0)
@@ -63,7 +66,36 @@ void LanguageCatalogue::loadLanguageList()
         m_languageNames.append(file.read(QStringLiteral("Info"), QStringLiteral("Language"),
                                          QStringLiteral("Unknown")));
         m_languageFiles.append(name);
+        m_languageLocales.append(
+            file.read(QStringLiteral("Info"), QStringLiteral("Locale"), QString()).trimmed());
     }
+}
+
+QString LanguageCatalogue::firstStartLanguage(const QStringList& uiLanguages) const
+{
+    // "zh-Hans-CN" and "zh_CN" name the same wish; only the language part decides a loose match.
+    const auto normal = [](QString name) { return name.replace(u'-', u'_').toLower(); };
+    const auto language = [](const QString& name) { return name.section(u'_', 0, 0); };
+    for (const auto& wanted : uiLanguages) {
+        const auto want = normal(wanted);
+        int loose = -1;
+        for (int i = 0; i < m_languageLocales.size(); ++i) {
+            const auto offered = normal(m_languageLocales[i]);
+            if (offered.isEmpty())
+                continue;
+            if (offered == want)
+                return m_languageFiles[i];
+            if (loose < 0 && language(offered) == language(want))
+                loose = i;
+        }
+        if (loose >= 0)
+            return m_languageFiles[loose];
+    }
+    for (const auto& file : m_languageFiles) {
+        if (file.compare(QStringLiteral("English.lng"), Qt::CaseInsensitive) == 0)
+            return file;
+    }
+    return {};
 }
 
 int LanguageCatalogue::selectedIndex() const

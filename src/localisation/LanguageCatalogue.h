@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -26,8 +27,14 @@ public:
      * Start-up: records the program folder and the language folder (both end in a separator once
      * stored), reads the selection from the stored value SelLng of `settings` (a value that is not
      * a text counts as none) and lists the language folder.
+     *
+     * On a first start (no SelLng stored at all, not even an empty one) it selects the file whose
+     * [Info] Locale matches the first of `uiLanguages` (most wanted first, as QLocale gives them)
+     * that any file matches, exactly or by language alone ("zh_CN" serves "zh-TW"), else
+     * English.lng, else none: without a file every message would show its key.
      */
-    void startUp(const QString& appPath, const QString& languageFolder, QSettings& settings);
+    void startUp(const QString& appPath, const QString& languageFolder, QSettings& settings,
+                 const QStringList& uiLanguages = QLocale::system().uiLanguages());
 
     /// Stores the selection as SelLng, also when empty. False when the settings cannot be written.
     bool store(QSettings& settings) const;
@@ -38,6 +45,8 @@ public:
     void setSelectedLanguage(const QString& fileName) { m_selectedLanguage = fileName; }
     const QStringList& languageNames() const { return m_languageNames; }
     const QStringList& languageFiles() const { return m_languageFiles; }
+    /// The [Info] Locale of each listed file ("zh_CN", "en"; empty where a file names none).
+    const QStringList& languageLocales() const { return m_languageLocales; }
 
     /// The position of the selection in languageFiles() (letter case aside), -1 for none.
     int selectedIndex() const;
@@ -48,12 +57,14 @@ public:
 
 private:
     void loadLanguageList();
+    QString firstStartLanguage(const QStringList& uiLanguages) const;
 
     QString m_appPath;
     QString m_languageFolder;
     QString m_selectedLanguage;
     QStringList m_languageNames;
     QStringList m_languageFiles;
+    QStringList m_languageLocales;
 };
 
 } // namespace quillo

@@ -71,6 +71,52 @@ private slots:
         QCOMPARE(catalogue.selectedIndex(), 1);
     }
 
+    void aFirstStartPicksTheFileOfTheDesktopsLanguage_data()
+    {
+        QTest::addColumn<QStringList>("files"); // "name.lng=Locale" ("" for none)
+        QTest::addColumn<QStringList>("wanted");
+        QTest::addColumn<QString>("picked");
+        const QStringList shipped{"English.lng=en", "Chinese.lng=zh_CN", "German.lng=de"};
+        QTest::newRow("exact") << shipped << QStringList{"zh-CN", "zh"} << "Chinese.lng";
+        QTest::newRow("as QLocale spells it")
+            << shipped << QLocale("zh_CN").uiLanguages() << "Chinese.lng";
+        QTest::newRow("by language") << shipped << QStringList{"de-AT"} << "German.lng";
+        QTest::newRow("first wish wins over a later exact one")
+            << shipped << QStringList{"de-CH", "zh-CN"} << "German.lng";
+        QTest::newRow("exact beats an earlier loose file")
+            << QStringList{"A.lng=zh_TW", "B.lng=zh_CN"} << QStringList{"zh-CN"} << "B.lng";
+        QTest::newRow("unmatched falls back to English")
+            << shipped << QStringList{"fr-FR", "fr"} << "English.lng";
+        QTest::newRow("English by its file name, letter case aside")
+            << QStringList{"english.LNG=", "x.lng=ja"} << QStringList{"fr"} << "english.LNG";
+        QTest::newRow("nothing to fall back to")
+            << QStringList{"x.lng=ja"} << QStringList{"fr"} << QString();
+        QTest::newRow("no wishes") << shipped << QStringList{} << "English.lng";
+    }
+
+    void aFirstStartPicksTheFileOfTheDesktopsLanguage()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, wanted);
+        QFETCH(QString, picked);
+        TempFolder app;
+        QDir().mkpath(q(app / "language"));
+        for (const auto& entry : files) {
+            const auto name = entry.section(u'=', 0, 0).toStdString();
+            const auto locale = entry.section(u'=', 1).toStdString();
+            writeFile(app / ("language/" + name), "[Info]\nLanguage=L\nLocale=" + locale + "\n");
+        }
+        QSettings settings(q(app / "settings.ini"), QSettings::IniFormat);
+        auto& catalogue = LanguageCatalogue::instance();
+        catalogue.startUp(q(app.path()), q(app / "language"), settings, wanted);
+        QCOMPARE(catalogue.selectedLanguage(), picked);
+
+        // A stored choice, even "none", is the user's and is kept.
+        settings.setValue("SelLng", QString());
+        catalogue.startUp(q(app.path()), q(app / "language"), settings, wanted);
+        QCOMPARE(catalogue.selectedLanguage(), QString());
+    }
+
     void storedValueOfAnotherTypeCountsAsNone()
     {
         TempFolder app;

@@ -15,6 +15,7 @@
 #include <QMetaProperty>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSettings>
 #include <QToolButton>
 #include <QtTest>
 #include <algorithm>
@@ -202,6 +203,31 @@ private slots:
         QVERIFY2(files.contains(kBuiltInLanguageFile), qPrintable(files.join(", ")));
     }
 
+    void aFirstStartPicksTheShippedFileOfTheDesktopsLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("picked");
+        QTest::newRow("en_US") << "en_US"
+                               << "English.lng";
+        QTest::newRow("en_GB") << "en_GB"
+                               << "English.lng";
+        QTest::newRow("zh_CN") << "zh_CN" << kBuiltInLanguageFile;
+        QTest::newRow("zh_TW") << "zh_TW" << kBuiltInLanguageFile;
+        QTest::newRow("de_DE: none matches") << "de_DE"
+                                             << "English.lng";
+    }
+
+    void aFirstStartPicksTheShippedFileOfTheDesktopsLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, picked);
+        QSettings fresh(QString(), QSettings::IniFormat); // nothing stored
+        auto& catalogue = LanguageCatalogue::instance();
+        catalogue.startUp(kSourceDir, kSourceDir + "/language", fresh,
+                          QLocale(locale).uiLanguages());
+        QCOMPARE(catalogue.selectedLanguage(), picked);
+    }
+
     void namesItsLanguageAndAnExistingGuide_data() { addLanguageFileRows(); }
 
     void namesItsLanguageAndAnExistingGuide()
@@ -357,6 +383,7 @@ private slots:
         test::ShellFixture f;
         for (const auto& name : shippedLanguageFiles())
             f.installShippedLanguage(name);
+        f.storeSetting("SelLng", QString()); // chosen before: none, so the built-in texts show
         f.start();
         auto* pages = f.find<PageControl>("pgcQuillo");
         QStringList builtIn;
