@@ -22,6 +22,7 @@
 #include "QuilloConfig.h"
 #include "SplitCommand.h"
 #include "SplitPage.h"
+#include "SystemTranslation.h"
 #include "ToolBar.h"
 #include "ToolButton.h"
 #include "URLLabel.h"
@@ -192,9 +193,16 @@ void MainWindow::formCreate(const QStringList& arguments, const QString& startFo
         m_cbLanguage->setItemIndex(catalogue.selectedIndex());
     });
     step([&] { updateHelpTarget(); });
+    step([&] { updateSystemTexts(); });
     step([&] { setAcceptDrops(true); });
     step([&] { commandLineStep(arguments); });
     step([&] { restoreOptions(); });
+}
+
+void MainWindow::updateSystemTexts()
+{
+    const auto& catalogue = LanguageCatalogue::instance();
+    systemtranslation::use(catalogue.languageLocales().value(catalogue.selectedIndex()));
 }
 
 void MainWindow::updateHelpTarget()
@@ -247,6 +255,7 @@ void MainWindow::cbLanguageChange()
     catalogue.setSelectedLanguage(catalogue.languageFiles().at(position));
     m_interLang->setLngFile(catalogue.selectedLanguage());
     updateHelpTarget();
+    updateSystemTexts();
     if (m_about != nullptr) {
         m_about->interLang().setLngFile(catalogue.selectedLanguage());
         m_about->interLang().translate();

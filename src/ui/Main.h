@@ -94,6 +94,8 @@ private:
     void selectSource(const QString& path);
     void setActiveFolder(const QString& folder);
     void updateHelpTarget();
+    /// Qt's own texts (dialog buttons) follow the selected language file's Locale.
+    void updateSystemTexts();
     void commandLineStep(const QStringList& arguments);
     void restoreOptions();
 

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMetaProperty>
 #include <QRegularExpression>
 #include <QSet>
@@ -226,6 +227,26 @@ private slots:
         catalogue.startUp(kSourceDir, kSourceDir + "/language", fresh,
                           QLocale(locale).uiLanguages());
         QCOMPARE(catalogue.selectedLanguage(), picked);
+    }
+
+    void dialogButtonsSpeakTheSelectedLanguage()
+    {
+        if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                               "/qtbase_zh_CN.qm"))
+            QSKIP("Qt's own translations are not installed (Debian: qt6-translations-l10n)");
+        test::ShellFixture f;
+        for (const auto& name : shippedLanguageFiles())
+            f.installShippedLanguage(name);
+        f.storeSetting("SelLng", kBuiltInLanguageFile);
+        f.start();
+        const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+        QCOMPARE(cancel(), u"取消"_qs);
+
+        const auto english = LanguageCatalogue::instance().languageFiles().indexOf("English.lng");
+        auto* languages = f.find<ComboBox>("cbLanguage");
+        languages->setCurrentIndex(english);
+        emit languages->activated(english);
+        QCOMPARE(cancel(), QStringLiteral("Cancel"));
     }
 
     void namesItsLanguageAndAnExistingGuide_data() { addLanguageFileRows(); }
