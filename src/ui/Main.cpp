@@ -138,12 +138,12 @@ void MainWindow::buildToolBar()
     m_tbnExit = addButton("tbnExit");
     m_tbnExit->setDefaultAction(m_actFileExit);
 
-    m_gbLanguage = makeNamed<GroupBox>(this, "gbLanguage", QRect(232, 0, 217, 41));
+    m_gbLanguage = makeNamed<GroupBox>(this, "gbLanguage", QRect(232, 0, 217, 40));
     m_gbLanguage->setTitle(QStringLiteral("语言"));
-    m_cbLanguage = makeNamed<ComboBox>(m_gbLanguage, "cbLanguage", QRect(8, 16, 201, 20));
+    m_cbLanguage = makeNamed<ComboBox>(m_gbLanguage, "cbLanguage", QRect(8, 15, 201, 20));
 
     m_pgcQuillo = makeNamed<PageControl>(this, "pgcQuillo", QRect(0, 38, 452, 335));
-    m_prbWork = makeNamed<ProgressBar>(this, "prbWork", QRect(184, 40, 265, 18));
+    m_prbWork = makeNamed<ProgressBar>(this, "prbWork", QRect(184, 41, 265, 17));
     m_prbWork->setRange(0, 100);
     m_prbWork->setValue(0);
     m_prbWork->setTextVisible(false);

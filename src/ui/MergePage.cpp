@@ -44,7 +44,8 @@ MergePage::MergePage(QWidget* parent, MainContext& context, QAction& fileOpen,
     m_lbMerge = makeNamed<ListBox>(m_gbMerge, "lbMerge");
     m_lbMerge->setFrameShape(QFrame::NoFrame);
     auto* fill = new QVBoxLayout(m_gbMerge);
-    fill->setContentsMargins(8, 20, 8, 8);
+    // The group's own contents area already starts below its title.
+    fill->setContentsMargins(2, 2, 2, 2);
     fill->addWidget(m_lbMerge);
 
     m_btnResetMerge = makeNamed<PushButton>(this, "btnResetMerge", QRect(40, 272, 81, 25));

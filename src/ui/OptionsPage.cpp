@@ -79,6 +79,15 @@ void OptionsPage::buildCacheSize()
     m_lbl1M = addLabel("lbl1M", "1M", 16);
     m_lbl8M = addLabel("lbl8M", "8M", 192);
     m_lbl16M = addLabel("lbl16M", "16M", 392);
+    placeLastScaleLabel();
+    connect(m_lbl16M, &Label::captionChanged, this, &OptionsPage::placeLastScaleLabel);
+}
+
+void OptionsPage::placeLastScaleLabel()
+{
+    // Ends under the slider's last tick, clear of the group's right border.
+    m_lbl16M->adjustSize();
+    m_lbl16M->move(m_tbrCacheSize->geometry().right() - 4 - m_lbl16M->width(), m_lbl16M->y());
 }
 
 bool OptionsPage::sameFolder() const

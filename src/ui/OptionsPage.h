@@ -47,6 +47,7 @@ protected:
 
 private:
     void buildCacheSize();
+    void placeLastScaleLabel();
     void chkAutoCacheClick();
     void chkSrcFolderClick();
     void fitHint();

@@ -88,9 +88,9 @@ void SplitPage::buildFields(QAction& fileOpen, QAction& selectFolder)
     m_lblFileSize = makeNamed<Label>(this, "lblFileSize");
     m_lblFileSize->setCaption(QStringLiteral("文件大小："));
     m_lblFileSize->move(240, 8);
-    m_lblFileSize->adjustSize();
     m_stxFileSize = makeNamed<StaticText>(this, "stxFileSize");
-    m_stxFileSize->move(304, 8);
+    placeFileSize();
+    connect(m_lblFileSize, &Label::captionChanged, this, &SplitPage::placeFileSize);
 
     m_ledSplitFolder = makeNamed<LabeledEdit>(this, "ledSplitFolder", QRect(8, 72, 377, 20));
     m_ledSplitFolder->editLabel()->setCaption(QStringLiteral("选择存放文件夹(&T)"));
@@ -161,6 +161,13 @@ void SplitPage::setSameFolder(bool sameFolder)
         const auto file = QFile::encodeName(m_ledSplitFile->text()).toStdString();
         m_ledSplitFolder->setText(QFile::decodeName(std::string(path::folderPart(file)).c_str()));
     }
+}
+
+void SplitPage::placeFileSize()
+{
+    // Right after its label in any language, and above the source field's top border.
+    m_lblFileSize->adjustSize();
+    m_stxFileSize->move(m_lblFileSize->geometry().right() + 5, 4);
 }
 
 SplitPage::Sizing SplitPage::sizing() const

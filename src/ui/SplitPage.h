@@ -89,6 +89,7 @@ protected:
 private:
     void buildFields(QAction& fileOpen, QAction& selectFolder);
     void buildOptions();
+    void placeFileSize();
     void rgSplitMethodClick();
     void btnResetSplitClick();
     bool filterCustSizeKey(QKeyEvent* event);

@@ -6,13 +6,15 @@ namespace quillo {
 
 StaticText::StaticText(QWidget* parent) : QLabel(parent)
 {
-    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setFrameStyle(QFrame::NoFrame); // until it has a text
     setMargin(2);
 }
 
 void StaticText::setCaption(const QString& text)
 {
     setText(text);
+    // An empty frame would show as a stray bracket.
+    setFrameStyle(text.isEmpty() ? QFrame::NoFrame : QFrame::Panel | QFrame::Sunken);
     adjustSize();
 }
 

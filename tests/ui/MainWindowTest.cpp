@@ -386,6 +386,7 @@ private slots:
         if (folder.isEmpty())
             QSKIP("QUILLO_SCREENSHOTS is not set");
         f->installShippedLanguage("English.lng");
+        f->storeSetting("SelLng", QString()); // the built-in texts first
         f->start();
         auto& main = f->main();
         auto* pages = find<PageControl>("pgcQuillo");
