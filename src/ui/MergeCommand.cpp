@@ -2,6 +2,7 @@
 
 #include "BusyCursor.h"
 #include "FailureReport.h"
+#include "FileSystem.h"
 #include "Guarded.h"
 #include "MainContext.h"
 #include "MergePage.h"
@@ -57,8 +58,10 @@ MergeCommand::MergeCommand(MainContext& context, MergePage& page, const OptionsP
 void MergeCommand::sbMergeClick()
 {
     const auto source = m_context.enginePath(m_page.sourceText());
-    // An empty or other name would make the engine join the set it joined last, unasked.
-    if (m_page.sourceText().isEmpty() || path::extension(source) != ".1") {
+    // An empty or other name would make the engine join the set it joined last, unasked. A
+    // missing first piece comes before everything about where the joined file goes.
+    if (m_page.sourceText().isEmpty() || path::extension(source) != ".1" ||
+        !m_context.fileSystem().fileExists(source)) {
         finish(mrNoSource);
         return;
     }

@@ -32,7 +32,13 @@ public:
 
     QString openFile(QWidget* parent, const QString& filter, const QString& startFolder) override
     {
-        return QFileDialog::getOpenFileName(parent, QString(), startFolder, filter);
+        // Any name may be typed: the commands check the source and say what is wrong with it.
+        QFileDialog dialog(parent, QString(), startFolder, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                   ? dialog.selectedFiles().constFirst()
+                   : QString();
     }
 
     QString browseFolder(QWidget* parent, const QString& prompt) override

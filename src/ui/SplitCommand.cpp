@@ -52,6 +52,12 @@ void SplitCommand::sbSplitClick()
     // The size comes first: nothing reaches the engine while it is wrong.
     applySplitSize();
     const auto source = m_context.enginePath(m_page.sourceText());
+    // A missing source comes before everything about where the pieces go, as in the engine;
+    // an empty field or a folder is no file either.
+    if (m_page.sourceText().isEmpty() || !m_context.fileSystem().fileExists(source)) {
+        finish(srNoSource);
+        return;
+    }
     if (m_page.folderText().isEmpty()) {
         // The engine would take the root folder, which is never what the user meant.
         finish(srBadDestination);

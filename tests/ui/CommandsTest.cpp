@@ -305,7 +305,7 @@ private slots:
         addSource("/data/x.bin", 1000);
         f->start();
         find<TrackBar>("tbrCacheSize")->setValue(1);
-        fillSplitPage("/data/none", "/out"); // no reset afterwards
+        fillSplitPage("/data/x.bin", "/nowhere/deep"); // no reset afterwards
         click("sbSplit");
         QCOMPARE(f->main().easySplit().cacheSize(), 1048576u);
     }
@@ -578,6 +578,13 @@ private slots:
         QTest::newRow("missing source") << "/data/none"
                                         << "/out" << false << "SplitSourceInvalid."
                                         << "ledSplitFile" << false;
+        // The source is looked at first, before the folder and the batch file's name.
+        QTest::newRow("missing source and folder") << "/data/none"
+                                                   << "" << false << "SplitSourceInvalid."
+                                                   << "ledSplitFile" << false;
+        QTest::newRow("folder as source") << "/data/"
+                                          << "/out" << false << "SplitSourceInvalid."
+                                          << "ledSplitFile" << false;
         QTest::newRow("missing folder") << "/data/a.bin"
                                         << "/nowhere/deep" << false << "SplitDestInvalid."
                                         << "ledSplitFolder" << false;
@@ -647,6 +654,17 @@ private slots:
         QVERIFY(!f->disk.exists("/out/say \"hi\".txt.1"));
     }
 
+    void anEmptySourceIsMissingBeforeTheBatchFilesNameIsChecked()
+    {
+        f->start();
+        showAndActivate();
+        find<CheckBox>("chkSelfMerge")->setChecked(true);
+        fillSplitPage("", "/out");
+        click("sbSplit");
+        QCOMPARE(f->prompts.texts(), QStringList{"SplitSourceInvalid."});
+        QCOMPARE(focused(), find<QWidget>("ledSplitFile"));
+    }
+
     void relativeNamesMeanTheStartFolder()
     {
         const auto bytes = addSource("/data/a.bin", 100);
@@ -682,6 +700,9 @@ private slots:
         QTest::newRow("missing first piece")
             << "/out/none.1"
             << "/back" << QStringList{"MergeSourceInvalid."} << "ledMergeFile" << false;
+        QTest::newRow("missing first piece and folder")
+            << "/out/none.1"
+            << "" << QStringList{"MergeSourceInvalid."} << "ledMergeFile" << false;
         QTest::newRow("empty folder")
             << "/out/x.1"
             << "" << QStringList{"MergeDestInvalid."} << "ledMergeFolder" << false;
