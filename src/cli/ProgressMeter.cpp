@@ -1,49 +1,12 @@
 #include "ProgressMeter.h"
 
+#include "ProgressEstimate.h"
+
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <ostream>
 
 namespace quillo::cli {
-
-namespace {
-
-// Below this the throughput is mostly noise.
-constexpr std::chrono::milliseconds kShortestMeasure{50};
-
-std::string formatBytes(double bytes)
-{
-    static constexpr std::array kUnits{"B", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
-    std::size_t unit = 0;
-    while (bytes >= 1024 && unit + 1 < kUnits.size()) {
-        bytes /= 1024;
-        ++unit;
-    }
-    char text[32];
-    if (unit == 0)
-        std::snprintf(text, sizeof text, "%.0f %s", bytes, kUnits[unit]);
-    else
-        std::snprintf(text, sizeof text, "%.1f %s", bytes, kUnits[unit]);
-    return text;
-}
-
-std::string formatDuration(double seconds)
-{
-    const auto total = static_cast<std::uint64_t>(std::min(seconds + 0.5, 359999.0));
-    char text[32];
-    if (total >= 3600)
-        std::snprintf(text, sizeof text, "%llu:%02llu:%02llu",
-                      static_cast<unsigned long long>(total / 3600),
-                      static_cast<unsigned long long>(total / 60 % 60),
-                      static_cast<unsigned long long>(total % 60));
-    else
-        std::snprintf(text, sizeof text, "%llu:%02llu", static_cast<unsigned long long>(total / 60),
-                      static_cast<unsigned long long>(total % 60));
-    return text;
-}
-
-} // namespace
 
 ProgressMeter::ProgressMeter(std::ostream& err, bool enabled, std::uint64_t totalBytes, Clock clock)
     : m_err(err), m_enabled(enabled), m_totalBytes(totalBytes),
@@ -101,23 +64,16 @@ std::string ProgressMeter::line(std::uint32_t percentDone, std::uint64_t totalBy
                                 std::chrono::steady_clock::duration elapsed)
 {
     percentDone = std::min<std::uint32_t>(percentDone, 100);
-    // Exact in 64 bits for totals up to 184 PB.
-    const auto done = totalBytes / 100 * percentDone + totalBytes % 100 * percentDone / 100;
-    const auto seconds = std::chrono::duration<double>(elapsed).count();
-
+    const auto estimate = ProgressEstimate::of(percentDone, totalBytes, elapsed);
     char percent[8];
     std::snprintf(percent, sizeof percent, "%3u%%", static_cast<unsigned>(percentDone));
     std::string text = percent;
-    text += "  " + formatBytes(static_cast<double>(done)) + " of " +
-            formatBytes(static_cast<double>(totalBytes));
-    if (elapsed < kShortestMeasure || done == 0) {
-        text += "  --/s  --:-- left";
-        return text;
-    }
-    const double rate = static_cast<double>(done) / seconds;
-    text += "  " + formatBytes(rate) + "/s  " +
-            formatDuration(static_cast<double>(totalBytes - done) / rate) + " left";
-    return text;
+    text += "  " + byteText(static_cast<double>(estimate.doneBytes)) + " of " +
+            byteText(static_cast<double>(totalBytes));
+    if (!estimate.bytesPerSecond)
+        return text + "  --/s  --:-- left";
+    return text + "  " + byteText(*estimate.bytesPerSecond) + "/s  " +
+           durationText(*estimate.secondsLeft) + " left";
 }
 
 } // namespace quillo::cli
