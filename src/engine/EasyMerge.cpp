@@ -59,6 +59,13 @@ void EasyMerge::startRun()
 
 MergeResult EasyMerge::merge()
 {
+    const auto result = runMerge();
+    clearCancel();
+    return result;
+}
+
+MergeResult EasyMerge::runMerge()
+{
     startRun();
     if (!m_fileSystem.fileExists(m_sourceFN))
         return mrNoSource;
@@ -183,6 +190,8 @@ MergeResult EasyMerge::join(const std::string& base, const std::string& target,
     for (std::uint32_t number = 1; number <= m_pieceCount; ++number) {
         m_sourceFN = pieceName(base, number);
         if (const auto end = appendPiece(m_sourceFN, piece, *joined, hasher.get())) {
+            if (*end == mrCancelled)
+                return mrCancelled;
             // A bad piece before this one is the first thing wrong.
             const auto bad =
                 hasher && number > 1 ? checkPiece(*hasher, base, number - 1, *sums) : std::nullopt;
@@ -231,7 +240,7 @@ std::optional<MergeResult> EasyMerge::appendPiece(const std::string& pieceName,
         return mrFailed;
     }
     if (!copyPiece(*piece, static_cast<std::uint64_t>(size), pieceName, joined, hasher))
-        return mrFailed;
+        return cancelRequested() ? mrCancelled : mrFailed;
     return std::nullopt;
 }
 
@@ -253,6 +262,8 @@ bool EasyMerge::copyPiece(File& piece, std::uint64_t pieceSize, const std::strin
         if (hasher)
             hasher->add(piece, pieceName, position, n);
         position += n;
+        if (cancelRequested())
+            return false;
     }
     return true;
 }

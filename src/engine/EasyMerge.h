@@ -36,6 +36,8 @@ enum MergeResult : int
                                ///< checksum; no joined file was kept
     mrChecksumFileInvalid = 8, ///< the checksum file cannot be read or is no checksum file of
                                ///< this set; nothing was done
+    mrCancelled = 9,           ///< requestCancel() stopped the merge: no joined file was written
+                               ///< and an existing one is kept
 };
 
 /**
@@ -97,6 +99,7 @@ public:
     [[nodiscard]] MergeResult merge();
 
 private:
+    MergeResult runMerge();
     void startRun();
     MergeResult failedByError();
     std::optional<MergeResult> readChecksums(const std::string& base, SetChecksums& sums);

@@ -109,6 +109,9 @@ SplitResult EasySplit::split()
     }
     // Its thread reads the source, which closes on return.
     m_hasher.reset();
+    if (result == srCancelled)
+        removeThisRunsPieces();
+    clearCancel();
     if (result == srComplete) {
         m_sourceAtEnd = source->identity();
         m_complete = true;
@@ -131,6 +134,8 @@ SplitResult EasySplit::writePieces(File& source, std::uint64_t size)
 {
     std::uint64_t position = 0;
     for (std::uint32_t number = 1;; ++number) {
+        if (cancelRequested())
+            return srCancelled;
         const auto fileName = piecePath(destFolder(), m_sourceFN, number);
         switch (ensureFreeSpace(number, size - position)) {
         case Room::Declined:
@@ -303,7 +308,7 @@ std::optional<SplitResult> EasySplit::writePiece(std::uint32_t number, const std
         return number == 1 && syscode::meansWriteRefused(error.code) ? srBadDestination : srFailed;
     }
     if (!fillPiece(piece->file(), fileName, source, position, size))
-        return srFailed;
+        return cancelRequested() ? srCancelled : srFailed;
     if (m_hasher)
         m_hasher->endPiece();
     return finishPiece(number, fileName, *piece);
@@ -355,8 +360,26 @@ bool EasySplit::fillPiece(File& piece, const std::string& fileName, File& source
         position += n;
         written += n;
         doProgress(position, size);
+        if (cancelRequested())
+            return false;
     }
     return true;
+}
+
+// A cancelled split leaves the destination as it found it: the pieces this run completed on the
+// disk in the drive go (earlier disks are out of reach); a file that is no longer the piece this
+// run wrote stays. pieceCount() becomes the number of pieces completed, for the report.
+void EasySplit::removeThisRunsPieces()
+{
+    const auto written = static_cast<std::uint32_t>(m_writtenPieces.size());
+    for (auto number = m_firstPieceOnThisDisk; number <= written; ++number) {
+        const auto name = piecePath(destFolder(), m_sourceFN, number);
+        const auto& identity = m_writtenPieces[number - 1].identity;
+        const auto now = m_fileSystem.identityOf(name);
+        if (identity && now && now->sameFile(*identity))
+            m_fileSystem.deleteFile(name);
+    }
+    m_pieceCount = written;
 }
 
 bool EasySplit::writesChecksum() const

@@ -40,6 +40,9 @@ enum SplitResult : int
                             ///< other than a regular file stands at a piece name
     srPieceNotReplaced = 6, ///< an existing piece was kept, so the split stopped
     srSourceBusy = 7,       ///< another program holds the source, so it could not be opened
+    srCancelled = 8,        ///< requestCancel() stopped the split: the pieces it wrote in the
+                            ///< current destination are removed (pieceCount() tells how many
+                            ///< it had completed in all), the source is untouched
 };
 
 /**
@@ -166,6 +169,7 @@ private:
     bool fillPiece(File& piece, const std::string& fileName, File& source, std::uint64_t& position,
                    std::uint64_t size);
     void doProgress(std::uint64_t done, std::uint64_t total);
+    void removeThisRunsPieces();
     std::uint64_t currentFreeSpace();
 
     FileSystem& m_fileSystem;

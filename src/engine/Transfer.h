@@ -5,6 +5,7 @@
 #include "EngineError.h"
 #include "EngineEvents.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,7 +46,18 @@ public:
      */
     const EngineError& lastFailure() const { return m_lastFailure; }
 
+    /**
+     * Asks the run in progress to stop at its next step; it then cleans up and ends with its
+     * cancelled result. Safe from any thread, including a signal handler. A request stays until
+     * the run it stopped ends, so one made just before a run starts stops that run at once.
+     */
+    void requestCancel() { m_cancelRequested.store(true, std::memory_order_relaxed); }
+
 protected:
+    bool cancelRequested() const { return m_cancelRequested.load(std::memory_order_relaxed); }
+    /// Forgets a request once the run it stopped has ended.
+    void clearCancel() { m_cancelRequested.store(false, std::memory_order_relaxed); }
+
     /// Whether an output may be written under its final name.
     enum class Clearance
     {
@@ -82,6 +94,8 @@ private:
     bool m_newFolder = false;
     bool m_autoCache = false;
     EngineError m_lastFailure;
+    std::atomic<bool> m_cancelRequested{false};
+    static_assert(std::atomic<bool>::is_always_lock_free, "set from signal handlers");
 };
 
 } // namespace quillo
