@@ -6,6 +6,7 @@
 #include "EasySplit.h"
 #include "FileSystem.h"
 #include "InOutError.h"
+#include "Interrupts.h"
 #include "MergeBatch.h"
 #include "Paths.h"
 #include "PieceNames.h"
@@ -116,6 +117,16 @@ MergeResult join(EasyMerge& merge)
     }
 }
 
+// A run that a signal stopped ends as the shell expects of a program the signal ended; a run
+// that completed before it could stop keeps its own status.
+std::optional<int> interruptedStatus(bool complete)
+{
+    const auto signal = interrupts::received();
+    if (signal == 0 || complete)
+        return std::nullopt;
+    return interrupts::statusFor(signal);
+}
+
 void announce(Console& console, bool complete, const std::string& sentence)
 {
     if (complete)
@@ -193,7 +204,10 @@ int Application::split(const Options& options, Prompter& prompter)
     ProgressMeter meter(m_console.err(), m_console.errorIsTerminal(), source.size, m_clock);
     std::uint32_t lastDiskAsked = 0;
     connect(split, meter, prompter, lastDiskAsked);
-    const auto result = split.split();
+    const auto result = [&] {
+        const interrupts::Watch watch(split);
+        return split.split();
+    }();
     meter.finish();
 
     if (result == srComplete && !finishSplit(options, split))
@@ -206,7 +220,7 @@ int Application::split(const Options& options, Prompter& prompter)
                            .noTerminalToAsk = prompter.noTerminalToAsk(),
                            .failure = describe(split.lastFailure())};
     announce(m_console, result == srComplete, splitSentence(result, facts));
-    return result;
+    return interruptedStatus(result == srComplete).value_or(result);
 }
 
 int Application::merge(const Options& options, Prompter& prompter)
@@ -224,7 +238,10 @@ int Application::merge(const Options& options, Prompter& prompter)
     ProgressMeter meter(m_console.err(), m_console.errorIsTerminal(), bytesOfPieces(places->file),
                         m_clock);
     connect(merge, meter, prompter);
-    const auto result = join(merge);
+    const auto result = [&] {
+        const interrupts::Watch watch(merge);
+        return join(merge);
+    }();
     meter.finish();
 
     const auto& failure = merge.lastFailure();
@@ -240,6 +257,8 @@ int Application::merge(const Options& options, Prompter& prompter)
                            .missing = merge.missingPieces(),
                            .badPiece = merge.badPiece().empty() ? failure.path : merge.badPiece()};
     announce(m_console, result == mrComplete, mergeSentence(result, facts));
+    if (const auto status = interruptedStatus(result == mrComplete))
+        return *status;
     if (result == mrComplete && !merge.leftOutPieces().empty()) {
         m_console.error(leftOutSentence(merge.pieceCount(), merge.leftOutPieces()));
         return kPiecesLeftOutStatus;

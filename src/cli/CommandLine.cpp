@@ -78,8 +78,8 @@ std::string presetList(std::string_view lastJoin, bool markDefault)
 // Help lines start their text in this column.
 constexpr std::size_t kHelpIndent = 21;
 
-// `text` broken at blanks into lines of at most 99 columns, as wide as the rest of the help, the first starting at `column`, the
-// others indented to kHelpIndent.
+// `text` broken at blanks into lines of at most 99 columns, as wide as the rest of the help, the
+// first starting at `column`, the others indented to kHelpIndent.
 std::string wrapped(std::string_view text, std::size_t column)
 {
     constexpr std::size_t kWidth = 99;
@@ -365,7 +365,8 @@ source was kept after a complete split; 6 an existing piece was kept, so the spl
 7 the file or a piece is held open by another program; 8 merge: the set was joined, but pieces
 beyond a missing one were left out; 9 merge, verify: a piece or the joined file does not match
 the checksum file (nothing was joined); 10 merge, verify: pieces the checksum file lists are
-missing; 11 the checksum file cannot be read or is not one; 64 a wrong command line.
+missing; 11 the checksum file cannot be read or is not one; 64 a wrong command line; 130, 143
+interrupted (SIGINT, SIGTERM): the run's pieces are removed, an existing joined file is kept.
 )";
 }
 

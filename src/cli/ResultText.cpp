@@ -61,7 +61,7 @@ std::uint32_t pieceNumber(std::string_view fileName)
     return error == std::errc() && end == last ? number : 0;
 }
 
-constexpr std::array<Sentence<SplitFacts>, 8> kSplitSentences{{
+constexpr std::array<Sentence<SplitFacts>, 9> kSplitSentences{{
     {srComplete,
      [](const SplitFacts& f) {
          return "Split " + inQuotes(f.source) + " into " + pieces(f.pieceCount) + " in " +
@@ -94,6 +94,12 @@ constexpr std::array<Sentence<SplitFacts>, 8> kSplitSentences{{
                 completeBefore(pieceNumber(f.keptFile));
      }},
     {srSourceBusy, [](const SplitFacts& f) { return heldByAnotherSentence(f.source); }},
+    {srCancelled,
+     [](const SplitFacts& f) {
+         return "splitting " + inQuotes(f.source) + " was cancelled after " + pieces(f.pieceCount) +
+                "; the pieces it wrote in " + inQuotes(f.destFolder) + " were removed, and " +
+                inQuotes(f.source) + " was kept";
+     }},
 }};
 
 std::string quotedList(const std::vector<std::string>& names)
@@ -104,7 +110,7 @@ std::string quotedList(const std::vector<std::string>& names)
     return list;
 }
 
-constexpr std::array<Sentence<MergeFacts>, 9> kMergeSentences{{
+constexpr std::array<Sentence<MergeFacts>, 10> kMergeSentences{{
     {mrComplete,
      [](const MergeFacts& f) {
          return "Joined " + pieces(f.pieceCount) + " into " + inQuotes(f.target);
@@ -140,6 +146,11 @@ constexpr std::array<Sentence<MergeFacts>, 9> kMergeSentences{{
     {mrTargetNotReplaced,
      [](const MergeFacts& f) {
          return notReplaced(f.target, f.noTerminalToAsk) + "; nothing was joined";
+     }},
+    {mrCancelled,
+     [](const MergeFacts& f) {
+         return "joining into " + inQuotes(f.target) + " was cancelled; " + inQuotes(f.target) +
+                " was left as it was";
      }},
 }};
 

@@ -87,7 +87,7 @@ MergeResult EasyMerge::runMerge()
     case Clearance::Granted:
         break;
     case Clearance::Declined:
-        return mrTargetNotReplaced;
+        return cancelRequested() ? mrCancelled : mrTargetNotReplaced;
     case Clearance::NotAFile:
         return mrFailed;
     }

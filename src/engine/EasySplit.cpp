@@ -139,7 +139,8 @@ SplitResult EasySplit::writePieces(File& source, std::uint64_t size)
         const auto fileName = piecePath(destFolder(), m_sourceFN, number);
         switch (ensureFreeSpace(number, size - position)) {
         case Room::Declined:
-            return srDiskDeclined;
+            // A cancel that came while the question was open is the reason.
+            return cancelRequested() ? srCancelled : srDiskDeclined;
         case Room::None:
         case Room::Failed:
             return srFailed;
@@ -289,7 +290,7 @@ std::optional<SplitResult> EasySplit::prepareTarget(std::uint32_t number,
     case Clearance::Granted:
         return std::nullopt;
     case Clearance::Declined:
-        return srPieceNotReplaced;
+        return cancelRequested() ? srCancelled : srPieceNotReplaced;
     case Clearance::NotAFile:
         break;
     }
