@@ -12,7 +12,7 @@ bool active = false;
 void BusyCursor::set()
 {
     if (!active) {
-        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        QApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
         active = true;
     }
 }

@@ -352,10 +352,15 @@ void MainWindow::dropUrls(const QList<QUrl>& urls)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // The engines run inside a handler; the window closes once the work has ended.
+    // The window closes once the work has ended, and only if the user lets it stop.
     if (m_context->isWorking()) {
-        m_context->closeAfterWork();
         event->ignore();
+        const auto answer = Prompts::message(this, m_context->message(msg::AskCancel),
+                                             Prompts::Icon::Question, Prompts::Buttons::YesNo);
+        if (answer == Prompts::Answer::Yes && m_context->isWorking()) {
+            m_context->closeAfterWork();
+            m_context->cancelWork();
+        }
         return;
     }
     Window::closeEvent(event);
@@ -363,9 +368,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
-    // Escape would reject the dialog base and end the program.
+    // Escape cancels the work in progress; otherwise it would reject the dialog base and end
+    // the program.
     if (event->key() == Qt::Key_Escape) {
-        event->ignore();
+        m_context->cancelWork();
+        event->accept();
         return;
     }
     Window::keyPressEvent(event);

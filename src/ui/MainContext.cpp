@@ -4,15 +4,23 @@
 #include "FileSizeText.h"
 #include "FileSystem.h"
 #include "InterLang.h"
+#include "MessageFormat.h"
 #include "MessageKeys.h"
 #include "ProgressBar.h"
+#include "ProgressEstimate.h"
 #include "Prompts.h"
+#include "Transfer.h"
 #include "UserError.h"
 
-#include <QCoreApplication>
+#include <QAbstractButton>
+#include <QAction>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QScopeGuard>
+#include <QThread>
+#include <exception>
+#include <thread>
 
 namespace quillo {
 
@@ -54,10 +62,38 @@ bool MainContext::askOverwrite(const std::string& fileName) const
     return answer == Prompts::Answer::Yes;
 }
 
-void MainContext::showProgress(std::uint32_t percentDone) const
+void MainContext::showProgress(std::uint32_t percentDone)
 {
     m_progressBar.setValue(static_cast<int>(percentDone));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!m_working || m_workBytes == 0)
+        return;
+    const auto estimate = ProgressEstimate::of(percentDone, m_workBytes,
+                                               Clock::now() - m_workStart - m_waitedForUser);
+    if (!estimate.secondsLeft)
+        return;
+    const auto text = [](const std::string& utf8) { return QString::fromStdString(utf8); };
+    try {
+        const auto left =
+            formatMessage(message(msg::TimeLeft), {text(durationText(*estimate.secondsLeft))});
+        const auto tip = formatMessage(message(msg::ProgressTip),
+                                       {text(byteText(static_cast<double>(estimate.doneBytes))),
+                                        text(byteText(static_cast<double>(estimate.totalBytes))),
+                                        text(byteText(*estimate.bytesPerSecond))});
+        // A "%" in the texts must not read as one of the bar's own placeholders.
+        m_progressBar.setFormat(QStringLiteral("%p%   ") +
+                                QString(left).replace(u'%', QStringLiteral("%%")));
+        m_progressBar.setToolTip(tip);
+    } catch (const FormatError&) {
+        // A language file's broken format costs the estimate, not the work.
+        m_progressBar.setFormat(QStringLiteral("%p%"));
+    }
+}
+
+void MainContext::postProgress(std::uint32_t percentDone)
+{
+    // Queued in order before the worker's end, so every step shows before the work ends.
+    QMetaObject::invokeMethod(
+        &m_window, [this, percentDone] { showProgress(percentDone); }, Qt::QueuedConnection);
 }
 
 void MainContext::resetProgress() const
@@ -65,21 +101,124 @@ void MainContext::resetProgress() const
     m_progressBar.setValue(0);
 }
 
-int MainContext::runWork(const std::function<int()>& run)
+void MainContext::onWindowThread(const std::function<void()>& body)
+{
+    std::exception_ptr failure;
+    const auto run = [&] {
+        const auto asked = Clock::now();
+        try {
+            body();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        m_waitedForUser += Clock::now() - asked;
+    };
+    if (QThread::currentThread() == m_window.thread())
+        run();
+    else
+        QMetaObject::invokeMethod(&m_window, run, Qt::BlockingQueuedConnection);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+int MainContext::runWork(const Work& work, const std::function<int()>& run)
 {
     BusyCursor::set();
     m_working = true;
+    m_engine = &work.engine;
+    m_workBytes = work.totalBytes;
+    m_workStart = Clock::now();
+    m_waitedForUser = {};
+    lockInput(work.button);
     const auto workEnded = qScopeGuard([this] {
+        unlockInput();
+        m_engine = nullptr;
         m_working = false;
         if (m_closeRequested)
             QMetaObject::invokeMethod(&m_window, &QWidget::close, Qt::QueuedConnection);
     });
     try {
-        return run();
+        return waitForWorker(run);
     } catch (...) {
         BusyCursor::clear();
         throw;
     }
+}
+
+// The window's events go on in a local loop until the worker is done; what the worker throws is
+// thrown here.
+int MainContext::waitForWorker(const std::function<int()>& run)
+{
+    QEventLoop loop;
+    int result = 0;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            result = run();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return result;
+}
+
+void MainContext::cancelWork()
+{
+    if (m_engine != nullptr)
+        m_engine->requestCancel();
+}
+
+// Everything the user could change or start is off while an engine works, but the button that
+// now cancels.
+void MainContext::lockInput(QAbstractButton& button)
+{
+    m_button = &button;
+    m_buttonText = button.text();
+    m_focusBefore = m_window.focusWidget();
+    button.setText(message(msg::Cancel));
+    for (auto* widget : m_window.findChildren<QWidget*>()) {
+        const bool takesInput =
+            widget->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton*>(widget);
+        if (takesInput && widget != &button && !widget->isAncestorOf(&button) &&
+            widget->isEnabled()) {
+            widget->setEnabled(false);
+            m_lockedWidgets.emplace_back(widget);
+        }
+    }
+    for (auto* action : m_window.findChildren<QAction*>()) {
+        if (action->isEnabled()) {
+            action->setEnabled(false);
+            m_lockedActions.emplace_back(action);
+        }
+    }
+    m_progressBar.setTextVisible(true);
+    m_progressBar.setFormat(QStringLiteral("%p%"));
+}
+
+void MainContext::unlockInput()
+{
+    for (const auto& widget : m_lockedWidgets) {
+        if (widget)
+            widget->setEnabled(true);
+    }
+    for (const auto& action : m_lockedActions) {
+        if (action)
+            action->setEnabled(true);
+    }
+    m_lockedWidgets.clear();
+    m_lockedActions.clear();
+    if (m_button)
+        m_button->setText(m_buttonText);
+    // Disabling took the focus away; the user goes on where they were.
+    if (m_focusBefore)
+        m_focusBefore->setFocus();
+    m_progressBar.setTextVisible(false);
+    m_progressBar.setToolTip(QString());
 }
 
 } // namespace quillo

@@ -10,6 +10,7 @@
 #include "MessageKeys.h"
 #include "OptionsPage.h"
 #include "Paths.h"
+#include "PieceNames.h"
 #include "Prompts.h"
 #include "SplitSizes.h"
 
@@ -57,6 +58,11 @@ MergeCommand::MergeCommand(MainContext& context, MergePage& page, const OptionsP
 
 void MergeCommand::sbMergeClick()
 {
+    // While the merge runs, this button is its Cancel.
+    if (m_context.isWorking()) {
+        m_context.cancelWork();
+        return;
+    }
     const auto source = m_context.enginePath(m_page.sourceText());
     // An empty or other name would make the engine join the set it joined last, unasked. A
     // missing first piece comes before everything about where the joined file goes.
@@ -73,11 +79,34 @@ void MergeCommand::sbMergeClick()
     m_engine.setDestFolder(m_context.enginePath(m_page.folderText()));
     m_engine.setNewFolder(m_options.newFolder());
     m_engine.setAutoCache(m_options.autoBuffer());
-    finish(m_context.runWork([this] { return int{m_engine.merge()}; }));
+    finish(m_context.runWork({m_engine, m_page.commandButton(), bytesOfSet(source)},
+                             [this] { return int{m_engine.merge()}; }));
+}
+
+// The bytes of the pieces beside `firstPiece`, for the time left.
+std::uint64_t MergeCommand::bytesOfSet(const std::string& firstPiece) const
+{
+    const std::string base(path::withoutExtension(firstPiece));
+    std::uint64_t total = 0;
+    for (std::uint32_t number = 1; number != 0; ++number) {
+        const auto size = m_context.fileSystem().sizeOfFile(pieceName(base, number));
+        if (!size)
+            break;
+        total += *size;
+    }
+    return total;
 }
 
 void MergeCommand::finish(int result)
 {
+    if (result == mrCancelled) {
+        // The user asked for it: said as news, and the fields stay for another try.
+        BusyCursor::clear();
+        m_context.resetProgress();
+        Prompts::message(&m_context.window(), m_context.message(msg::MergeStopped),
+                         Prompts::Icon::Information, Prompts::Buttons::Ok);
+        return;
+    }
     if (result != mrComplete) {
         reportFailure(kFailures, result, m_engine.lastFailure(), m_page, m_context,
                       checkedFiles(result));

@@ -35,6 +35,12 @@ inline constexpr const char* PiecesLeftOut = "PiecesLeftOut";       ///< format:
 inline constexpr const char* PiecesMissing = "PiecesMissing";       ///< format: the missing pieces
 inline constexpr const char* ChecksumMismatch = "ChecksumMismatch"; ///< format: the bad file
 inline constexpr const char* ChecksumFileInvalid = "ChecksumFileInvalid";
+inline constexpr const char* Cancel = "Cancel"; ///< the command button's text during work
+inline constexpr const char* AskCancel = "AskCancel";
+inline constexpr const char* SplitStopped = "SplitStopped"; ///< format: pieces completed
+inline constexpr const char* MergeStopped = "MergeStopped";
+inline constexpr const char* TimeLeft = "TimeLeft";       ///< format: "m:ss"
+inline constexpr const char* ProgressTip = "ProgressTip"; ///< format: done, total, speed
 
 /// Every key above.
 inline constexpr std::array kAll{
@@ -64,6 +70,12 @@ inline constexpr std::array kAll{
     PiecesMissing,
     ChecksumMismatch,
     ChecksumFileInvalid,
+    Cancel,
+    AskCancel,
+    SplitStopped,
+    MergeStopped,
+    TimeLeft,
+    ProgressTip,
 };
 
 } // namespace quillo::msg

@@ -87,6 +87,9 @@ std::unique_ptr<QMessageBox> Prompts::createMessageBox(QWidget* parent, const QS
     case Icon::Information:
         box->setIcon(QMessageBox::Information);
         break;
+    case Icon::Question:
+        box->setIcon(QMessageBox::Question);
+        break;
     case Icon::Error:
         box->setIcon(QMessageBox::Critical);
         break;

@@ -21,6 +21,7 @@ public:
     {
         None,
         Information,
+        Question,
         Error
     };
     enum class Buttons

@@ -40,8 +40,9 @@ SplitCommand::SplitCommand(MainContext& context, SplitPage& page, const OptionsP
       m_webAddress(std::move(webAddress)), m_engine(context.fileSystem())
 {
     context.attachEngine(m_engine);
-    m_engine.setOnNeedDisk(
-        [this](std::uint32_t diskId, bool& cont) { easySplitNeedDisk(diskId, cont); });
+    m_engine.setOnNeedDisk([this](std::uint32_t diskId, bool& cont) {
+        m_context.onWindowThread([&] { easySplitNeedDisk(diskId, cont); });
+    });
     connectHandler(&page.commandButton(), &QAbstractButton::clicked, this,
                    &SplitCommand::sbSplitClick, &context.window());
     connect(&page, &SplitPage::wasReset, this, [this] { m_engine.setCacheSize(kFloppyBytes); });
@@ -49,6 +50,11 @@ SplitCommand::SplitCommand(MainContext& context, SplitPage& page, const OptionsP
 
 void SplitCommand::sbSplitClick()
 {
+    // While the split runs, this button is its Cancel.
+    if (m_context.isWorking()) {
+        m_context.cancelWork();
+        return;
+    }
     // The size comes first: nothing reaches the engine while it is wrong.
     applySplitSize();
     const auto source = m_context.enginePath(m_page.sourceText());
@@ -74,7 +80,9 @@ void SplitCommand::sbSplitClick()
     m_engine.setChecksum(m_options.checksum());
     // The pieces become the only copy: each disk's must be on it before the next is asked for.
     m_engine.setSyncPieces(m_page.deleteSource());
-    finish(m_context.runWork([this] { return int{m_engine.split()}; }));
+    const auto bytes = m_context.fileSystem().sizeOfFile(source).value_or(0);
+    finish(m_context.runWork({m_engine, m_page.commandButton(), bytes},
+                             [this] { return int{m_engine.split()}; }));
 }
 
 void SplitCommand::applySplitSize()
@@ -120,8 +128,19 @@ void SplitCommand::finish(int result)
 {
     if (result == srComplete)
         complete();
+    else if (result == srCancelled)
+        cancelled();
     else
         reportFailure(kFailures, result, m_engine.lastFailure(), m_page, m_context);
+}
+
+// The user asked for it: said as news, not as an error, and the fields stay for another try.
+void SplitCommand::cancelled()
+{
+    BusyCursor::clear();
+    m_context.resetProgress();
+    const auto text = formatMessage(m_context.message(msg::SplitStopped), {m_engine.pieceCount()});
+    Prompts::message(&m_context.window(), text, Prompts::Icon::Information, Prompts::Buttons::Ok);
 }
 
 void SplitCommand::complete()

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <stdexcept>
+#include <thread>
 
 namespace quillo::test {
 
@@ -123,6 +124,7 @@ std::int64_t SimulatedFile::readAt(void* buffer, std::size_t n, std::uint64_t of
 
 std::int64_t SimulatedFile::write(const void* buffer, std::size_t n)
 {
+    std::this_thread::sleep_for(m_fs.m_transferDelay);
     if (m_closed)
         return fail(EBADF);
     int error = 0;
@@ -140,6 +142,7 @@ std::int64_t SimulatedFile::copyTo(File& target, std::size_t n)
     auto* other = dynamic_cast<SimulatedFile*>(&target);
     if (!m_fs.m_kernelCopy || other == nullptr)
         return kCopyUnsupported;
+    std::this_thread::sleep_for(m_fs.m_transferDelay);
     const std::lock_guard lock(m_fs.m_readLock);
     ++m_fs.m_kernelCopyCalls;
     if (m_closed || other->m_closed)

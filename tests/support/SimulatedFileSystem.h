@@ -3,6 +3,7 @@
 #include "FileSystem.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -112,6 +113,9 @@ public:
     void throwOn(Call call, const std::string& path, Throw what);
     void clearFaults();
     void setKernelCopySupported(bool supported) { m_kernelCopy = supported; }
+    /// Every write and kernel copy takes at least this long: a slow disk, for work that must
+    /// leave the window alive.
+    void setTransferDelay(std::chrono::milliseconds delay) { m_transferDelay = delay; }
     /// The most bytes one kernel copy or read call moves (to simulate short transfers).
     void setLargestTransfer(std::uint64_t bytes) { m_largestTransfer = bytes; }
 
@@ -228,6 +232,7 @@ private:
     bool m_kernelCopy = true;
     std::uint64_t m_largestTransfer = kUnlimited;
     std::uint64_t m_readBudget = kUnlimited;
+    std::chrono::milliseconds m_transferDelay{0};
     /// Guards what reading changes (budget, counts, positions) against a second reading thread.
     std::mutex m_readLock;
     std::uint64_t m_kernelCopyCalls = 0;

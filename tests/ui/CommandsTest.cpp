@@ -21,9 +21,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabBar>
+#include <QTimer>
 #include <QtTest>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <memory>
 
 using namespace quillo;
@@ -544,25 +547,130 @@ private slots:
         QCOMPARE(f->disk.content("/out/a.bin.2"), bytes.substr(1000, 1000));
     }
 
-    void closeRequestWaitsForTheWork()
+    void workKeepsTheWindowAliveAndCancelStopsIt_data()
     {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("split, Cancel button") << "sbSplit" << false;
+        QTest::newRow("split, Escape") << "sbSplit" << true;
+        QTest::newRow("merge, Cancel button") << "sbMerge" << false;
+    }
+
+    void workKeepsTheWindowAliveAndCancelStopsIt()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, byEscape);
+        const auto bytes = addSource("/data/big.bin", 8 * 1048576);
+        const bool merging = command == "sbMerge";
+        if (merging) {
+            EasySplit split(f->disk);
+            split.setSourceFN("/data/big.bin");
+            split.setDestFolder("/data");
+            split.setSplitSize(2 * 1048576);
+            QCOMPARE(split.split(), srComplete);
+            f->disk.addFolder("/back");
+            f->disk.addFile("/back/big.bin", "older");
+        }
+        f->disk.setTransferDelay(std::chrono::milliseconds(15)); // a slow stick
+        f->start();
+        showAndActivate();
+        find<TrackBar>("tbrCacheSize")->setValue(1); // 1 MiB steps
+        if (merging) {
+            find<PageControl>("pgcQuillo")->setCurrentIndex(1);
+            find<LabeledEdit>("ledMergeFile")->setText("/data/big.bin.1");
+            find<LabeledEdit>("ledMergeFolder")->setText("/back");
+        } else {
+            fillSplitPage("/data/big.bin", "/out");
+            find<RadioGroup>("rgSplitMethod")->setItemIndex(1);
+            find<Edit>("edtCustSize")->setText("2");
+            find<ComboBox>("cbSizeUnit")->setCurrentIndex(2);
+        }
+        auto* button = find<QPushButton>(command.toLatin1().constData());
+        const auto caption = button->text();
+        auto* bar = find<ProgressBar>("prbWork");
+
+        // A timer keeps firing while the engine works: the window's own events go on.
+        int ticks = 0;
+        QString buttonDuringWork;
+        bool fieldsLocked = false;
+        QString barText;
+        QTimer timer;
+        timer.setInterval(5);
+        connect(&timer, &QTimer::timeout, [&] {
+            ++ticks;
+            if (bar->value() < 30 || !buttonDuringWork.isEmpty())
+                return;
+            buttonDuringWork = button->text();
+            fieldsLocked = !find<QWidget>("pgcQuillo")->findChild<QTabBar*>()->isEnabled() &&
+                           !find<QWidget>("cbLanguage")->isEnabled();
+            barText = bar->text();
+            if (byEscape)
+                QTest::keyClick(&f->main(), Qt::Key_Escape);
+            else
+                button->click();
+        });
+        f->prompts.answers = {Prompts::Answer::Yes}; // replace the older joined file
+        timer.start();
+        button->click();
+        timer.stop();
+
+        QVERIFY2(ticks > 5, qPrintable(QString::number(ticks)));
+        QCOMPARE(buttonDuringWork, QStringLiteral("Cancel"));
+        QVERIFY(fieldsLocked);
+        QVERIFY2(barText.contains("TimeLeft"), qPrintable(barText));
+        QCOMPARE(f->prompts.texts().last(), merging ? "MergeStopped" : "SplitStopped");
+        if (merging) {
+            QCOMPARE(f->disk.listFolder("/back"), std::vector<std::string>{"big.bin"});
+            QCOMPARE(f->disk.content("/back/big.bin"), std::string("older"));
+        } else {
+            QVERIFY(f->disk.listFolder("/out").empty());
+        }
+        QCOMPARE(f->disk.content("/data/big.bin"), bytes);
+        QCOMPARE(button->text(), caption);
+        QVERIFY(find<QWidget>("cbLanguage")->isEnabled());
+        QVERIFY(!BusyCursor::isSet());
+    }
+
+    void closeRequestAsksWhetherToStopTheWork_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("stop") << true;
+        QTest::newRow("go on") << false;
+    }
+
+    void closeRequestAsksWhetherToStopTheWork()
+    {
+        QFETCH(bool, stop);
         addSource("/data/a.bin", 2500);
         f->disk.addFile("/out/a.bin.2", "old");
         f->start();
         fillSplitPage("/data/a.bin", "/out");
         find<RadioGroup>("rgSplitMethod")->setItemIndex(1);
         find<Edit>("edtCustSize")->setText("1000");
-        bool visibleAfterClose = false;
+        // The close comes while the worker waits for the overwrite question of piece 2.
+        f->prompts.answers = {stop ? Prompts::Answer::Yes : Prompts::Answer::No,
+                              Prompts::Answer::Yes};
+        bool closed = false;
         f->prompts.onMessage = [&](const test::ScriptedPrompts::Shown& box) {
-            if (box.buttons != Prompts::Buttons::YesNo)
-                return;
-            f->main().close();
-            visibleAfterClose = f->main().isVisible();
+            if (!closed && box.text.startsWith("OverWrite")) {
+                closed = true;
+                f->main().close();
+            }
         };
         click("sbSplit");
-        QVERIFY(visibleAfterClose);
-        QVERIFY(f->disk.exists("/out/a.bin.3")); // the split went on to its end
-        QTRY_VERIFY(!f->main().isVisible());
+        const auto asked = f->prompts.texts().indexOf("AskCancel");
+        QVERIFY(asked >= 0);
+        QCOMPARE(f->prompts.shown.at(asked).buttons, Prompts::Buttons::YesNo);
+        if (stop) {
+            QCOMPARE(f->prompts.texts().last(), QStringLiteral("SplitStopped"));
+            QVERIFY(!f->disk.exists("/out/a.bin.1"));
+            QCOMPARE(f->disk.content("/out/a.bin.2"), std::string("old"));
+            QTRY_VERIFY(!f->main().isVisible());
+        } else {
+            QVERIFY(f->disk.exists("/out/a.bin.3")); // the split went on to its end
+            QTest::qWait(10);
+            QVERIFY(f->main().isVisible());
+        }
     }
 
     // ---- what each result does
@@ -863,8 +971,6 @@ private slots:
         find<LabeledEdit>("ledSplitFolder")->setText("/media/floppy");
         int shot = 0;
         f->prompts.onMessage = [&](const test::ScriptedPrompts::Shown& box) {
-            if (shot == 0)
-                f->main().grab().save(folder + "/split-in-progress.png");
             const auto rendered =
                 Prompts::createMessageBox(nullptr, box.caption, box.text, box.icon, box.buttons);
             rendered->show();
@@ -880,6 +986,31 @@ private slots:
         fillSplitPage("/data/small.avi", "/out");
         click("sbSplit");
         QCOMPARE(shot, 5); // two disks, the completion, two errors (the last with its reason)
+
+        // A long split on a slow stick, caught with its time left, then cancelled.
+        f->prompts.onMessage = nullptr;
+        f->disk.clearFaults();
+        f->disk.addPatternFile("/data/holiday.mkv", 2100000000);
+        f->disk.setTransferDelay(std::chrono::milliseconds(2));
+        find<TrackBar>("tbrCacheSize")->setValue(1);
+        fillSplitPage("/data/holiday.mkv", "/media/usb");
+        find<StaticText>("stxFileSize")->setCaption("1.96GB(s)");
+        find<RadioGroup>("rgSplitMethod")->setItemIndex(2);
+        find<ComboBox>("cbPredefined")->setCurrentIndex(3);
+        f->disk.addFolder("/media/usb");
+        auto* bar = find<ProgressBar>("prbWork");
+        QTimer catcher;
+        catcher.setInterval(5);
+        connect(&catcher, &QTimer::timeout, [&] {
+            if (bar->value() < 37 || !bar->text().contains("left"))
+                return;
+            catcher.stop();
+            f->main().grab().save(folder + "/split-in-progress.png");
+            click("sbSplit");
+        });
+        catcher.start();
+        click("sbSplit");
+        QVERIFY(f->prompts.texts().last().startsWith("The split was cancelled"));
     }
 };
 

@@ -47,6 +47,11 @@ const FormatText kFormatTexts[] = {
     {"PiecesLeftOut", {QStringLiteral("5, 7")}, {"5, 7"}},
     {"PiecesMissing", {kSourceName}, {kSourceName}},
     {"ChecksumMismatch", {kSourceName}, {kSourceName}},
+    {"SplitStopped", {std::uint32_t{37}}, {"37"}},
+    {"TimeLeft", {QStringLiteral("12:34")}, {"12:34"}},
+    {"ProgressTip",
+     {QStringLiteral("1.5 GiB"), QStringLiteral("3.0 GiB"), QStringLiteral("81.2 MiB")},
+     {"1.5 GiB", "3.0 GiB", "81.2 MiB"}},
 };
 
 bool isFormatText(const char* key)
