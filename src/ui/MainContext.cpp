@@ -79,9 +79,7 @@ void MainContext::showProgress(std::uint32_t percentDone)
                                        {text(byteText(static_cast<double>(estimate.doneBytes))),
                                         text(byteText(static_cast<double>(estimate.totalBytes))),
                                         text(byteText(*estimate.bytesPerSecond))});
-        // A "%" in the texts must not read as one of the bar's own placeholders.
-        m_progressBar.setFormat(QStringLiteral("%p%   ") +
-                                QString(left).replace(u'%', QStringLiteral("%%")));
+        m_progressBar.setFormat(QStringLiteral("%p%   ") + left);
         m_progressBar.setToolTip(tip);
     } catch (const FormatError&) {
         // A language file's broken format costs the estimate, not the work.
