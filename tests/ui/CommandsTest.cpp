@@ -180,6 +180,13 @@ private slots:
                                "\"holiday.avi\">>nul"));
         QVERIFY(f->disk.content("/out/holiday.avi.bat").find("https://quillo.example/") !=
                 std::string::npos);
+        // The checksum file was written: the batch file checks the pieces' sizes too.
+        QVERIFY(f->disk.content("/out/holiday.avi.bat").find("\"%%~zk\"==\"1457664\"") !=
+                std::string::npos);
+        QVERIFY(f->disk.content("/out/holiday.avi.sh").starts_with("#!/bin/sh\n"));
+        QVERIFY(f->disk.content("/out/holiday.avi.sh").find("\nsize=1457664\nlast=84672\n") !=
+                std::string::npos);
+        QVERIFY(f->disk.isExecutable("/out/holiday.avi.sh"));
         QCOMPARE(find<LabeledEdit>("ledSplitFile")->text(), QString());
         QVERIFY(!find<CheckBox>("chkDelSplit")->isChecked());
         QVERIFY(!find<CheckBox>("chkSelfMerge")->isChecked());
@@ -356,6 +363,8 @@ private slots:
         onFloppies += f->disk.content("/media/floppy/holiday.avi.3");
         QCOMPARE(onFloppies, bytes);
         QVERIFY(f->disk.content("/media/floppy/holiday.avi.bat").find("\"holiday.avi.3\" ") !=
+                std::string::npos);
+        QVERIFY(f->disk.content("/media/floppy/holiday.avi.sh").find("\ncount=3\n") !=
                 std::string::npos);
     }
 
