@@ -38,7 +38,8 @@ void checkName(std::string_view sourceFN, std::optional<std::size_t> nameLimit =
  * code-page line after it when the text is not plain ASCII), the banner, "pause", the checks, and
  * the copy line last. The checks name every missing piece, and, when the checksum file was written
  * and the sizes are known, every piece of another size; then the interpreter waits for a key and
- * ends with status 1 without creating N. A set whose copy line would reach kLineLimit is copied in
+ * ends with status 1 without creating N. (A name holding % and every letter a loop variable could
+ * take gets no checks.) A set whose copy line would reach kLineLimit is copied in
  * several lines instead, the first creating N and each further one appending its pieces to N,
  * each line as full as it can be. Throws like checkName().
  */

@@ -646,6 +646,29 @@ private slots:
         QVERIFY(!BusyCursor::isSet());
     }
 
+    void scriptThatCannotBeWrittenIsReported_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::newRow("batch file") << "/out/a.bin.bat";
+        QTest::newRow("shell script") << "/out/a.bin.sh";
+    }
+
+    // Something other than a file at the script's name: the pieces stay, the error shows.
+    void scriptThatCannotBeWrittenIsReported()
+    {
+        QFETCH(QString, script);
+        addSource("/data/a.bin", 100);
+        f->disk.addFolder(script.toStdString());
+        f->start();
+        fillSplitPage("/data/a.bin", "/out");
+        click("sbSplit");
+        QCOMPARE(f->prompts.texts(), QStringList{"File access denied."});
+        QCOMPARE(f->prompts.shown[0].icon, Prompts::Icon::Error);
+        QVERIFY(f->disk.exists("/out/a.bin.1"));
+        QVERIFY(f->disk.folderExists(script.toStdString()));
+        QCOMPARE(leftovers("/out"), QStringList());
+    }
+
     void batchNameIsRefusedBeforeAnyPiece()
     {
         addSource("/data/say \"hi\".txt", 100);
