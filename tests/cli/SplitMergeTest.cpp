@@ -148,7 +148,9 @@ TEST_F(SplitRun, BatchWritesBothMergeScriptsAndReplacesOldOnesUnasked)
     EXPECT_EQ(readFile(m_folder / "data.bin.bat"),
               mergebatch::text(m_folder / "data.bin", set, config::kTitle, config::kUrlWeb));
     EXPECT_EQ(readFile(m_folder / "data.bin.sh"), mergescript::text(m_folder / "data.bin", set));
+#ifndef _WIN32
     EXPECT_EQ(::access((m_folder / "data.bin.sh").c_str(), X_OK), 0) << "N.sh is executable";
+#endif
 }
 
 TEST_F(SplitRun, BatchNamesTheScriptItCouldNotWrite)

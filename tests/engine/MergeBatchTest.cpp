@@ -2,7 +2,6 @@
 
 #include "FileSystem.h"
 #include "InOutError.h"
-#include "Paths.h"
 #include "QuilloConfig.h"
 #include "SystemFileSystem.h"
 #include "TempFolder.h"

@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace quillo {
 namespace {
@@ -51,6 +53,7 @@ TEST(MergeScriptTest, PutsAnyNameInOnceInSingleQuotes)
     }
 }
 
+#ifndef _WIN32
 TEST(MergeScriptTest, WritesAnExecutableScriptBesideThePieces)
 {
     TempFolder tf;
@@ -75,6 +78,7 @@ TEST(MergeScriptTest, WritesAnExecutableScriptBesideThePieces)
         EXPECT_EQ(std::distance(stdfs::directory_iterator(tf.path()), {}), 1);
     }
 }
+#endif
 
 TEST(MergeScriptTest, IsMadeExecutableBeforeItGetsItsName)
 {
@@ -96,9 +100,13 @@ TEST(MergeScriptTest, LeavesAnythingButAFileAtItsNameAlone)
 {
     TempFolder tf;
     SystemFileSystem fs;
+    std::vector<std::string> names = {"a.bin"};
     stdfs::create_directory(tf / "a.bin.sh");
+#ifndef _WIN32
+    names.push_back("b.bin");
     stdfs::create_symlink("nowhere", tf / "b.bin.sh");
-    for (const char* name : {"a.bin", "b.bin"}) {
+#endif
+    for (const auto& name : names) {
         SCOPED_TRACE(name);
         try {
             mergescript::write(fs, name, tf.path(), kSet);
@@ -108,8 +116,11 @@ TEST(MergeScriptTest, LeavesAnythingButAFileAtItsNameAlone)
         }
     }
     EXPECT_TRUE(stdfs::is_directory(tf / "a.bin.sh"));
+#ifndef _WIN32
     EXPECT_TRUE(stdfs::is_symlink(tf / "b.bin.sh"));
-    EXPECT_EQ(std::distance(stdfs::directory_iterator(tf.path()), {}), 2) << "no temporary file";
+#endif
+    EXPECT_EQ(std::distance(stdfs::directory_iterator(tf.path()), {}), names.size())
+        << "no temporary file";
 }
 
 } // namespace
