@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -119,24 +120,23 @@ protected:
 
     std::string pieces() const { return folder / kPieces; }
 
-    /// A folder for PATH with the tools a script needs besides `tools`; a non-empty `ln` is the
-    /// body of a shell script standing in for ln.
-    std::string toolFolder(std::vector<std::string> tools, const std::string& ln = {}) const
+    /// A folder for PATH with the tools a script needs besides `tools`; each of `standIns` maps a
+    /// tool's name to the body of a shell script that stands in for it.
+    std::string toolFolder(std::vector<std::string> tools,
+                           const std::map<std::string, std::string>& standIns = {}) const
     {
         const auto bin = folder / "bin";
         stdfs::remove_all(bin);
         stdfs::create_directory(bin);
-        tools.insert(tools.end(), {"cat", "wc", "mv", "rm"});
-        if (ln.empty())
-            tools.push_back("ln");
+        tools.insert(tools.end(), {"cat", "wc", "ln", "mv", "rm"});
         for (const auto& tool : tools) {
             const auto at = located(tool);
-            if (!at.empty())
+            if (!at.empty() && standIns.count(tool) == 0)
                 stdfs::create_symlink(at, bin + "/" + tool);
         }
-        if (!ln.empty()) {
-            writeFile(bin + "/ln", "#!/bin/sh\n" + ln);
-            stdfs::permissions(bin + "/ln", stdfs::perms::owner_all);
+        for (const auto& [tool, body] : standIns) {
+            writeFile(bin + "/" + tool, "#!/bin/sh\n" + body);
+            stdfs::permissions(bin + "/" + tool, stdfs::perms::owner_all);
         }
         return bin;
     }
@@ -331,12 +331,26 @@ TEST_P(MergeScriptShellTest, MovesWithoutReplacingWhereTheFileSystemHasNoLinks)
         stdfs::create_directory(pieces());
         split("data.bin", patternBytes(2500, 8));
 
-        const auto outcome = run("data.bin", toolFolder({"sha256sum"}, c.ln + "\nexit 1\n"));
+        const auto outcome =
+            run("data.bin", toolFolder({"sha256sum"}, {{"ln", c.ln + "\nexit 1\n"}}));
         EXPECT_EQ(outcome.status, c.status);
         EXPECT_EQ(outcome.err, c.err);
         EXPECT_TRUE(readFile(pieces() + "data.bin") == c.result);
         EXPECT_EQ(leftovers(), std::vector<std::string>{});
     }
+}
+
+TEST_P(MergeScriptShellTest, AnInterruptedJoinLeavesNothingBehind)
+{
+    split("data.bin", patternBytes(2500, 7));
+
+    // The receiver presses Ctrl-C (or the system stops the script) while the pieces are copied.
+    const auto outcome =
+        run("data.bin", toolFolder({"sha256sum"}, {{"cat", "kill -TERM $PPID\n"}}));
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "Stopped; nothing was joined.\n");
+    EXPECT_FALSE(stdfs::exists(pieces() + "data.bin"));
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
 
 } // namespace
