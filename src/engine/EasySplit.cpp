@@ -62,6 +62,16 @@ bool EasySplit::pieceSynced(std::uint32_t number) const
     return number != 0 && number <= m_writtenPieces.size() && m_writtenPieces[number - 1].synced;
 }
 
+PieceSet EasySplit::pieceSet() const
+{
+    PieceSet set{m_pieceCount, {}, !m_checksums.empty()};
+    if (m_complete) {
+        for (const auto& piece : m_writtenPieces)
+            set.sizes.push_back(piece.size);
+    }
+    return set;
+}
+
 void EasySplit::startRun()
 {
     clearFailure();
@@ -308,11 +318,15 @@ std::optional<SplitResult> EasySplit::writePiece(std::uint32_t number, const std
         // Nothing of this run is written yet: the destination itself refuses new files.
         return number == 1 && syscode::meansWriteRefused(error.code) ? srBadDestination : srFailed;
     }
+    const auto start = position;
     if (!fillPiece(piece->file(), fileName, source, position, size))
         return cancelRequested() ? srCancelled : srFailed;
     if (m_hasher)
         m_hasher->endPiece();
-    return finishPiece(number, fileName, *piece);
+    const auto end = finishPiece(number, fileName, *piece);
+    if (!end)
+        m_writtenPieces[number - 1].size = position - start;
+    return end;
 }
 
 std::optional<SplitResult> EasySplit::finishPiece(std::uint32_t number, const std::string& fileName,

@@ -123,6 +123,8 @@ public:
     /// True when anything stands at `path` (a link is not followed).
     bool exists(const std::string& path);
     std::uint64_t fileSize(const std::string& path);
+    /// True for a file that makeExecutable() was called on (a link is followed).
+    bool isExecutable(const std::string& path);
     /// The bytes of a file (materialising a pattern slice; for small files only).
     std::string content(const std::string& path);
     /// The pattern offset a slice file starts at; empty when the file is not a pattern slice.
@@ -136,7 +138,8 @@ public:
     /**
      * What changed on the disk, in order, one line per successful call: "create <path>",
      * "rename <from> <to>", "delete <path>", "sync <path>" (a file forced onto the disk, named as
-     * it was then) and "syncFolder <path>". Paths are absolute, without a trailing "/".
+     * it was then), "syncFolder <path>" and "executable <path>". Paths are absolute, without a
+     * trailing "/".
      */
     const std::vector<std::string>& journal() const { return m_journal; }
     void clearJournal() { m_journal.clear(); }
@@ -164,6 +167,7 @@ public:
     std::unique_ptr<File> createFile(const std::string& path) override;
     std::unique_ptr<File> createNewFile(const std::string& path) override;
     bool renameFile(const std::string& from, const std::string& to) override;
+    bool makeExecutable(const std::string& path) override;
     int lastError() const override { return m_lastError; }
 
     struct Node;
