@@ -39,7 +39,7 @@ bool ByteMover::move(File& source, File& target, std::uint64_t length, const Ste
     if (m_stepSize == 0)
         return length == 0 || fail(Failure::Side::Memory, syscode::kNoMemory);
     std::uint64_t moved = 0;
-    std::uint64_t told = 0; ///< the steps before it have been told
+    std::uint64_t told = 0; // every step before it has been told
     while (moved < length) {
         if (m_kernelCopy) {
             const auto copied =

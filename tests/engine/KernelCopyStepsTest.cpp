@@ -120,8 +120,10 @@ TEST(KernelCopyStepsTest, PiecesOnTheGridAreCopiedOnItWithTheSameProgressAndDige
         std::uint32_t cacheSize;
         bool autoCache;
     } cases[] = {
-        {"the first step", kFloppyBytes, false},   {"a buffer on the grid", kMiB, false},
-        {"a buffer off the grid", 1000000, false}, {"a buffer smaller than the grid", 1000, false},
+        {"the first step", kFloppyBytes, false}, // the engines' own, off the grid
+        {"a buffer on the grid", kMiB, false},
+        {"a buffer off the grid", 1000000, false},
+        {"a buffer smaller than the grid", 1000, false}, // one call ends many steps
         {"whole pieces", kFloppyBytes, true},
     };
     for (const auto& c : cases) {
