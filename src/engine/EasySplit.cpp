@@ -352,31 +352,28 @@ std::optional<SplitResult> EasySplit::finishPiece(std::uint32_t number, const st
 bool EasySplit::fillPiece(File& piece, const std::string& fileName, File& source,
                           std::uint64_t& position, std::uint64_t size)
 {
-    std::uint64_t step = autoCache() ? m_splitSize : std::min(cacheSize(), m_splitSize);
+    const std::uint64_t step = autoCache() ? m_splitSize : std::min(cacheSize(), m_splitSize);
     if (step == 0)
         return false;
-    ByteMover mover(step);
-    std::uint64_t written = 0;
-    while (written < m_splitSize && position < size) {
-        step = std::min<std::uint64_t>(step, m_splitSize - written);
-        const auto n = std::min(step, size - position);
-        if (!mover.move(source, piece, n)) {
-            recordMoveFailure(mover.failure(), m_sourceFN, fileName);
-            return false;
-        }
+    const auto start = position;
+    const auto stepDone = [&](std::uint64_t offset, std::uint64_t n) {
         if (m_hasher) {
             // Only a glance: the copy never waits for the hasher.
             if (m_hasher->failed()) {
                 recordFailure(m_hasher->failure());
                 return false;
             }
-            m_hasher->add(source, m_sourceFN, position, n);
+            m_hasher->add(source, m_sourceFN, start + offset, n);
         }
-        position += n;
-        written += n;
+        position = start + offset + n;
         doProgress(position, size);
-        if (cancelRequested())
-            return false;
+        // A cancel request stops the move after this step.
+        return !cancelRequested();
+    };
+    ByteMover mover(step, start, 0);
+    if (!mover.move(source, piece, std::min<std::uint64_t>(m_splitSize, size - start), stepDone)) {
+        recordMoveFailure(mover.failure(), m_sourceFN, fileName);
+        return false;
     }
     return true;
 }

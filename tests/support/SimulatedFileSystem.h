@@ -130,7 +130,18 @@ public:
     /// The pattern offset a slice file starts at; empty when the file is not a pattern slice.
     std::optional<std::uint64_t> sliceStart(const std::string& path);
     std::uint64_t freeSpaceOf(const std::string& path);
-    std::uint64_t kernelCopyCalls() const { return m_kernelCopyCalls; }
+    /// A kernel copy as asked for: the files by the names they were opened by, where it started
+    /// in each, and the bytes asked for (a short transfer may have moved fewer).
+    struct KernelCopy
+    {
+        std::string source;
+        std::string target;
+        std::uint64_t sourceOffset = 0;
+        std::uint64_t targetOffset = 0;
+        std::uint64_t length = 0;
+    };
+    /// Every kernel copy asked for while the simulated kernel could copy, in order.
+    const std::vector<KernelCopy>& kernelCopies() const { return m_kernelCopies; }
     std::uint64_t readCalls() const { return m_readCalls; }
     /// Every folder that became the current directory, in order ("/" for leaving).
     const std::vector<std::string>& directoryChanges() const { return m_directoryChanges; }
@@ -239,7 +250,7 @@ private:
     std::chrono::milliseconds m_transferDelay{0};
     /// Guards what reading changes (budget, counts, positions) against a second reading thread.
     std::mutex m_readLock;
-    std::uint64_t m_kernelCopyCalls = 0;
+    std::vector<KernelCopy> m_kernelCopies;
     std::uint64_t m_readCalls = 0;
     std::uint64_t m_nextNumber = 1;
     std::uint64_t m_nextDevice = 1;
