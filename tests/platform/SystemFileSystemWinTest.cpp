@@ -1,6 +1,8 @@
 // The Win32 file system: share modes, the system's error codes, drive kinds, free space, the
 // final rename and offsets past 4 GiB.
+#include "FileContent.h"
 #include "HeldFile.h"
+#include "SystemCodes.h"
 #include "SystemErrors.h"
 #include "SystemFileSystem.h"
 #include "TempFolder.h"
@@ -17,38 +19,18 @@ namespace {
 
 using test::HeldFile;
 using test::patternBytes;
+using test::readAll;
 using test::readFile;
 using test::TempFolder;
+using test::writeAll;
 using test::writeFile;
 
-// The codes these calls give, as Windows documents them.
-constexpr int kFileNotFound = 2;      // ERROR_FILE_NOT_FOUND
-constexpr int kPathNotFound = 3;      // ERROR_PATH_NOT_FOUND
-constexpr int kAccessDenied = 5;      // ERROR_ACCESS_DENIED
-constexpr int kSharingViolation = 32; // ERROR_SHARING_VIOLATION
-constexpr int kFileExists = 80;       // ERROR_FILE_EXISTS
-constexpr int kInvalidName = 123;     // ERROR_INVALID_NAME
-constexpr int kAlreadyExists = 183;   // ERROR_ALREADY_EXISTS
+namespace code = test::code;
 
-std::string readAll(File& file)
-{
-    std::string result;
-    std::string buffer(7777, '\0');
-    for (std::int64_t n; (n = file.read(buffer.data(), buffer.size())) > 0;)
-        result.append(buffer, 0, static_cast<std::size_t>(n));
-    return result;
-}
-
-bool writeAll(File& file, const std::string& bytes)
-{
-    for (std::size_t done = 0; done < bytes.size();) {
-        const auto n = file.write(bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
+// Codes these calls give besides the common ones, as Windows documents them.
+constexpr int kPathNotFound = 3;    // ERROR_PATH_NOT_FOUND
+constexpr int kInvalidName = 123;   // ERROR_INVALID_NAME
+constexpr int kAlreadyExists = 183; // ERROR_ALREADY_EXISTS
 
 class SystemFileSystemWinTest : public ::testing::Test
 {
@@ -106,7 +88,7 @@ TEST_F(SystemFileSystemWinTest, SharesAnOpenFileWithNobody)
         ASSERT_NE(file, nullptr);
         EXPECT_FALSE(HeldFile(path).held());
         EXPECT_EQ(fs.openRead(path), nullptr);
-        EXPECT_EQ(fs.lastError(), kSharingViolation);
+        EXPECT_EQ(fs.lastError(), code::kBusy);
         EXPECT_TRUE(syscode::meansHeldByAnotherProgram(fs.lastError()));
         EXPECT_TRUE(file->close());
         EXPECT_TRUE(HeldFile(path).held());
@@ -128,24 +110,24 @@ TEST_F(SystemFileSystemWinTest, ReportsTheSystemsCodes)
     std::filesystem::create_directory(tf / "folder");
 
     EXPECT_EQ(fs.openRead(tf / "missing"), nullptr);
-    EXPECT_EQ(fs.lastError(), kFileNotFound);
+    EXPECT_EQ(fs.lastError(), code::kNotFound);
     EXPECT_EQ(fs.createFile(tf / "missing\\x.1"), nullptr);
     EXPECT_EQ(fs.lastError(), kPathNotFound);
     EXPECT_EQ(fs.createFile(tf / "folder"), nullptr);
-    EXPECT_EQ(fs.lastError(), kAccessDenied);
+    EXPECT_EQ(fs.lastError(), code::kAccessDenied);
     EXPECT_TRUE(syscode::meansWriteRefused(fs.lastError()));
 
     EXPECT_EQ(fs.createNewFile(tf / "file"), nullptr);
-    EXPECT_EQ(fs.lastError(), kFileExists);
+    EXPECT_EQ(fs.lastError(), code::kExists);
     EXPECT_EQ(readFile(tf / "file"), "x");
     EXPECT_FALSE(fs.createFolder(tf / "folder"));
     EXPECT_EQ(fs.lastError(), kAlreadyExists);
     EXPECT_FALSE(fs.createFolder(tf / "missing\\deeper"));
     EXPECT_EQ(fs.lastError(), kPathNotFound);
     EXPECT_FALSE(fs.deleteFile(tf / "missing"));
-    EXPECT_EQ(fs.lastError(), kFileNotFound);
+    EXPECT_EQ(fs.lastError(), code::kNotFound);
     EXPECT_FALSE(fs.setCurrentDirectory(tf / "missing"));
-    EXPECT_EQ(fs.lastError(), kFileNotFound);
+    EXPECT_EQ(fs.lastError(), code::kNotFound);
 }
 
 TEST_F(SystemFileSystemWinTest, SyncsOnlyThroughAHandleThatMayWrite)
@@ -159,7 +141,7 @@ TEST_F(SystemFileSystemWinTest, SyncsOnlyThroughAHandleThatMayWrite)
     auto read = fs.openRead(tf / "piece.1");
     ASSERT_NE(read, nullptr);
     EXPECT_FALSE(read->sync());
-    EXPECT_EQ(read->lastError(), kAccessDenied);
+    EXPECT_EQ(read->lastError(), code::kAccessDenied);
 }
 
 TEST_F(SystemFileSystemWinTest, RenameReplacesTheTargetAndKeepsTheFile)
@@ -186,7 +168,7 @@ TEST_F(SystemFileSystemWinTest, RenameReplacesTheTargetAndKeepsTheFile)
     EXPECT_EQ(readFile(target), "new content");
 
     EXPECT_FALSE(fs.renameFile(tf / "missing", target));
-    EXPECT_EQ(fs.lastError(), kFileNotFound);
+    EXPECT_EQ(fs.lastError(), code::kNotFound);
 }
 
 TEST_F(SystemFileSystemWinTest, IdentityFollowsTheFile)
