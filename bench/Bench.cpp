@@ -40,7 +40,7 @@ double ratio(const std::vector<Command>& phase, Slot slot, Slot against)
 Bench::Bench(Options options, std::string cli)
     : m_options(std::move(options)), m_cli(std::move(cli))
 {
-    m_pieces = (m_options.size + kPieceSize - 1) / kPieceSize;
+    m_pieces = (m_options.size + m_options.pieceSize - 1) / m_options.pieceSize;
 }
 
 Bench::~Bench()
@@ -71,7 +71,8 @@ Command Bench::ourSplit(const std::string& dest, bool checksum) const
     auto args = cliArgs("split");
     if (!checksum)
         args.emplace_back("--no-checksum");
-    args.insert(args.end(), {"--size", std::to_string(kPieceSize), "--dest", dest, m_source});
+    args.insert(args.end(),
+                {"--size", std::to_string(m_options.pieceSize), "--dest", dest, m_source});
     return {.label = checksum ? "quillo-cli split (checksum)" : "quillo-cli split",
             .tag = checksum ? "ours+sum" : "ours",
             .argv = args,
@@ -124,24 +125,25 @@ std::string Bench::piece(const std::string& pieceDir, std::uint64_t number) cons
 
 std::vector<Command> Bench::splitCommands() const
 {
-    return {ourSplit(m_splitOut, false),
-            ourSplit(m_splitOut, true),
-            {.label = "split -b 100000000",
-             .tag = "split(1)",
-             .argv = {"split", "-b", std::to_string(kPieceSize), m_source, m_splitOut + "/x."},
-             .outFolder = m_splitOut,
-             .expectFiles = m_pieces,
-             .expectBytes = m_options.size},
-            kernelCopy(m_splitOut),
-            plainCopy(m_splitOut),
-            // What hashing the file alone costs; it prints "<64 hex digits>  <path>\n".
-            {.label = "sha256sum (info only)",
-             .tag = "sha256sum",
-             .argv = {"sha256sum", m_source},
-             .outFolder = m_splitOut,
-             .expectFiles = 1,
-             .expectBytes = 64 + 2 + m_source.size() + 1,
-             .stdoutPath = m_splitOut + "/sum"}};
+    return {
+        ourSplit(m_splitOut, false),
+        ourSplit(m_splitOut, true),
+        {.label = "split -b " + std::to_string(m_options.pieceSize),
+         .tag = "split(1)",
+         .argv = {"split", "-b", std::to_string(m_options.pieceSize), m_source, m_splitOut + "/x."},
+         .outFolder = m_splitOut,
+         .expectFiles = m_pieces,
+         .expectBytes = m_options.size},
+        kernelCopy(m_splitOut),
+        plainCopy(m_splitOut),
+        // What hashing the file alone costs; it prints "<64 hex digits>  <path>\n".
+        {.label = "sha256sum (info only)",
+         .tag = "sha256sum",
+         .argv = {"sha256sum", m_source},
+         .outFolder = m_splitOut,
+         .expectFiles = 1,
+         .expectBytes = 64 + 2 + m_source.size() + 1,
+         .stdoutPath = m_splitOut + "/sum"}};
 }
 
 std::vector<Command> Bench::mergeCommands() const
@@ -231,7 +233,7 @@ bool Bench::writeSource()
     std::printf("file       : %llu bytes (%s), pieces: %llu of up to %llu bytes\n",
                 static_cast<unsigned long long>(size), human(size).c_str(),
                 static_cast<unsigned long long>(m_pieces),
-                static_cast<unsigned long long>(kPieceSize));
+                static_cast<unsigned long long>(m_options.pieceSize));
     std::printf("rounds     : %d per command, order rotated every round\n\n", m_options.rounds);
 
     std::printf("writing the file ... ");
@@ -315,7 +317,8 @@ bool Bench::checkSplit()
     if (!runAndCheck(split, result))
         return false;
     for (std::uint64_t i = 1; i <= m_pieces; ++i) {
-        const auto want = std::min(kPieceSize, m_options.size - (i - 1) * kPieceSize);
+        const auto want =
+            std::min(m_options.pieceSize, m_options.size - (i - 1) * m_options.pieceSize);
         if (regularFileSize(piece(m_checkedDir, i)) != want) {
             std::fprintf(stderr, "\nquillo-bench: %s is missing or not %llu bytes\n",
                          piece(m_checkedDir, i).c_str(), static_cast<unsigned long long>(want));
@@ -409,9 +412,12 @@ bool Bench::timePhase(const char* title, std::vector<Command>& commands)
         std::fflush(stdout);
         for (std::size_t k = 0; k < count; ++k) {
             auto& command = commands[(k + static_cast<std::size_t>(round)) % count];
+            const auto freeBefore = syncedFreeBytes(m_work);
             ChildRun result;
             if (!runAndCheck(command, result))
                 return false;
+            command.extraBytes.push_back(static_cast<double>(freeBefore) -
+                                         static_cast<double>(syncedFreeBytes(m_work)));
             command.seconds.push_back(result.seconds);
             command.peakBytes = std::max(command.peakBytes, result.peakBytes);
             std::printf("  %s %.3f", command.tag.c_str(), result.seconds);
@@ -431,30 +437,32 @@ bool Bench::timePhase(const char* title, std::vector<Command>& commands)
 void Bench::printTable(const std::vector<Command>& split, const std::vector<Command>& merge) const
 {
     const double megabytes = static_cast<double>(m_options.size) / 1e6;
-    std::printf("\n%-30s %9s %8s %8s %7s %9s\n", "command", "median s", "best s", "MB/s", "/ cp",
-                "peak MiB");
+    std::printf("\n%-30s %9s %8s %8s %7s %9s %10s\n", "command", "median s", "best s", "MB/s",
+                "/ cp", "peak MiB", "extra MiB");
     const auto table = [&](const char* phase, const std::vector<Command>& commands) {
         const double cp = median(commands[kCopy].seconds);
         std::printf("%s\n", phase);
         for (const auto& command : commands) {
             const double m = median(command.seconds);
             const double best = *std::min_element(command.seconds.begin(), command.seconds.end());
-            std::printf("  %-28s %9.3f %8.3f %8.0f %7.3f %9.1f\n", command.label.c_str(), m, best,
-                        megabytes / m, m / cp, mib(command.peakBytes));
+            std::printf("  %-28s %9.3f %8.3f %8.0f %7.3f %9.1f %10.1f\n", command.label.c_str(), m,
+                        best, megabytes / m, m / cp, mib(command.peakBytes),
+                        median(command.extraBytes) / kMiB);
         }
     };
     table("split phase", split);
     table("merge phase", merge);
     std::printf("MB/s from the median, MB = 10^6 bytes; / cp = against cp --reflink=never;\n"
                 "peak = largest ru_maxrss of the rounds (a child that does nothing reads %.1f "
-                "MiB)\n\n",
+                "MiB);\nextra = median free space its output took (statvfs after sync; about 0 "
+                "where it shares\nthe source's extents)\n\n",
                 mib(m_floorBytes));
 }
 
 void Bench::printMemoryMarks(const std::vector<Command>& split,
                              const std::vector<Command>& merge) const
 {
-    const double pieceMiB = mib(kPieceSize);
+    const double pieceMiB = mib(m_options.pieceSize);
     const double splitBuffer = m_options.autoCache       ? pieceMiB
                                : m_options.cacheMiB != 0 ? m_options.cacheMiB
                                                          : kDefaultCacheMiB;
@@ -497,8 +505,8 @@ int Bench::run()
         return 1;
     auto split = splitCommands();
     auto merge = mergeCommands();
-    if (!timePhase("split into 100000000-byte pieces", split) ||
-        !timePhase("merge the pieces back", merge))
+    const auto splitTitle = "split into " + std::to_string(m_options.pieceSize) + "-byte pieces";
+    if (!timePhase(splitTitle.c_str(), split) || !timePhase("merge the pieces back", merge))
         return 1;
     report(split, merge);
     return m_identical && m_checkedIdentical && m_sumsAgree ? 0 : 1;

@@ -11,13 +11,14 @@
 
 namespace quillo::bench {
 
-constexpr std::uint64_t kPieceSize = 100000000;
+constexpr std::uint64_t kDefaultPieceSize = 100000000;
 constexpr const char* kSourceName = "source.bin";
 constexpr const char* kChecksumName = "source.bin.sha256"; // what a split writes beside the pieces
 
 struct Options
 {
     std::uint64_t size = 2 * kGiB;
+    std::uint64_t pieceSize = kDefaultPieceSize;
     int rounds = 5;
     std::string root; // the work folder is created inside it
     std::string cli;
@@ -37,6 +38,7 @@ struct Command
     std::string stdoutPath{};  // the output file for cat and sha256sum, else empty
     std::string sideFile{};    // the checksum file, also expected in outFolder; not counted above
     std::vector<double> seconds{};
+    std::vector<double> extraBytes{}; // free space lost by each run, its output still there
     std::uint64_t peakBytes = 0;
 };
 

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -169,6 +170,16 @@ void emptyFolder(const std::string& folder)
     for (const auto& name : names)
         ::unlinkat(::dirfd(dir), name.c_str(), 0);
     ::closedir(dir);
+}
+
+// Whatever a file system shares or allocates late is settled only once the data is written.
+std::uint64_t syncedFreeBytes(const std::string& folder)
+{
+    ::sync();
+    struct statvfs fs = {};
+    if (::statvfs(folder.c_str(), &fs) != 0)
+        return 0;
+    return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
 }
 
 // The file is written, not extended, so every block is real; the generator only has to be faster

@@ -48,6 +48,10 @@ void emptyFolder(const std::string& folder);
 /// The size of a non-empty regular file, else 0.
 std::uint64_t regularFileSize(const std::string& path);
 
+/// The bytes available to this user on the file system of `folder` once everything written
+/// anywhere is on the disk (sync, then statvfs); 0 when statvfs fails.
+std::uint64_t syncedFreeBytes(const std::string& folder);
+
 bool generateFile(const std::string& path, std::uint64_t size);
 bool readWhole(const std::string& path);
 

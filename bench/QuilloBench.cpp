@@ -32,6 +32,8 @@ void usage(std::FILE* out)
     std::fprintf(out,
                  "usage: quillo-bench [options]\n"
                  "  --size N[K|M|G]   size of the generated file (default 2G; binary units)\n"
+                 "  --piece N[K|M|G]  piece size of the splits (default 100000000; up to\n"
+                 "                    4294967295 bytes)\n"
                  "  --rounds N        timed runs of every command (default 5)\n"
                  "  --dir DIR         make the work folder inside DIR (default: the build\n"
                  "                    folder, else $TMPDIR, else /tmp)\n"
@@ -92,6 +94,12 @@ bool parseOptions(int argc, char** argv, Options& options)
         } else if (arg == "--size") {
             if (!takeValue() || !parseSize(value, options.size)) {
                 std::fprintf(stderr, "quillo-bench: bad --size '%s'\n", value.c_str());
+                return false;
+            }
+        } else if (arg == "--piece") {
+            if (!takeValue() || !parseSize(value, options.pieceSize) ||
+                options.pieceSize > UINT32_MAX) {
+                std::fprintf(stderr, "quillo-bench: bad --piece '%s'\n", value.c_str());
                 return false;
             }
         } else if (arg == "--rounds") {

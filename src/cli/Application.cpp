@@ -7,6 +7,7 @@
 #include "FileSystem.h"
 #include "InOutError.h"
 #include "MergeBatch.h"
+#include "MergeScript.h"
 #include "Paths.h"
 #include "PieceNames.h"
 #include "Prompter.h"
@@ -296,15 +297,18 @@ bool Application::finishSplit(const Options& options, const EasySplit& split)
 {
     const auto& source = split.sourceFN();
     if (options.batch) {
+        const auto set = split.pieceSet();
+        const auto base = split.destFolder() + std::string(path::fileName(source));
+        std::string script = base + ".bat";
         try {
-            mergebatch::write(m_fileSystem, source, split.destFolder(), split.pieceCount(),
-                              config::kTitle, config::kUrlWeb);
+            mergebatch::write(m_fileSystem, source, split.destFolder(), set, config::kTitle,
+                              config::kUrlWeb);
+            script = base + ".sh";
+            mergescript::write(m_fileSystem, source, split.destFolder(), set);
         } catch (const InOutError& error) {
-            m_console.error(
-                "the pieces are complete, but " +
-                inQuotes(split.destFolder() + std::string(path::fileName(source)) + ".bat") +
-                " could not be written (" + error.what() + ")" +
-                (options.deleteSource ? "; " + inQuotes(source) + " was kept" : ""));
+            m_console.error("the pieces are complete, but " + inQuotes(script) +
+                            " could not be written (" + error.what() + ")" +
+                            (options.deleteSource ? "; " + inQuotes(source) + " was kept" : ""));
             return false;
         }
     }

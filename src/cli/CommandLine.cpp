@@ -303,7 +303,8 @@ Split options:
   --free-space       fill the free space of the destination disk, then ask for the next one
   --cache MIB        transfer MIB mebibytes at a time, 1 to 16 (default 2)
   --delete-source    delete FILE once every piece is complete and on the disk
-  --batch            also write FILE.bat, which joins the pieces on Windows without this program
+  --batch            also write FILE.bat and FILE.sh, which check and join the pieces without this
+                     program (FILE.bat on Windows, FILE.sh with any POSIX shell)
   --no-checksum      do not write FILE.sha256
 
 Split and merge options:

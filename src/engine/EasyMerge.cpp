@@ -173,6 +173,7 @@ MergeResult EasyMerge::join(const std::string& base, const std::string& target,
     std::unique_ptr<File> piece;
     std::unique_ptr<File> previous; ///< open until its digest has been waited for
     std::unique_ptr<ChecksumHashers> hasher;
+    std::uint64_t joinedSize = 0;
     if (sums) {
         hasher = std::make_unique<ChecksumHashers>();
         if (!hasher->start()) {
@@ -182,7 +183,7 @@ MergeResult EasyMerge::join(const std::string& base, const std::string& target,
     }
     for (std::uint32_t number = 1; number <= m_pieceCount; ++number) {
         m_sourceFN = pieceName(base, number);
-        if (const auto end = appendPiece(m_sourceFN, piece, *joined, hasher.get())) {
+        if (const auto end = appendPiece(m_sourceFN, piece, *joined, joinedSize, hasher.get())) {
             // A bad piece before this one is the first thing wrong.
             const auto bad =
                 hasher && number > 1 ? checkPiece(*hasher, base, number - 1, *sums) : std::nullopt;
@@ -214,9 +215,11 @@ MergeResult EasyMerge::join(const std::string& base, const std::string& target,
     return mrComplete;
 }
 
-// The previous piece in `piece` closes here: its digest has been waited for.
+// The previous piece in `piece` closes here: its digest has been waited for. `joinedSize` grows
+// by the piece.
 std::optional<MergeResult> EasyMerge::appendPiece(const std::string& pieceName,
                                                   std::unique_ptr<File>& piece, OutputFile& joined,
+                                                  std::uint64_t& joinedSize,
                                                   ChecksumHashers* hasher)
 {
     piece = m_fileSystem.openRead(pieceName);
@@ -230,29 +233,31 @@ std::optional<MergeResult> EasyMerge::appendPiece(const std::string& pieceName,
         recordFailure({pieceName, piece->lastError()});
         return mrFailed;
     }
-    if (!copyPiece(*piece, static_cast<std::uint64_t>(size), pieceName, joined, hasher))
+    const auto pieceSize = static_cast<std::uint64_t>(size);
+    if (!copyPiece(*piece, pieceSize, pieceName, joined, joinedSize, hasher))
         return mrFailed;
+    joinedSize += pieceSize;
     return std::nullopt;
 }
 
 bool EasyMerge::copyPiece(File& piece, std::uint64_t pieceSize, const std::string& pieceName,
-                          OutputFile& joined, ChecksumHashers* hasher)
+                          OutputFile& joined, std::uint64_t joinedSize, ChecksumHashers* hasher)
 {
     constexpr std::uint64_t kLargestStep = std::numeric_limits<std::uint32_t>::max();
     const auto step = autoCache() ? std::min(pieceSize, kLargestStep)
                                   : std::min<std::uint64_t>(cacheSize(), pieceSize);
     if (step == 0)
         return pieceSize == 0;
-    ByteMover mover(step);
-    for (std::uint64_t position = 0; position < pieceSize;) {
-        const auto n = std::min(step, pieceSize - position);
-        if (!mover.move(piece, joined.file(), n)) {
-            recordMoveFailure(mover.failure(), pieceName, joined.finalPath());
-            return false;
-        }
+    const auto stepDone = [&](std::uint64_t offset, std::uint64_t n) {
         if (hasher)
-            hasher->add(piece, pieceName, position, n);
-        position += n;
+            hasher->add(piece, pieceName, offset, n);
+        return true;
+    };
+    // The piece goes on where the joined file ends.
+    ByteMover mover(step, 0, joinedSize);
+    if (!mover.move(piece, joined.file(), pieceSize, stepDone)) {
+        recordMoveFailure(mover.failure(), pieceName, joined.finalPath());
+        return false;
     }
     return true;
 }

@@ -105,9 +105,9 @@ private:
     MergeResult join(const std::string& base, const std::string& target, const SetChecksums* sums);
     std::optional<MergeResult> appendPiece(const std::string& pieceName,
                                            std::unique_ptr<File>& piece, OutputFile& joined,
-                                           ChecksumHashers* hasher);
+                                           std::uint64_t& joinedSize, ChecksumHashers* hasher);
     bool copyPiece(File& piece, std::uint64_t pieceSize, const std::string& pieceName,
-                   OutputFile& joined, ChecksumHashers* hasher);
+                   OutputFile& joined, std::uint64_t joinedSize, ChecksumHashers* hasher);
     std::optional<MergeResult> checkPiece(ChecksumHashers& hasher, const std::string& base,
                                           std::uint32_t number, const SetChecksums& sums);
     void reportProgress(std::uint32_t joined);

@@ -62,6 +62,16 @@ bool EasySplit::pieceSynced(std::uint32_t number) const
     return number != 0 && number <= m_writtenPieces.size() && m_writtenPieces[number - 1].synced;
 }
 
+PieceSet EasySplit::pieceSet() const
+{
+    PieceSet set{m_pieceCount, {}, !m_checksums.empty()};
+    if (m_complete) {
+        for (const auto& piece : m_writtenPieces)
+            set.sizes.push_back(piece.size);
+    }
+    return set;
+}
+
 void EasySplit::startRun()
 {
     clearFailure();
@@ -302,11 +312,15 @@ std::optional<SplitResult> EasySplit::writePiece(std::uint32_t number, const std
         // Nothing of this run is written yet: the destination itself refuses new files.
         return number == 1 && syscode::meansWriteRefused(error.code) ? srBadDestination : srFailed;
     }
+    const auto start = position;
     if (!fillPiece(piece->file(), fileName, source, position, size))
         return srFailed;
     if (m_hasher)
         m_hasher->endPiece();
-    return finishPiece(number, fileName, *piece);
+    const auto end = finishPiece(number, fileName, *piece);
+    if (!end)
+        m_writtenPieces[number - 1].size = position - start;
+    return end;
 }
 
 std::optional<SplitResult> EasySplit::finishPiece(std::uint32_t number, const std::string& fileName,
@@ -332,29 +346,27 @@ std::optional<SplitResult> EasySplit::finishPiece(std::uint32_t number, const st
 bool EasySplit::fillPiece(File& piece, const std::string& fileName, File& source,
                           std::uint64_t& position, std::uint64_t size)
 {
-    std::uint64_t step = autoCache() ? m_splitSize : std::min(cacheSize(), m_splitSize);
+    const std::uint64_t step = autoCache() ? m_splitSize : std::min(cacheSize(), m_splitSize);
     if (step == 0)
         return false;
-    ByteMover mover(step);
-    std::uint64_t written = 0;
-    while (written < m_splitSize && position < size) {
-        step = std::min<std::uint64_t>(step, m_splitSize - written);
-        const auto n = std::min(step, size - position);
-        if (!mover.move(source, piece, n)) {
-            recordMoveFailure(mover.failure(), m_sourceFN, fileName);
-            return false;
-        }
+    const auto start = position;
+    const auto stepDone = [&](std::uint64_t offset, std::uint64_t n) {
         if (m_hasher) {
             // Only a glance: the copy never waits for the hasher.
             if (m_hasher->failed()) {
                 recordFailure(m_hasher->failure());
                 return false;
             }
-            m_hasher->add(source, m_sourceFN, position, n);
+            m_hasher->add(source, m_sourceFN, start + offset, n);
         }
-        position += n;
-        written += n;
+        position = start + offset + n;
         doProgress(position, size);
+        return true;
+    };
+    ByteMover mover(step, start, 0);
+    if (!mover.move(source, piece, std::min<std::uint64_t>(m_splitSize, size - start), stepDone)) {
+        recordMoveFailure(mover.failure(), m_sourceFN, fileName);
+        return false;
     }
     return true;
 }

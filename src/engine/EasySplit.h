@@ -4,6 +4,7 @@
 #include "DriveKind.h"
 #include "EngineEvents.h"
 #include "FileIdentity.h"
+#include "PieceSet.h"
 #include "SplitSizes.h"
 #include "Transfer.h"
 
@@ -128,6 +129,10 @@ public:
     /// Empty when it wrote none.
     const std::vector<ChecksumLine>& checksums() const { return m_checksums; }
 
+    /// The pieces of the last split as the merge scripts describe them: their count, their sizes
+    /// (when it completed) and whether it wrote the checksum file.
+    PieceSet pieceSet() const;
+
     /// Runs the split.
     [[nodiscard]] SplitResult split();
 
@@ -189,6 +194,7 @@ private:
     {
         std::optional<FileIdentity> identity;
         bool synced = false;
+        std::uint64_t size = 0;
     };
     std::vector<WrittenPiece> m_writtenPieces; ///< index: piece number - 1
     DriveKind m_destinationKind = DriveKind::Unknown;

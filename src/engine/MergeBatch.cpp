@@ -1,12 +1,11 @@
 #include "MergeBatch.h"
 
-#include "EngineError.h"
 #include "FileSystem.h"
 #include "InOutError.h"
-#include "OutputFile.h"
 #include "Paths.h"
 #include "PieceNames.h"
 #include "QuilloConfig.h"
+#include "ScriptFile.h"
 #include "TextCase.h"
 
 #include <algorithm>
@@ -16,8 +15,6 @@ namespace quillo::mergebatch {
 namespace {
 
 constexpr int kInvalidFileName = 3;
-constexpr int kAccessDenied = 5;
-constexpr int kDiskFull = 101;
 
 // N.sh, the other merge script's name, is shorter.
 constexpr std::string_view kBatchSuffix = ".bat";
@@ -102,6 +99,81 @@ std::string copyLines(std::string_view name, std::uint32_t pieceCount)
     return lines.append(line).append(target);
 }
 
+// The letter of the checks' loop variable. Wine's interpreter replaces a loop variable again in
+// the text it has just put in, so a name holding % must not hold the letter; modifier letters
+// (%%~zk) are left out. Empty when the name holds every candidate.
+std::optional<char> loopLetter(std::string_view name)
+{
+    if (name.find('%') == std::string_view::npos)
+        return 'k';
+    for (const char c : std::string_view("kijlmoqruvwybceghKIJLMOQRUVWYBCEGH")) {
+        if (name.find(c) == std::string_view::npos)
+            return c;
+    }
+    return std::nullopt;
+}
+
+// A check is two lines: one names every piece that fails it, the other stops. (Wine's
+// interpreter runs "&goto" inside a loop whether or not the condition holds.)
+void appendCheck(std::string& lines, const std::string& loop, const std::string& condition,
+                 const std::string& message)
+{
+    lines.append(loop).append(condition).append(" echo ").append(message).append("\r\n");
+    lines.append(loop).append(condition).append(" goto failed\r\n");
+}
+
+// Every piece is there: a missing middle piece would leave copy /b a shorter file without a word.
+std::string presenceChecks(std::string_view name, std::uint32_t pieceCount, char letter)
+{
+    const std::string variable = std::string("%%") + letter;
+    const auto piece = '"' + std::string(name) + '.' + variable + '"';
+    std::string lines;
+    appendCheck(lines, "for /L " + variable + " in (1,1," + std::to_string(pieceCount) + ") do ",
+                "if not exist " + piece, "Piece " + piece + " is missing.");
+    return lines;
+}
+
+// Each run of pieces of one size is checked in lists of names under the line limit (Wine's
+// interpreter gives no size to a file named through a counting loop's variable).
+std::string sizeChecks(std::string_view name, const std::vector<std::uint64_t>& sizes, char letter)
+{
+    const std::string variable = std::string("%%") + letter;
+    std::string lines;
+    for (std::size_t first = 0; first < sizes.size();) {
+        const auto size = std::to_string(sizes[first]);
+        const auto condition = "if not \"%%~z" + std::string(1, letter) + "\"==\"" + size + '"';
+        const auto message = "Piece " + variable + " has %%~z" + std::string(1, letter) +
+                             " bytes, " + size + " expected.";
+        const auto room = kLineLimit - condition.size() - message.size() - 40;
+        std::string list;
+        std::size_t next = first;
+        while (next < sizes.size() && sizes[next] == sizes[first]) {
+            const auto piece = '"' + pieceName(name, static_cast<std::uint32_t>(next + 1)) + '"';
+            if (!list.empty() && list.size() + piece.size() + 1 >= room)
+                break;
+            list.append(list.empty() ? "" : " ").append(piece);
+            ++next;
+        }
+        appendCheck(lines, "for " + variable + " in (" + list + ") do ", condition, message);
+        first = next;
+    }
+    return lines;
+}
+
+// The checks before the copy: on a failure the interpreter names the piece, waits for a key and
+// ends with status 1, and N is not made.
+std::string checks(std::string_view name, const PieceSet& set)
+{
+    const auto letter = loopLetter(name);
+    if (!letter)
+        return {};
+    auto lines = presenceChecks(name, set.count, *letter);
+    if (set.checksumFile && set.sizes.size() == set.count)
+        lines += sizeChecks(name, set.sizes, *letter);
+    return lines + "goto join\r\n:failed\r\necho Nothing was joined.\r\npause\r\nexit /b 1\r\n"
+                   ":join\r\n";
+}
+
 } // namespace
 
 void checkName(std::string_view sourceFN, std::optional<std::size_t> nameLimit)
@@ -119,16 +191,17 @@ void checkName(std::string_view sourceFN, std::optional<std::size_t> nameLimit)
         throw InOutError(kInvalidFileName);
 }
 
-std::string text(std::string_view sourceFN, std::uint32_t pieceCount, std::string_view title,
+std::string text(std::string_view sourceFN, const PieceSet& set, std::string_view title,
                  std::string_view webAddress)
 {
     checkName(sourceFN);
-    const auto copy = copyLines(escaped(path::fileName(sourceFN), Place::InQuotes), pieceCount);
+    const auto name = escaped(path::fileName(sourceFN), Place::InQuotes);
 
     std::string body = "cls\r\necho -\r\necho ";
     body.append(escaped(title, Place::EchoLine)).append(" ").append(config::kVersion);
     body.append("\r\necho ").append(escaped(webAddress, Place::EchoLine));
-    body.append("\r\necho -\r\npause\r\n").append(copy);
+    body.append("\r\necho -\r\npause\r\n").append(checks(name, set));
+    body.append(copyLines(name, set.count));
 
     std::string result = "@Echo Off\r\n";
 #ifndef _WIN32
@@ -140,40 +213,14 @@ std::string text(std::string_view sourceFN, std::uint32_t pieceCount, std::strin
 }
 
 void write(FileSystem& fileSystem, std::string_view sourceFN, std::string_view destFolder,
-           std::uint32_t pieceCount, std::string_view title, std::string_view webAddress)
+           const PieceSet& set, std::string_view title, std::string_view webAddress)
 {
-    const auto content = text(sourceFN, pieceCount, title, webAddress);
+    const auto content = text(sourceFN, set, title, webAddress);
     const auto folder = path::withTrailingSeparator(destFolder);
     checkName(sourceFN, fileSystem.nameLimit(folder));
-    const auto fileName =
-        folder + std::string(path::fileName(sourceFN)) + std::string(kBatchSuffix);
-
-    const auto kind = fileSystem.entryKind(fileName);
-    if (kind == EntryKind::Folder || kind == EntryKind::Link || kind == EntryKind::Other)
-        throw InOutError(kAccessDenied);
-
-    EngineError error;
-    const auto output = OutputFile::create(fileSystem, fileName, error);
-    if (!output)
-        throw InOutError(InOutError::codeForSystemError(error.code));
-    auto& file = output->file();
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const auto written = file.write(content.data() + done, content.size() - done);
-        if (written == 0)
-            throw InOutError(kDiskFull);
-        if (written < 0)
-            throw InOutError(InOutError::codeForSystemError(file.lastError()));
-        done += static_cast<std::size_t>(written);
-    }
-    if (!file.sync())
-        throw InOutError(InOutError::codeForSystemError(file.lastError()));
-
-    // The rename would replace a file that another program holds; leave that file alone.
-    if (fileSystem.entryKind(fileName) == EntryKind::File && !fileSystem.openRead(fileName))
-        throw InOutError(InOutError::codeForSystemError(fileSystem.lastError()));
-    if (!output->commit(error))
-        throw InOutError(InOutError::codeForSystemError(error.code));
+    scriptfile::write(fileSystem,
+                      folder + std::string(path::fileName(sourceFN)) + std::string(kBatchSuffix),
+                      content, false);
 }
 
 } // namespace quillo::mergebatch

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PieceSet.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -12,8 +14,8 @@ class FileSystem;
 
 /**
  * The self-merge batch file N.bat: run in the folder that holds the pieces of N, it shows a short
- * banner, waits for a key and rebuilds N with the Windows command interpreter's byte copy, so that
- * a receiver needs no copy of this program.
+ * banner, waits for a key, checks the pieces and rebuilds N with the Windows command interpreter's
+ * byte copy, so that a receiver needs no copy of this program.
  */
 namespace mergebatch {
 
@@ -32,24 +34,25 @@ inline constexpr std::size_t kLineLimit = 8000;
 void checkName(std::string_view sourceFN, std::optional<std::size_t> nameLimit = std::nullopt);
 
 /**
- * The file's text: eight lines joined by CR LF, none after the last; a UTF-8 system adds a
- * code-page line after the first when the text is not plain ASCII. A set whose copy line would
- * reach kLineLimit is copied in several lines instead, the first creating N and each further one
- * appending its pieces to N, each line as full as it can be. Throws like checkName().
+ * The file's text, lines joined by CR LF, none after the last: "@Echo Off" (a UTF-8 system adds a
+ * code-page line after it when the text is not plain ASCII), the banner, "pause", the checks, and
+ * the copy line last. The checks name every missing piece, and, when the checksum file was written
+ * and the sizes are known, every piece of another size; then the interpreter waits for a key and
+ * ends with status 1 without creating N. (A name holding % and every letter a loop variable could
+ * take gets no checks.) A set whose copy line would reach kLineLimit is copied in
+ * several lines instead, the first creating N and each further one appending its pieces to N,
+ * each line as full as it can be. Throws like checkName().
  */
-std::string text(std::string_view sourceFN, std::uint32_t pieceCount, std::string_view title,
+std::string text(std::string_view sourceFN, const PieceSet& set, std::string_view title,
                  std::string_view webAddress);
 
 /**
- * Writes N.bat into `destFolder`, replacing a file of that name. The text goes to a temporary
- * file in that folder that is renamed to N.bat only when complete; on any failure the old N.bat
- * stays as it was and the temporary file is removed. Throws InOutError: 3 when checkName() refuses
- * the name (against the folder's name limit), 5 when something other than a regular file (a
- * folder, link, pipe or device) or a file another program holds stands at N.bat, and the system's
- * mapped code when the file cannot be created, written or renamed.
+ * Writes N.bat into `destFolder` through scriptfile::write(), replacing a file of that name.
+ * Throws InOutError like it, and 3 when checkName() refuses the name (against the folder's name
+ * limit).
  */
 void write(FileSystem& fileSystem, std::string_view sourceFN, std::string_view destFolder,
-           std::uint32_t pieceCount, std::string_view title, std::string_view webAddress);
+           const PieceSet& set, std::string_view title, std::string_view webAddress);
 
 } // namespace mergebatch
 

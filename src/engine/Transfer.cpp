@@ -55,6 +55,8 @@ void Transfer::recordMoveFailure(const ByteMover::Failure& failure, const std::s
     case ByteMover::Failure::Side::Memory:
         m_lastFailure = {{}, failure.code};
         break;
+    case ByteMover::Failure::Side::Stopped:
+        break; // the step handler has recorded why
     }
 }
 

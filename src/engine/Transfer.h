@@ -69,7 +69,8 @@ protected:
     Clearance clearOutput(FileSystem& fileSystem, const std::string& finalPath,
                           const OverWriteEvent& ask);
 
-    /// Records a failed move: a read failure names `sourcePath`, a write failure `targetPath`.
+    /// Records a failed move: a read failure names `sourcePath`, a write failure `targetPath`; a
+    /// move its step handler stopped keeps what the handler recorded.
     void recordMoveFailure(const ByteMover::Failure& failure, const std::string& sourcePath,
                            const std::string& targetPath);
 

@@ -103,6 +103,10 @@ public:
     /// one step (no moment without either).
     virtual bool renameFile(const std::string& from, const std::string& to) = 0;
 
+    /// Lets everyone who may read the file also run it, as a script needs. False when the file
+    /// system refuses; one that keeps no such right (FAT) decides by how it is mounted.
+    virtual bool makeExecutable(const std::string& path) = 0;
+
     virtual int lastError() const = 0;
 };
 

@@ -444,4 +444,16 @@ bool SystemFileSystem::renameFile(const std::string& from, const std::string& to
     return ::rename(from.c_str(), to.c_str()) == 0 || fail();
 }
 
+bool SystemFileSystem::makeExecutable(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(path.c_str(), &info) != 0)
+        return fail();
+    // The read rights already carry the user's umask.
+    const auto mode = info.st_mode & 07777;
+    return ::chmod(path.c_str(), mode | ((mode & 0444) >> 2)) == 0 || fail();
+}
+
 } // namespace quillo

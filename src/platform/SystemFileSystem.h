@@ -35,6 +35,7 @@ public:
     std::unique_ptr<File> createFile(const std::string& path) override;
     std::unique_ptr<File> createNewFile(const std::string& path) override;
     bool renameFile(const std::string& from, const std::string& to) override;
+    bool makeExecutable(const std::string& path) override;
     int lastError() const override { return m_lastError; }
 
 private:

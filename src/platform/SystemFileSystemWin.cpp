@@ -443,4 +443,11 @@ bool SystemFileSystem::renameFile(const std::string& from, const std::string& to
     return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) || fail();
 }
 
+bool SystemFileSystem::makeExecutable(const std::string& path)
+{
+    // Windows runs a file by its extension, not by a right of its own.
+    (void)path;
+    return true;
+}
+
 } // namespace quillo

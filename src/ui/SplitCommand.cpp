@@ -6,6 +6,7 @@
 #include "Guarded.h"
 #include "MainContext.h"
 #include "MergeBatch.h"
+#include "MergeScript.h"
 #include "MessageFormat.h"
 #include "MessageKeys.h"
 #include "OptionsPage.h"
@@ -144,9 +145,10 @@ void SplitCommand::complete()
 
 void SplitCommand::writeBatch()
 {
-    mergebatch::write(m_context.fileSystem(), m_engine.sourceFN(), m_engine.destFolder(),
-                      m_engine.pieceCount(), Prompts::title().toStdString(),
-                      m_webAddress().toStdString());
+    const auto set = m_engine.pieceSet();
+    mergebatch::write(m_context.fileSystem(), m_engine.sourceFN(), m_engine.destFolder(), set,
+                      Prompts::title().toStdString(), m_webAddress().toStdString());
+    mergescript::write(m_context.fileSystem(), m_engine.sourceFN(), m_engine.destFolder(), set);
 }
 
 void SplitCommand::easySplitNeedDisk(std::uint32_t diskId, bool& cont)

@@ -1,5 +1,6 @@
 #include "CliTest.h"
 #include "MergeBatch.h"
+#include "MergeScript.h"
 #include "QuilloConfig.h"
 #include "SimulatedFileSystem.h"
 #include "SystemCodes.h"
@@ -139,16 +140,43 @@ TEST_F(SplitRun, DeleteSourceKeepsTheSourceWhenTheSplitDidNotComplete)
     }
 }
 
-TEST_F(SplitRun, BatchWritesTheMergeBatchAndReplacesAnOldOneUnasked)
+TEST_F(SplitRun, BatchWritesBothMergeScriptsAndReplacesOldOnesUnasked)
 {
     writeFile(m_folder / "data.bin", patternBytes(2500));
     writeFile(m_folder / "data.bin.bat", "old");
+    writeFile(m_folder / "data.bin.sh", "old");
 
     const auto outcome = run({"split", "--batch", "--size", "1000", "data.bin"});
 
     ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const PieceSet set{3, {1000, 1000, 500}, true};
     EXPECT_EQ(readFile(m_folder / "data.bin.bat"),
-              mergebatch::text(m_folder / "data.bin", 3, config::kTitle, config::kUrlWeb));
+              mergebatch::text(m_folder / "data.bin", set, config::kTitle, config::kUrlWeb));
+    EXPECT_EQ(readFile(m_folder / "data.bin.sh"), mergescript::text(m_folder / "data.bin", set));
+#ifndef _WIN32
+    EXPECT_EQ(::access((m_folder / "data.bin.sh").c_str(), X_OK), 0) << "N.sh is executable";
+#endif
+}
+
+TEST_F(SplitRun, BatchNamesTheScriptItCouldNotWrite)
+{
+    for (const std::string script : {"data.bin.bat", "data.bin.sh"}) {
+        SCOPED_TRACE(script);
+        std::filesystem::current_path(m_folder.path());
+        writeFile(m_folder / "data.bin", patternBytes(2500));
+        std::filesystem::create_directory(m_folder / script);
+
+        const auto outcome =
+            run({"split", "--batch", "--delete-source", "--yes", "--size", "1000", "data.bin"});
+
+        EXPECT_EQ(outcome.status, 5);
+        EXPECT_TRUE(contains(outcome.err, "the pieces are complete, but '" + (m_folder / script) +
+                                              "' could not be written (File access denied); '" +
+                                              (m_folder / "data.bin") + "' was kept"))
+            << outcome.err;
+        EXPECT_TRUE(std::filesystem::exists(m_folder / "data.bin"));
+        std::filesystem::remove(m_folder / script);
+    }
 }
 
 TEST_F(SplitRun, BatchRefusesANameItCannotWriteBeforeAnyPiece)
@@ -440,6 +468,7 @@ public:
     {
         return m_disk.renameFile(from, to);
     }
+    bool makeExecutable(const std::string& p) override { return m_disk.makeExecutable(p); }
     int lastError() const override { return m_disk.lastError(); }
 
 private:

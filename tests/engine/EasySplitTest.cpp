@@ -438,6 +438,37 @@ TEST_F(EasySplitTest, FreeSpaceSplitSpansFloppies)
     EXPECT_EQ(split.firstPieceOnThisDisk(), 3u);
 }
 
+TEST_F(EasySplitTest, PieceSetTellsTheScriptsWhatWasWritten)
+{
+    // Cut in one size, with and without the checksum file.
+    addSource(2500);
+    split.setSplitSize(1000);
+    ASSERT_EQ(split.split(), srComplete);
+    EXPECT_EQ(split.pieceSet().count, 3u);
+    EXPECT_EQ(split.pieceSet().sizes, (std::vector<std::uint64_t>{1000, 1000, 500}));
+    EXPECT_FALSE(split.pieceSet().checksumFile);
+    split.setChecksum(true);
+    ASSERT_EQ(split.split(), srComplete);
+    EXPECT_TRUE(split.pieceSet().checksumFile);
+
+    // Over disks of different room (too full for a checksum file): every piece as large as its
+    // disk allowed.
+    split.setChecksum(false);
+    fs.insertMedium("/media/floppy", DriveKind::Removable, 700);
+    split.setDestFolder("/media/floppy");
+    split.setSplitMethod(smFreeSpace);
+    swapFloppiesOnRequest(1000);
+    ASSERT_EQ(split.split(), srComplete);
+    EXPECT_EQ(split.pieceSet().sizes, (std::vector<std::uint64_t>{700, 1000, 800}));
+    EXPECT_FALSE(split.pieceSet().checksumFile);
+
+    // A split that did not complete describes no sizes to check.
+    fs.insertMedium("/media/floppy", DriveKind::Removable, 700);
+    split.setOnNeedDisk([](std::uint32_t, bool& cont) { cont = false; });
+    ASSERT_EQ(split.split(), srDiskDeclined);
+    EXPECT_TRUE(split.pieceSet().sizes.empty());
+}
+
 TEST_F(EasySplitTest, FullDiskIsReportedBeforeTheFirstPiece)
 {
     fs.insertMedium("/media/floppy", DriveKind::Removable, 0);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,8 @@ using test::writeFile;
 constexpr std::string_view kTitle = "QuilloXP";
 constexpr std::string_view kWeb = "https://quillo.example/";
 
-std::string expectedBatch(std::string_view title, bool codePageLine, std::string_view copyLine)
+// Lines 1 to 7 of the eight-line form, the code-page line after the first where it belongs.
+std::string expectedHead(std::string_view title, bool codePageLine)
 {
     std::string text = "@Echo Off\r\n";
 #ifndef _WIN32
@@ -44,8 +46,14 @@ std::string expectedBatch(std::string_view title, bool codePageLine, std::string
 #endif
     text += "cls\r\necho -\r\necho ";
     text.append(title).append(" ").append(config::kVersion).append("\r\necho ").append(kWeb);
-    text += "\r\necho -\r\npause\r\n";
-    return text.append(copyLine);
+    return text + "\r\necho -\r\npause\r\n";
+}
+
+// What follows the checks: the copy line(s), the last ones of the file.
+std::string copyPart(const std::string& text)
+{
+    const auto join = text.find("\r\n:join\r\n");
+    return join == std::string::npos ? "" : text.substr(join + 9);
 }
 
 bool folderIsEmpty(const std::string& folder)
@@ -112,18 +120,174 @@ const BatchCase kBatchCases[] = {
      R"(copy /b "holiday.avi.1" "holiday.avi">>nul)", "holiday.avi.bat"},
 };
 
-TEST(MergeBatchTest, WritesTheExactBatchFile)
+TEST(MergeBatchTest, KeepsTheBannerAndTheCopyLine)
 {
     for (const auto& c : kBatchCases) {
         SCOPED_TRACE(c.label);
-        const auto expected = expectedBatch(c.title, c.codePageLine, c.copyLine);
-        EXPECT_EQ(mergebatch::text(c.sourceFN, c.pieces, c.title, kWeb), expected);
+        const auto text = mergebatch::text(c.sourceFN, {c.pieces}, c.title, kWeb);
+        EXPECT_TRUE(text.starts_with(expectedHead(c.title, c.codePageLine))) << text;
+        EXPECT_EQ(copyPart(text), c.copyLine);
 
         TempFolder tf;
         SystemFileSystem fs;
-        mergebatch::write(fs, c.sourceFN, tf.path(), c.pieces, c.title, kWeb);
-        EXPECT_EQ(readFile(tf / c.batchName), expected);
+        mergebatch::write(fs, c.sourceFN, tf.path(), {c.pieces}, c.title, kWeb);
+        EXPECT_EQ(readFile(tf / c.batchName), text);
         EXPECT_EQ(namesIn(tf.path()), std::vector<std::string>{std::string(c.batchName)});
+    }
+}
+
+// The lines after the presence checks, up to the copy line.
+constexpr std::string_view kFailureTail =
+    "goto join\r\n:failed\r\necho Nothing was joined.\r\npause\r\nexit /b 1\r\n:join\r\n";
+
+TEST(MergeBatchTest, ChecksThePiecesBeforeTheCopy)
+{
+    const std::string every = "kijlmoqruvwybceghKIJLMOQRUVWYBCEGH";
+    struct
+    {
+        const char* label;
+        std::string sourceFN;
+        PieceSet set;
+        bool codePageLine;
+        std::string checks; ///< between "pause" and the copy line
+    } const cases[] = {
+        {"without a checksum file only presence",
+         "holiday.avi",
+         {3, {1000, 1000, 500}, false},
+         false,
+         R"(for /L %%k in (1,1,3) do if not exist "holiday.avi.%%k" echo Piece "holiday.avi.%%k" is missing.)"
+         "\r\n"
+         R"(for /L %%k in (1,1,3) do if not exist "holiday.avi.%%k" goto failed)"
+         "\r\n" +
+             std::string(kFailureTail)},
+        {"sizes of a set cut in one size",
+         "holiday.avi",
+         {3, {1000, 1000, 500}, true},
+         false,
+         R"(for /L %%k in (1,1,3) do if not exist "holiday.avi.%%k" echo Piece "holiday.avi.%%k" is missing.)"
+         "\r\n"
+         R"(for /L %%k in (1,1,3) do if not exist "holiday.avi.%%k" goto failed)"
+         "\r\n"
+         R"(for %%k in ("holiday.avi.1" "holiday.avi.2") do if not "%%~zk"=="1000" echo Piece %%k has %%~zk bytes, 1000 expected.)"
+         "\r\n"
+         R"(for %%k in ("holiday.avi.1" "holiday.avi.2") do if not "%%~zk"=="1000" goto failed)"
+         "\r\n"
+         R"(for %%k in ("holiday.avi.3") do if not "%%~zk"=="500" echo Piece %%k has %%~zk bytes, 500 expected.)"
+         "\r\n"
+         R"(for %%k in ("holiday.avi.3") do if not "%%~zk"=="500" goto failed)"
+         "\r\n" +
+             std::string(kFailureTail)},
+        {"sizes of a set over several disks, a Chinese name",
+         "假期.avi",
+         {3, {7, 9, 7}, true},
+         true,
+         R"(for /L %%k in (1,1,3) do if not exist "假期.avi.%%k" echo Piece "假期.avi.%%k" is missing.)"
+         "\r\n"
+         R"(for /L %%k in (1,1,3) do if not exist "假期.avi.%%k" goto failed)"
+         "\r\n"
+         R"(for %%k in ("假期.avi.1") do if not "%%~zk"=="7" echo Piece %%k has %%~zk bytes, 7 expected.)"
+         "\r\n"
+         R"(for %%k in ("假期.avi.1") do if not "%%~zk"=="7" goto failed)"
+         "\r\n"
+         R"(for %%k in ("假期.avi.2") do if not "%%~zk"=="9" echo Piece %%k has %%~zk bytes, 9 expected.)"
+         "\r\n"
+         R"(for %%k in ("假期.avi.2") do if not "%%~zk"=="9" goto failed)"
+         "\r\n"
+         R"(for %%k in ("假期.avi.3") do if not "%%~zk"=="7" echo Piece %%k has %%~zk bytes, 7 expected.)"
+         "\r\n"
+         R"(for %%k in ("假期.avi.3") do if not "%%~zk"=="7" goto failed)"
+         "\r\n" +
+             std::string(kFailureTail)},
+        // The interpreter would read "%ki" as the loop variable k once it has put the name in.
+        {"a name with % gets a loop letter it does not hold",
+         "1%kid.x",
+         {1, {4}, true},
+         false,
+         R"(for /L %%j in (1,1,1) do if not exist "1%%kid.x.%%j" echo Piece "1%%kid.x.%%j" is missing.)"
+         "\r\n"
+         R"(for /L %%j in (1,1,1) do if not exist "1%%kid.x.%%j" goto failed)"
+         "\r\n"
+         R"(for %%j in ("1%%kid.x.1") do if not "%%~zj"=="4" echo Piece %%j has %%~zj bytes, 4 expected.)"
+         "\r\n"
+         R"(for %%j in ("1%%kid.x.1") do if not "%%~zj"=="4" goto failed)"
+         "\r\n" +
+             std::string(kFailureTail)},
+        {"a name with % that holds every letter a loop could take: no checks",
+         "%" + every,
+         {2, {4, 4}, true},
+         false,
+         ""},
+        {"sizes not known",
+         "a.b",
+         {1, {}, true},
+         false,
+         R"(for /L %%k in (1,1,1) do if not exist "a.b.%%k" echo Piece "a.b.%%k" is missing.)"
+         "\r\n"
+         R"(for /L %%k in (1,1,1) do if not exist "a.b.%%k" goto failed)"
+         "\r\n" +
+             std::string(kFailureTail)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto text = mergebatch::text(c.sourceFN, c.set, kTitle, kWeb);
+        const auto head = expectedHead(kTitle, c.codePageLine);
+        const auto copy = text.substr(text.rfind("copy /b "));
+        EXPECT_EQ(text, head + c.checks + copy);
+    }
+}
+
+// Splits a batch text into its lines.
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t start = 0;;) {
+        const auto end = text.find("\r\n", start);
+        lines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos)
+            return lines;
+        start = end + 2;
+    }
+}
+
+TEST(MergeBatchTest, ChecksTheSizesOfALongSetInLinesUnderTheLimit)
+{
+    std::vector<std::uint64_t> oneSize(100000, 1457664);
+    oneSize.back() = 12;
+    std::vector<std::uint64_t> allDiffer(3000);
+    for (std::size_t i = 0; i < allDiffer.size(); ++i)
+        allDiffer[i] = 1000000 + i;
+    for (const auto& sizes : {oneSize, allDiffer}) {
+        SCOPED_TRACE(sizes.size());
+        const auto count = static_cast<std::uint32_t>(sizes.size());
+        const auto text = mergebatch::text("holiday.avi", {count, sizes, true}, kTitle, kWeb);
+
+        // Piece by piece, the size its lines check it for.
+        std::vector<std::uint64_t> checked(sizes.size(), 0);
+        const auto lines = linesOf(text);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const auto& line = lines[i];
+            EXPECT_LT(line.size(), mergebatch::kLineLimit);
+            if (!line.starts_with("for %%k in (") || line.find(" echo ") == std::string::npos)
+                continue;
+            // The stopping line repeats the naming one.
+            const auto condition = line.substr(0, line.find(" echo "));
+            ASSERT_LT(i + 1, lines.size());
+            EXPECT_EQ(lines[i + 1], condition + " goto failed");
+
+            const auto sizeAt = condition.find("==\"") + 3;
+            const auto size = std::stoull(condition.substr(sizeAt));
+            std::istringstream names(condition.substr(12, condition.find(") do ") - 12));
+            std::string piece;
+            while (names >> piece) {
+                ASSERT_TRUE(piece.starts_with("\"holiday.avi.")) << piece;
+                const auto number = std::stoul(piece.substr(13));
+                ASSERT_GE(number, 1u);
+                ASSERT_LE(number, sizes.size());
+                EXPECT_EQ(checked[number - 1], 0u) << "piece " << number << " twice";
+                checked[number - 1] = size;
+            }
+        }
+        EXPECT_EQ(checked, sizes);
     }
 }
 
@@ -131,7 +295,7 @@ TEST(MergeBatchTest, WritesTheExactBatchFile)
 std::vector<std::string> copyLinesOf(const std::string& text)
 {
     std::vector<std::string> lines;
-    auto start = text.find("pause\r\n") + 7;
+    auto start = text.find("\r\n:join\r\n") + 9;
     for (;;) {
         const auto end = text.find("\r\n", start);
         lines.push_back(text.substr(start, end - start));
@@ -175,15 +339,12 @@ TEST(MergeBatchTest, CopiesALongSetInSeveralLinesUnderTheLimit)
         if (c.singleLineLength != 0) {
             ASSERT_EQ(single.size(), c.singleLineLength);
         }
-        const auto text = mergebatch::text(c.sourceFN, c.pieces, kTitle, kWeb);
+        const auto text = mergebatch::text(c.sourceFN, {c.pieces}, kTitle, kWeb);
+        EXPECT_TRUE(text.starts_with(expectedHead(kTitle, c.codePageLine)));
         if (single.size() < mergebatch::kLineLimit) {
-            EXPECT_EQ(text, expectedBatch(kTitle, c.codePageLine, single));
+            EXPECT_EQ(copyPart(text), single);
             continue;
         }
-
-        // Everything before the copy lines is as in a short set.
-        const auto copyStart = text.find("pause\r\n") + 7;
-        EXPECT_EQ(text.substr(0, copyStart), expectedBatch(kTitle, c.codePageLine, ""));
 
         const auto lines = copyLinesOf(text);
         ASSERT_GE(lines.size(), 2u);
@@ -222,7 +383,7 @@ TEST(MergeBatchTest, CopiesALongSetInSeveralLinesUnderTheLimit)
 
 TEST(MergeBatchTest, EscapesOperatorsInTheBanner)
 {
-    const auto text = mergebatch::text("x.avi", 1, "Q & <Co>", "https://q.example/?a=1&b=50%|^");
+    const auto text = mergebatch::text("x.avi", {1}, "Q & <Co>", "https://q.example/?a=1&b=50%|^");
     EXPECT_NE(text.find(std::string("\r\necho Q ^& ^<Co^> ") + config::kVersion + "\r\n"),
               std::string::npos)
         << text;
@@ -239,10 +400,9 @@ TEST(MergeBatchTest, ReplacesAnExistingBatchFile)
     // A destination without a trailing separator gets one.
     auto folder = tf.path();
     folder.pop_back();
-    mergebatch::write(fs, "holiday.avi", folder, 1, kTitle, kWeb);
+    mergebatch::write(fs, "holiday.avi", folder, {1}, kTitle, kWeb);
 
-    EXPECT_EQ(readFile(tf / "holiday.avi.bat"),
-              expectedBatch(kTitle, false, R"(copy /b "holiday.avi.1" "holiday.avi">>nul)"));
+    EXPECT_EQ(readFile(tf / "holiday.avi.bat"), mergebatch::text("holiday.avi", {1}, kTitle, kWeb));
 }
 
 // Every way in refuses `name` with "Invalid filename", and nothing is written.
@@ -252,8 +412,8 @@ void expectRefused(std::string_view name)
     SystemFileSystem fs;
     for (const auto& error :
          {thrownBy([&] { mergebatch::checkName(name); }),
-          thrownBy([&] { mergebatch::text(name, 2, kTitle, kWeb); }),
-          thrownBy([&] { mergebatch::write(fs, name, tf.path(), 2, kTitle, kWeb); })}) {
+          thrownBy([&] { mergebatch::text(name, {2}, kTitle, kWeb); }),
+          thrownBy([&] { mergebatch::write(fs, name, tf.path(), {2}, kTitle, kWeb); })}) {
         EXPECT_EQ(error.code(), 3);
         EXPECT_STREQ(error.what(), "Invalid filename");
     }
@@ -317,7 +477,7 @@ TEST(MergeBatchTest, RefusesNamesWindowsCannotHold)
     for (const auto name : nearMisses) {
         SCOPED_TRACE(::testing::Message() << "name \"" << name << '"');
         EXPECT_NO_THROW(mergebatch::checkName(name));
-        EXPECT_NO_THROW(mergebatch::text(name, 2, kTitle, kWeb));
+        EXPECT_NO_THROW(mergebatch::text(name, {2}, kTitle, kWeb));
     }
 }
 
@@ -355,7 +515,7 @@ TEST(MergeBatchTest, ReportsADestinationThatCannotBeWritten)
     SystemFileSystem fs;
 
     const auto missing =
-        thrownBy([&] { mergebatch::write(fs, "holiday.avi", tf / "missing", 2, kTitle, kWeb); });
+        thrownBy([&] { mergebatch::write(fs, "holiday.avi", tf / "missing", {2}, kTitle, kWeb); });
 #ifdef _WIN32
     // Windows reports the path, not the file, as missing.
     EXPECT_EQ(missing.code(), 3);
@@ -370,7 +530,7 @@ TEST(MergeBatchTest, ReportsADestinationThatCannotBeWritten)
     test::HeldFile other(tf / "holiday.avi.bat");
     ASSERT_TRUE(other.held());
     const auto held =
-        thrownBy([&] { mergebatch::write(fs, "holiday.avi", tf.path(), 2, kTitle, kWeb); });
+        thrownBy([&] { mergebatch::write(fs, "holiday.avi", tf.path(), {2}, kTitle, kWeb); });
     other.release();
     EXPECT_EQ(held.code(), 5);
     EXPECT_STREQ(held.what(), "File access denied");
@@ -389,7 +549,7 @@ TEST(MergeBatchTest, ReportsAReadOnlyDestination)
     ASSERT_EQ(::mkdir((tf / "ro").c_str(), 0555), 0);
 
     const auto error =
-        thrownBy([&] { mergebatch::write(fs, "holiday.avi", tf / "ro", 2, kTitle, kWeb); });
+        thrownBy([&] { mergebatch::write(fs, "holiday.avi", tf / "ro", {2}, kTitle, kWeb); });
     EXPECT_EQ(error.code(), 5);
     EXPECT_STREQ(error.what(), "File access denied");
     ::chmod((tf / "ro").c_str(), 0755);
@@ -458,6 +618,7 @@ public:
     std::string createdPath;
     std::string renamedTo;
     std::vector<std::string> deleted;
+    std::vector<std::string> madeExecutable;
     std::string bytes;
 
     bool fileExists(const std::string&) override { return false; }
@@ -492,6 +653,11 @@ public:
             return nullptr;
         return std::make_unique<ScriptedFile>(script, bytes);
     }
+    bool makeExecutable(const std::string& path) override
+    {
+        madeExecutable.push_back(path);
+        return true;
+    }
     bool renameFile(const std::string& from, const std::string& to) override
     {
         EXPECT_EQ(from, createdPath);
@@ -511,10 +677,10 @@ TEST(MergeBatchTest, KeepsWritingAfterShortWrites)
 {
     ScriptedFileSystem fs;
     fs.script.maxPerWrite = 7;
-    mergebatch::write(fs, "holiday.avi", "/dest/", 3, kTitle, kWeb);
+    mergebatch::write(fs, "holiday.avi", "/dest/", {3}, kTitle, kWeb);
     EXPECT_EQ(fs.createdPath.substr(0, 6), "/dest/");
     EXPECT_EQ(fs.renamedTo, "/dest/holiday.avi.bat");
-    EXPECT_EQ(fs.bytes, mergebatch::text("holiday.avi", 3, kTitle, kWeb));
+    EXPECT_EQ(fs.bytes, mergebatch::text("holiday.avi", {3}, kTitle, kWeb));
     EXPECT_TRUE(fs.deleted.empty());
 }
 
@@ -556,7 +722,7 @@ TEST(MergeBatchTest, TurnsWriteFailuresIntoInOutErrors)
         fs.renameError = c.renameError;
         fs.script = c.script;
         const auto error =
-            thrownBy([&] { mergebatch::write(fs, "holiday.avi", "/dest/", 3, kTitle, kWeb); });
+            thrownBy([&] { mergebatch::write(fs, "holiday.avi", "/dest/", {3}, kTitle, kWeb); });
         EXPECT_EQ(error.code(), c.expectedCode);
         EXPECT_EQ(error.what(), c.expectedText);
 
@@ -572,13 +738,13 @@ TEST(MergeBatchTest, RefusesANameLongerThanTheDestinationTakes)
 {
     ScriptedFileSystem fs;
     fs.limit = 15; // "holiday.avi.bat"
-    mergebatch::write(fs, "holiday.avi", "/dest/", 3, kTitle, kWeb);
+    mergebatch::write(fs, "holiday.avi", "/dest/", {3}, kTitle, kWeb);
     EXPECT_EQ(fs.renamedTo, "/dest/holiday.avi.bat");
 
     ScriptedFileSystem tight;
     tight.limit = 14;
     EXPECT_EQ(thrownBy([&] {
-                  mergebatch::write(tight, "holiday.avi", "/dest/", 3, kTitle, kWeb);
+                  mergebatch::write(tight, "holiday.avi", "/dest/", {3}, kTitle, kWeb);
               }).code(),
               3);
     EXPECT_EQ(tight.createdPath, "");
@@ -613,7 +779,7 @@ TEST(MergeBatchTest, LeavesAnythingButAFileAtTheBatchNameAlone)
         const auto before = namesIn(tf.path());
 
         const auto error =
-            thrownBy([&] { mergebatch::write(fs, c.name, tf.path(), 2, kTitle, kWeb); });
+            thrownBy([&] { mergebatch::write(fs, c.name, tf.path(), {2}, kTitle, kWeb); });
         EXPECT_EQ(error.code(), 5);
         EXPECT_STREQ(error.what(), "File access denied");
         EXPECT_EQ(namesIn(tf.path()), before) << "no temporary file stays";

@@ -1,11 +1,14 @@
 // Runs written batch files under Wine's command interpreter, the nearest thing to Windows here,
 // and checks that they rebuild the file.
 #include "MergeBatch.h"
+#include "PieceSet.h"
 #include "QuilloConfig.h"
 #include "SystemFileSystem.h"
 #include "TempFolder.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -84,31 +87,47 @@ protected:
     /// status; `output` gets what it printed.
     int run(const std::string& folder, const std::string& batch, std::string& output) const
     {
+        // cmd /c reads & and ^ in the name it is given as operators, and Wine quotes its command
+        // line in a way that gives no way round it; a copy under a plain name runs the same lines.
+        auto runs = batch;
+        if (batch.find_first_of("&^") != std::string::npos) {
+            runs = "run.bat";
+            std::filesystem::copy_file(folder + batch, folder + runs,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
         const auto log = *s_home / "output.txt";
         // No display: setting up the prefix must not open windows or offer downloads.
         const auto command = "cd " + shellQuoted(folder) +
                              " && printf '\\r\\n' | env -u DISPLAY -u WAYLAND_DISPLAY" +
                              " WINEPREFIX=" + shellQuoted(prefix()) +
                              " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' timeout 600 " +
-                             shellQuoted(m_wine) + " cmd /c " + shellQuoted(batch) + " >" +
+                             shellQuoted(m_wine) + " cmd /c " + shellQuoted(runs) + " >" +
                              shellQuoted(log) + " 2>&1";
         const int status = std::system(command.c_str());
         output = readFile(log);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    /// Writes `original` as pieces of at most `pieceSize` bytes with their batch file, runs the
-    /// batch file and returns the rebuilt file.
+    /// Writes `original` as pieces of at most `pieceSize` bytes with their batch file (which
+    /// checks their sizes too).
+    static void writeSet(const TempFolder& folder, const std::string& name,
+                         const std::string& original, std::size_t pieceSize)
+    {
+        PieceSet set{0, {}, true};
+        for (std::size_t at = 0; at < original.size(); at += pieceSize) {
+            const auto piece = original.substr(at, pieceSize);
+            writeFile(folder / (name + '.' + std::to_string(++set.count)), piece);
+            set.sizes.push_back(piece.size());
+        }
+        SystemFileSystem fs;
+        mergebatch::write(fs, name, folder.path(), set, config::kTitle, config::kUrlWeb);
+    }
+
+    /// Writes the set, runs its batch file and returns the rebuilt file.
     std::string rebuild(const TempFolder& folder, const std::string& name,
                         const std::string& original, std::size_t pieceSize) const
     {
-        std::uint32_t count = 0;
-        for (std::size_t at = 0; at < original.size(); at += pieceSize)
-            writeFile(folder / (name + '.' + std::to_string(++count)),
-                      original.substr(at, pieceSize));
-        SystemFileSystem fs;
-        mergebatch::write(fs, name, folder.path(), count, config::kTitle, config::kUrlWeb);
-
+        writeSet(folder, name, original, pieceSize);
         std::string output;
         EXPECT_EQ(run(folder.path(), name + ".bat", output), 0) << output;
         EXPECT_NE(output.find("Press any key"), std::string::npos)
@@ -134,6 +153,56 @@ TEST_F(MergeBatchWineTest, RebuildsAShortSetOverAnOlderFile)
     const auto rebuilt = rebuild(folder, name, original, 1000);
     ASSERT_EQ(rebuilt.size(), original.size());
     EXPECT_TRUE(rebuilt == original) << "the rebuilt file differs from the original";
+}
+
+TEST_F(MergeBatchWineTest, RebuildsASetWhoseNameHoldsOperatorsAndPercent)
+{
+    TempFolder folder;
+    // Holds the checks' usual loop letter after a %, so that they take another.
+    const std::string name = "5%kick & (more)^.bin";
+    const auto original = patternBytes(2500, 3);
+
+    const auto rebuilt = rebuild(folder, name, original, 1000);
+    ASSERT_EQ(rebuilt.size(), original.size());
+    EXPECT_TRUE(rebuilt == original) << "the rebuilt file differs from the original";
+}
+
+TEST_F(MergeBatchWineTest, NamesABadPieceAndCreatesNothing)
+{
+    struct
+    {
+        const char* label;
+        std::string name;
+        std::function<void(const TempFolder&, const std::string&)> damage;
+        std::string report;
+    } const cases[] = {
+        {"missing middle piece", "holiday film.avi",
+         [](const TempFolder& folder, const std::string& name) {
+             std::filesystem::remove(folder / (name + ".2"));
+         },
+         R"(Piece "holiday film.avi.2" is missing.)"},
+        {"short piece", "5%kick & (more)^.bin",
+         [](const TempFolder& folder, const std::string& name) {
+             std::filesystem::resize_file(folder / (name + ".1"), 999);
+         },
+         R"(Piece "5%kick & (more)^.bin.1" has 999 bytes, 1000 expected.)"},
+        {"long last piece", "data.bin",
+         [](const TempFolder& folder, const std::string& name) {
+             writeFile(folder / (name + ".3"), std::string(501, 'x'));
+         },
+         R"(Piece "data.bin.3" has 501 bytes, 500 expected.)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempFolder folder;
+        writeSet(folder, c.name, patternBytes(2500, 5), 1000);
+        c.damage(folder, c.name);
+
+        std::string output;
+        EXPECT_EQ(run(folder.path(), c.name + ".bat", output), 1) << output;
+        EXPECT_NE(output.find(c.report + "\r\nNothing was joined."), std::string::npos) << output;
+        EXPECT_FALSE(std::filesystem::exists(folder / c.name)) << "nothing is created";
+    }
 }
 
 TEST_F(MergeBatchWineTest, RebuildsALongSetCopiedInSeveralLines)

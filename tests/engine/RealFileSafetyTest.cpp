@@ -218,11 +218,14 @@ TEST_F(RealFileSafetyTest, SourceChangedWhileItIsSplitIsReportedAndKept)
         test::writeFile(source, bytes);
         EasySplit split(fs);
         configure(split, source);
-        split.setOnProgress([&](std::uint32_t) { stdfs::resize_file(source, 100); });
+        // Into the second piece: a kernel copy may have moved the whole first one before the
+        // first step is reported.
+        split.setOnProgress([&](std::uint32_t) { stdfs::resize_file(source, 1100); });
         EXPECT_EQ(split.split(), srFailed);
         EXPECT_EQ(split.lastFailure(), (EngineError{source, EngineError::kEndedEarly}));
+        EXPECT_EQ(test::readFile(folder / "pieces/data.1"), bytes.substr(0, 1000));
         for (const auto& name : names(folder / "pieces"))
-            EXPECT_NE(name, "data.1") << "a piece cut short must not get its name";
+            EXPECT_NE(name, "data.2") << "a piece cut short must not get its name";
     }
 }
 

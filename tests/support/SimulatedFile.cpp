@@ -141,7 +141,7 @@ std::int64_t SimulatedFile::copyTo(File& target, std::size_t n)
     if (!m_fs.m_kernelCopy || other == nullptr)
         return kCopyUnsupported;
     const std::lock_guard lock(m_fs.m_readLock);
-    ++m_fs.m_kernelCopyCalls;
+    m_fs.m_kernelCopies.push_back({m_path, other->m_path, m_position, other->m_position, n});
     if (m_closed || other->m_closed)
         return fail(code::kBadHandle);
     const auto available = m_node->length() - std::min(m_position, m_node->length());

@@ -343,6 +343,12 @@ bool SimulatedFileSystem::exists(const std::string& path)
     return node(path) != nullptr;
 }
 
+bool SimulatedFileSystem::isExecutable(const std::string& path)
+{
+    const auto found = resolvedNode(path);
+    return found && found->executable;
+}
+
 std::uint64_t SimulatedFileSystem::fileSize(const std::string& path)
 {
     return requireFile(path)->length();
@@ -615,6 +621,16 @@ bool SimulatedFileSystem::renameFile(const std::string& from, const std::string&
     nodes.erase(source.relative);
     nodes[target.relative] = std::move(entry);
     record("rename " + absolute(from) + " " + absolute(to));
+    return true;
+}
+
+bool SimulatedFileSystem::makeExecutable(const std::string& path)
+{
+    const auto found = resolvedNode(path);
+    if (!found || found->kind != EntryKind::File)
+        return fail(ENOENT);
+    found->executable = true;
+    record("executable " + absolute(path));
     return true;
 }
 

@@ -121,12 +121,25 @@ public:
     /// True when anything stands at `path` (a link is not followed).
     bool exists(const std::string& path);
     std::uint64_t fileSize(const std::string& path);
+    /// True for a file that makeExecutable() was called on (a link is followed).
+    bool isExecutable(const std::string& path);
     /// The bytes of a file (materialising a pattern slice; for small files only).
     std::string content(const std::string& path);
     /// The pattern offset a slice file starts at; empty when the file is not a pattern slice.
     std::optional<std::uint64_t> sliceStart(const std::string& path);
     std::uint64_t freeSpaceOf(const std::string& path);
-    std::uint64_t kernelCopyCalls() const { return m_kernelCopyCalls; }
+    /// A kernel copy as asked for: the files by the names they were opened by, where it started
+    /// in each, and the bytes asked for (a short transfer may have moved fewer).
+    struct KernelCopy
+    {
+        std::string source;
+        std::string target;
+        std::uint64_t sourceOffset = 0;
+        std::uint64_t targetOffset = 0;
+        std::uint64_t length = 0;
+    };
+    /// Every kernel copy asked for while the simulated kernel could copy, in order.
+    const std::vector<KernelCopy>& kernelCopies() const { return m_kernelCopies; }
     std::uint64_t readCalls() const { return m_readCalls; }
     /// Every folder that became the current directory, in order ("/" for leaving).
     const std::vector<std::string>& directoryChanges() const { return m_directoryChanges; }
@@ -134,7 +147,8 @@ public:
     /**
      * What changed on the disk, in order, one line per successful call: "create <path>",
      * "rename <from> <to>", "delete <path>", "sync <path>" (a file forced onto the disk, named as
-     * it was then) and "syncFolder <path>". Paths are absolute, without a trailing "/".
+     * it was then), "syncFolder <path>" and "executable <path>". Paths are absolute, without a
+     * trailing "/".
      */
     const std::vector<std::string>& journal() const { return m_journal; }
     void clearJournal() { m_journal.clear(); }
@@ -162,6 +176,7 @@ public:
     std::unique_ptr<File> createFile(const std::string& path) override;
     std::unique_ptr<File> createNewFile(const std::string& path) override;
     bool renameFile(const std::string& from, const std::string& to) override;
+    bool makeExecutable(const std::string& path) override;
     int lastError() const override { return m_lastError; }
 
     struct Node;
@@ -232,7 +247,7 @@ private:
     std::uint64_t m_readBudget = kUnlimited;
     /// Guards what reading changes (budget, counts, positions) against a second reading thread.
     std::mutex m_readLock;
-    std::uint64_t m_kernelCopyCalls = 0;
+    std::vector<KernelCopy> m_kernelCopies;
     std::uint64_t m_readCalls = 0;
     std::uint64_t m_nextNumber = 1;
     std::uint64_t m_nextDevice = 1;

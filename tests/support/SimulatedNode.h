@@ -27,6 +27,7 @@ struct SimulatedFileSystem::Node
     std::int64_t modified = 0;
     bool held = false;
     bool heldByOther = false;
+    bool executable = false; ///< makeExecutable() was called on it
 
     std::uint64_t length() const { return slice ? size : data.size(); }
 

@@ -180,6 +180,13 @@ private slots:
                                "\"holiday.avi\">>nul"));
         QVERIFY(f->disk.content("/out/holiday.avi.bat").find("https://quillo.example/") !=
                 std::string::npos);
+        // The checksum file was written: the batch file checks the pieces' sizes too.
+        QVERIFY(f->disk.content("/out/holiday.avi.bat").find("\"%%~zk\"==\"1457664\"") !=
+                std::string::npos);
+        QVERIFY(f->disk.content("/out/holiday.avi.sh").starts_with("#!/bin/sh\n"));
+        QVERIFY(f->disk.content("/out/holiday.avi.sh").find("\nsize=1457664\nlast=84672\n") !=
+                std::string::npos);
+        QVERIFY(f->disk.isExecutable("/out/holiday.avi.sh"));
         QCOMPARE(find<LabeledEdit>("ledSplitFile")->text(), QString());
         QVERIFY(!find<CheckBox>("chkDelSplit")->isChecked());
         QVERIFY(!find<CheckBox>("chkSelfMerge")->isChecked());
@@ -356,6 +363,8 @@ private slots:
         onFloppies += f->disk.content("/media/floppy/holiday.avi.3");
         QCOMPARE(onFloppies, bytes);
         QVERIFY(f->disk.content("/media/floppy/holiday.avi.bat").find("\"holiday.avi.3\" ") !=
+                std::string::npos);
+        QVERIFY(f->disk.content("/media/floppy/holiday.avi.sh").find("\ncount=3\n") !=
                 std::string::npos);
     }
 
@@ -635,6 +644,29 @@ private slots:
         QCOMPARE(find<LabeledEdit>("ledSplitFile")->text().isEmpty(), reset);
         QCOMPARE(find<CheckBox>("chkSelfMerge")->isChecked(), !reset);
         QVERIFY(!BusyCursor::isSet());
+    }
+
+    void scriptThatCannotBeWrittenIsReported_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::newRow("batch file") << "/out/a.bin.bat";
+        QTest::newRow("shell script") << "/out/a.bin.sh";
+    }
+
+    // Something other than a file at the script's name: the pieces stay, the error shows.
+    void scriptThatCannotBeWrittenIsReported()
+    {
+        QFETCH(QString, script);
+        addSource("/data/a.bin", 100);
+        f->disk.addFolder(script.toStdString());
+        f->start();
+        fillSplitPage("/data/a.bin", "/out");
+        click("sbSplit");
+        QCOMPARE(f->prompts.texts(), QStringList{"File access denied."});
+        QCOMPARE(f->prompts.shown[0].icon, Prompts::Icon::Error);
+        QVERIFY(f->disk.exists("/out/a.bin.1"));
+        QVERIFY(f->disk.folderExists(script.toStdString()));
+        QCOMPARE(leftovers("/out"), QStringList());
     }
 
     void batchNameIsRefusedBeforeAnyPiece()

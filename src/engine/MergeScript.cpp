@@ -1,0 +1,164 @@
+#include "MergeScript.h"
+
+#include "Paths.h"
+#include "ScriptFile.h"
+
+#include <algorithm>
+
+namespace quillo::mergescript {
+
+namespace {
+
+constexpr std::string_view kHead = R"sh(#!/bin/sh
+# Rebuilds a file from its numbered pieces beside this script: run "sh NAME.sh" from any folder.
+# The pieces are checked first (and against the .sha256 file when sha256sum or shasum is there);
+# an existing file of the rebuilt name is never replaced.
+)sh";
+
+// Ends the run with one sentence on standard error, taking the temporary file with it.
+constexpr std::string_view kStart = R"sh(t=
+fail() {
+	[ -z "$t" ] || rm -f -- "$t"
+	printf '%s\n' "$1" >&2
+	exit 1
+}
+trap 'fail "Stopped; nothing was joined."' HUP INT TERM
+case $0 in
+*/*) d=${0%/*} ;;
+*) d=. ;;
+esac
+case $d in
+/*) ;;
+'') d=/ ;;
+*) d=./$d ;;
+esac
+cd "$d" || fail "The folder of '$0' cannot be entered."
+if [ -e "$n" ] || [ -L "$n" ]; then
+	fail "'$n' already exists; nothing was joined."
+fi
+)sh";
+
+constexpr std::string_view kPresence = R"sh(i=1
+while [ "$i" -le "$count" ]; do
+	p=$n.$i
+	[ -e "$p" ] || fail "Piece '$p' is missing."
+	[ -f "$p" ] || fail "Piece '$p' is not a file."
+)sh";
+
+// wc pads its count with blanks on some systems; arithmetic drops them.
+constexpr std::string_view kSizeCheck =
+    R"sh(	s=$(wc -c <"$p") || fail "Piece '$p' cannot be read."
+	[ "$((s))" = "$e" ] || fail "Piece '$p' has $((s)) bytes, $e expected."
+)sh";
+
+// Line k of the checksum file is piece k's; the first word of each line is the digest.
+constexpr std::string_view kChecksums = R"sh(	i=$((i + 1))
+done
+c=$n.sha256
+if [ -f "$c" ]; then
+	if command -v sha256sum >/dev/null 2>&1; then
+		h=sha256sum
+	elif command -v shasum >/dev/null 2>&1; then
+		h='shasum -a 256'
+	else
+		h=
+		printf '%s\n' "Neither sha256sum nor shasum was found, so '$c' is not checked." >&2
+	fi
+	i=1
+	while [ -n "$h" ] && [ "$i" -le "$count" ]; do
+		p=$n.$i
+		IFS= read -r l || fail "'$c' has no line for piece '$p'."
+		s=$($h <"$p") || fail "Piece '$p' cannot be read."
+		[ "${s%% *}" = "${l%% *}" ] || fail "Piece '$p' does not match its checksum in '$c'."
+		i=$((i + 1))
+	done <"$c"
+fi
+)sh";
+
+// A hard link never replaces anything; file systems without links (FAT) get mv -n, which is
+// checked by whether it moved the file.
+constexpr std::string_view kJoin = R"sh(t=.quillo-$$.part
+set -C
+if ! : >"$t"; then
+	t=
+	fail "No temporary file can be made in this folder; nothing was joined."
+fi
+set +C
+i=1
+while [ "$i" -le "$count" ]; do
+	cat -- "$n.$i" || fail "Piece '$n.$i' could not be copied; nothing was joined."
+	i=$((i + 1))
+done >>"$t"
+if ln -- "$t" "$n" 2>/dev/null ||
+	{ [ ! -e "$n" ] && [ ! -L "$n" ] && mv -n -- "$t" "$n" 2>/dev/null && [ ! -e "$t" ]; }; then
+	rm -f -- "$t"
+	t=
+	printf '%s\n' "Rebuilt '$n' from $count pieces."
+	exit 0
+fi
+if [ -e "$n" ] || [ -L "$n" ]; then
+	fail "'$n' already exists; nothing was joined."
+fi
+fail "'$t' could not be renamed to '$n'."
+)sh";
+
+// Inside single quotes nothing is special but the quote itself, which ends them: '\'' puts one in.
+std::string singleQuoted(std::string_view text)
+{
+    std::string result = "'";
+    for (const char c : text)
+        result += c == '\'' ? std::string_view(R"('\'')") : std::string_view(&c, 1);
+    return result + "'";
+}
+
+bool allButLastAlike(const std::vector<std::uint64_t>& sizes)
+{
+    return sizes.size() < 3 ||
+           std::all_of(sizes.begin() + 1, sizes.end() - 1,
+                       [&](std::uint64_t size) { return size == sizes.front(); });
+}
+
+// The sizes the pieces must have: two numbers for a set cut in one size, else one per piece.
+// `before` goes before the presence loop, `each` into it, setting e to piece i's size.
+void sizeLines(const std::vector<std::uint64_t>& sizes, std::string& before, std::string& each)
+{
+    if (allButLastAlike(sizes)) {
+        before = "size=" + std::to_string(sizes.front()) +
+                 "\nlast=" + std::to_string(sizes.back()) + '\n';
+        each = "\te=$size\n\t[ \"$i\" -lt \"$count\" ] || e=$last\n";
+    } else {
+        before = "set --";
+        for (const auto size : sizes)
+            before += ' ' + std::to_string(size);
+        before += '\n';
+        each = "\te=$1\n\tshift\n";
+    }
+    each += kSizeCheck;
+}
+
+} // namespace
+
+std::string text(std::string_view sourceFN, const PieceSet& set)
+{
+    std::string before;
+    std::string each;
+    if (!set.sizes.empty() && set.sizes.size() == set.count)
+        sizeLines(set.sizes, before, each);
+
+    std::string result(kHead);
+    result.append("n=").append(singleQuoted(path::fileName(sourceFN))).append("\n");
+    result.append("count=").append(std::to_string(set.count)).append("\n");
+    result.append(kStart).append(before).append(kPresence).append(each);
+    return result.append(kChecksums).append(kJoin);
+}
+
+void write(FileSystem& fileSystem, std::string_view sourceFN, std::string_view destFolder,
+           const PieceSet& set)
+{
+    scriptfile::write(fileSystem,
+                      path::withTrailingSeparator(destFolder) +
+                          std::string(path::fileName(sourceFN)) + ".sh",
+                      text(sourceFN, set), true);
+}
+
+} // namespace quillo::mergescript

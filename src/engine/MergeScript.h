@@ -1,0 +1,39 @@
+#pragma once
+
+#include "PieceSet.h"
+
+#include <string>
+#include <string_view>
+
+namespace quillo {
+
+class FileSystem;
+
+/**
+ * The rebuild script N.sh, for receivers on Linux, macOS and other POSIX systems: a POSIX shell
+ * script that rebuilds N from its pieces beside it, so that nobody has to type the pieces in their
+ * order (N.* lists N.10 before N.2).
+ */
+namespace mergescript {
+
+/**
+ * The script's text (LF line ends). Run with any current directory, it changes to its own folder;
+ * refuses to start when anything stands at N; checks that every piece is a file of its size (when
+ * the sizes are known), then each piece against its line of N.sha256 when that file is there and
+ * sha256sum or shasum can be found; joins the pieces in number order into a temporary file that it
+ * links to N without ever replacing one. Any failure ends it with status 1 and one sentence on
+ * standard error naming the piece or file; the temporary file goes, on an interrupt too. Any name
+ * is safe in it: the name stands once, in single quotes.
+ */
+std::string text(std::string_view sourceFN, const PieceSet& set);
+
+/**
+ * Writes N.sh into `destFolder` through scriptfile::write(), executable, replacing a file of that
+ * name. Throws InOutError like it.
+ */
+void write(FileSystem& fileSystem, std::string_view sourceFN, std::string_view destFolder,
+           const PieceSet& set);
+
+} // namespace mergescript
+
+} // namespace quillo

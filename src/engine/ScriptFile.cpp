@@ -1,0 +1,55 @@
+#include "ScriptFile.h"
+
+#include "EngineError.h"
+#include "FileSystem.h"
+#include "InOutError.h"
+#include "OutputFile.h"
+
+namespace quillo::scriptfile {
+
+namespace {
+
+constexpr int kAccessDenied = 5;
+constexpr int kDiskFull = 101;
+
+void writeAll(File& file, std::string_view content)
+{
+    while (!content.empty()) {
+        const auto written = file.write(content.data(), content.size());
+        if (written == 0)
+            throw InOutError(kDiskFull);
+        if (written < 0)
+            throw InOutError(InOutError::codeForSystemError(file.lastError()));
+        content.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+} // namespace
+
+void write(FileSystem& fileSystem, const std::string& fileName, std::string_view content,
+           bool executable)
+{
+    const auto kind = fileSystem.entryKind(fileName);
+    if (kind == EntryKind::Folder || kind == EntryKind::Link || kind == EntryKind::Other)
+        throw InOutError(kAccessDenied);
+
+    EngineError error;
+    const auto output = OutputFile::create(fileSystem, fileName, error);
+    if (!output)
+        throw InOutError(InOutError::codeForSystemError(error.code));
+    auto& file = output->file();
+    writeAll(file, content);
+    if (!file.sync())
+        throw InOutError(InOutError::codeForSystemError(file.lastError()));
+    // A file system without such a right (FAT) leaves it to the mount; `sh N.sh` runs it anyway.
+    if (executable)
+        fileSystem.makeExecutable(output->temporaryPath());
+
+    // The rename would replace a file that another program holds; leave that file alone.
+    if (fileSystem.entryKind(fileName) == EntryKind::File && !fileSystem.openRead(fileName))
+        throw InOutError(InOutError::codeForSystemError(fileSystem.lastError()));
+    if (!output->commit(error))
+        throw InOutError(InOutError::codeForSystemError(error.code));
+}
+
+} // namespace quillo::scriptfile

@@ -1,0 +1,357 @@
+// Runs written N.sh scripts under the POSIX shells a receiver may have (dash, bash, busybox sh)
+// on sets a real split wrote, whole and damaged.
+#include "EasySplit.h"
+#include "MergeScript.h"
+#include "RealFolderTest.h"
+#include "TempFolder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace quillo {
+namespace {
+
+namespace stdfs = std::filesystem;
+using test::patternBytes;
+using test::readFile;
+using test::writeFile;
+
+std::string shellQuoted(std::string_view text)
+{
+    std::string result = "'";
+    for (const char c : text)
+        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return result + "'";
+}
+
+// Where `program` is on PATH; empty when it is not installed.
+std::string located(const std::string& program)
+{
+    const auto command = "command -v " + program;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return {};
+    char line[4096] = {};
+    const bool found = std::fgets(line, sizeof line, pipe) != nullptr;
+    ::pclose(pipe);
+    std::string path = found ? line : "";
+    while (!path.empty() && path.back() == '\n')
+        path.pop_back();
+    return path;
+}
+
+struct Shell
+{
+    const char* label;
+    const char* program;
+    const char* arguments;
+};
+
+void PrintTo(const Shell& shell, std::ostream* out)
+{
+    *out << shell.label;
+}
+
+const Shell kShells[] = {
+    {"dash", "dash", ""}, {"bash", "bash", " --posix"}, {"busybox", "busybox", " sh"}};
+
+/** What one run of a script printed and returned. */
+struct Outcome
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+/// Damage done to a set before its script runs: `folder` holds the pieces of `name`.
+using Damage = std::function<void(const std::string& folder, const std::string& name)>;
+
+void noDamage(const std::string&, const std::string&) {}
+
+class MergeScriptShellTest : public test::RealFolderTest,
+                             public ::testing::WithParamInterface<Shell>
+{
+protected:
+    void SetUp() override
+    {
+        RealFolderTest::SetUp();
+        m_shell = located(GetParam().program);
+        if (m_shell.empty())
+            GTEST_SKIP() << GetParam().program << " is not installed; install it (Debian: apt-get "
+                         << "install " << GetParam().program << ") to run N.sh under it";
+        // A folder name that breaks careless quoting, reached from its parent.
+        stdfs::create_directory(folder / kPieces);
+    }
+
+    /// Splits `content` into pieces of 1000 bytes with its checksum file and N.sh.
+    void split(const std::string& name, const std::string& content)
+    {
+        const auto source = folder / name;
+        writeFile(source, content);
+        EasySplit split(fs);
+        split.setSourceFN(source);
+        split.setDestFolder(pieces());
+        split.setSplitSize(1000);
+        split.setChecksum(true);
+        ASSERT_EQ(split.split(), srComplete);
+        mergescript::write(fs, source, pieces(), split.pieceSet());
+        stdfs::remove(source);
+    }
+
+    /// Runs N.sh from the pieces' parent folder; `path` replaces PATH when not empty.
+    Outcome run(const std::string& name, const std::string& path = {}) const
+    {
+        const auto out = folder / "out.txt";
+        const auto err = folder / "err.txt";
+        const auto command = "cd " + shellQuoted(folder.path()) + " && " +
+                             (path.empty() ? "" : "PATH=" + shellQuoted(path) + ' ') +
+                             shellQuoted(m_shell) + GetParam().arguments + ' ' +
+                             shellQuoted(std::string(kPieces) + name + ".sh") + " </dev/null >" +
+                             shellQuoted(out) + " 2>" + shellQuoted(err);
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
+    }
+
+    std::string pieces() const { return folder / kPieces; }
+
+    /// A folder for PATH with the tools a script needs besides `tools`; each of `standIns` maps a
+    /// tool's name to the body of a shell script that stands in for it.
+    std::string toolFolder(std::vector<std::string> tools,
+                           const std::map<std::string, std::string>& standIns = {}) const
+    {
+        const auto bin = folder / "bin";
+        stdfs::remove_all(bin);
+        stdfs::create_directory(bin);
+        tools.insert(tools.end(), {"cat", "wc", "ln", "mv", "rm"});
+        for (const auto& tool : tools) {
+            const auto at = located(tool);
+            if (!at.empty() && standIns.count(tool) == 0)
+                stdfs::create_symlink(at, bin + "/" + tool);
+        }
+        for (const auto& [tool, body] : standIns) {
+            writeFile(bin + "/" + tool, "#!/bin/sh\n" + body);
+            stdfs::permissions(bin + "/" + tool, stdfs::perms::owner_all);
+        }
+        return bin;
+    }
+
+    /// Temporary files a run left beside the pieces.
+    std::vector<std::string> leftovers() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : stdfs::directory_iterator(pieces())) {
+            const auto name = entry.path().filename().string();
+            if (name.starts_with(".quillo-"))
+                names.push_back(name);
+        }
+        return names;
+    }
+
+    static constexpr const char* kPieces = "the 'pieces' $HOME/";
+    std::string m_shell;
+};
+
+INSTANTIATE_TEST_SUITE_P(Shells, MergeScriptShellTest, ::testing::ValuesIn(kShells),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_P(MergeScriptShellTest, RebuildsWholeSetsByteForByte)
+{
+    const std::string names[] = {
+        "holiday film.avi", "it's \"quoted\" $HOME `id` $(id).bin",
+        "line\nbreak.bin",  "假期 影片.avi",
+        "-n.bin",
+    };
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        const auto original = patternBytes(11 * 1000 + 1, 9); // 12 pieces: N.10 sorts before N.2
+        split(name, original);
+
+        const auto outcome = run(name);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.out, "Rebuilt '" + name + "' from 12 pieces.\n");
+        EXPECT_EQ(outcome.err, "");
+        const auto rebuilt = readFile(pieces() + name);
+        EXPECT_EQ(rebuilt.size(), original.size());
+        EXPECT_TRUE(rebuilt == original) << "the rebuilt file differs from the original";
+        EXPECT_EQ(leftovers(), std::vector<std::string>{});
+    }
+}
+
+TEST_P(MergeScriptShellTest, RefusesABadSetNamingThePiece)
+{
+    const auto remove = [](const std::string& piece) {
+        return [piece](const std::string& folder, const std::string& name) {
+            stdfs::remove(folder + name + piece);
+        };
+    };
+    const auto shorten = [](const std::string& piece, std::uintmax_t size) {
+        return [=](const std::string& folder, const std::string& name) {
+            stdfs::resize_file(folder + name + piece, size);
+        };
+    };
+    // Same size, one byte changed: only the checksum can tell.
+    const Damage corrupt = [](const std::string& folder, const std::string& name) {
+        auto bytes = readFile(folder + name + ".2");
+        bytes[500] = static_cast<char>(bytes[500] ^ 1);
+        writeFile(folder + name + ".2", bytes);
+    };
+    struct
+    {
+        const char* label;
+        std::string name;
+        Damage damage;
+        std::string err;    ///< "@" stands for the name
+        std::string kept;   ///< a file at N before and after, if any
+        std::string linkTo; ///< or a symbolic link there to this, if any
+    } const cases[] = {
+        {"missing piece", "data.bin", remove(".3"), "Piece '@.3' is missing.\n", "", ""},
+        {"missing last piece", "it's $x.bin", remove(".4"), "Piece '@.4' is missing.\n", "", ""},
+        {"short piece", "data.bin", shorten(".2", 999),
+         "Piece '@.2' has 999 bytes, 1000 expected.\n", "", ""},
+        {"short last piece", "data.bin", shorten(".4", 499),
+         "Piece '@.4' has 499 bytes, 500 expected.\n", "", ""},
+        {"corrupted piece", "say \"hi\" `x`.bin", corrupt,
+         "Piece '@.2' does not match its checksum in '@.sha256'.\n", "", ""},
+        {"folder at a piece's name", "data.bin",
+         [](const std::string& folder, const std::string& name) {
+             stdfs::remove(folder + name + ".1");
+             stdfs::create_directory(folder + name + ".1");
+         },
+         "Piece '@.1' is not a file.\n", "", ""},
+        {"existing file", "data.bin", noDamage, "'@' already exists; nothing was joined.\n", "mine",
+         ""},
+        {"dangling link at the file's name", "data.bin", noDamage,
+         "'@' already exists; nothing was joined.\n", "", "nowhere"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        stdfs::remove_all(pieces());
+        stdfs::create_directory(pieces());
+        split(c.name, patternBytes(3500, 4));
+        if (!c.kept.empty())
+            writeFile(pieces() + c.name, c.kept);
+        if (!c.linkTo.empty())
+            stdfs::create_symlink(c.linkTo, pieces() + c.name);
+        c.damage(pieces(), c.name);
+
+        const auto outcome = run(c.name);
+        EXPECT_EQ(outcome.status, 1);
+        std::string err = c.err;
+        for (auto at = err.find('@'); at != std::string::npos; at = err.find('@', at + 1)) {
+            err.replace(at, 1, c.name);
+            at += c.name.size() - 1;
+        }
+        EXPECT_EQ(outcome.err, err);
+        EXPECT_EQ(outcome.out, "");
+        // Nothing new at N: a file or link that stood there stays as it was.
+        if (!c.kept.empty())
+            EXPECT_EQ(readFile(pieces() + c.name), c.kept);
+        else if (!c.linkTo.empty())
+            EXPECT_EQ(stdfs::read_symlink(pieces() + c.name), c.linkTo);
+        else
+            EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(pieces() + c.name)));
+        EXPECT_EQ(leftovers(), std::vector<std::string>{});
+    }
+}
+
+TEST_P(MergeScriptShellTest, ChecksASetOverSeveralDisksByItsListOfSizes)
+{
+    // As a free-space split leaves them: each piece as large as its disk allowed.
+    const std::vector<std::uint64_t> sizes = {700, 1000, 1000, 300};
+    const std::string name = "spanned.bin";
+    const auto original = patternBytes(3000, 6);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        writeFile(pieces() + name + '.' + std::to_string(i + 1), original.substr(at, sizes[i]));
+        at += sizes[i];
+    }
+    const PieceSet set{4, sizes, false};
+    mergescript::write(fs, name, pieces(), set);
+
+    // Piece 3 cut to the size of piece 1: a formula for the sizes would pass it.
+    stdfs::resize_file(pieces() + name + ".3", 700);
+    auto outcome = run(name);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "Piece 'spanned.bin.3' has 700 bytes, 1000 expected.\n");
+
+    writeFile(pieces() + name + ".3", original.substr(1700, 1000));
+    outcome = run(name);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(readFile(pieces() + name) == original) << "the rebuilt file differs";
+}
+
+TEST_P(MergeScriptShellTest, ChecksWithWhicheverHashToolIsThere)
+{
+    if (located("shasum").empty())
+        GTEST_SKIP() << "shasum is not installed (Debian: perl)";
+    const std::string name = "data.bin";
+    const auto original = patternBytes(2500, 2);
+    split(name, original);
+    auto bytes = readFile(pieces() + name + ".1");
+    bytes[0] = static_cast<char>(bytes[0] ^ 1);
+    writeFile(pieces() + name + ".1", bytes);
+
+    auto outcome = run(name, toolFolder({"shasum"}));
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err,
+              "Piece 'data.bin.1' does not match its checksum in 'data.bin.sha256'.\n");
+
+    // Without either tool only the sizes are checked, and the receiver is told.
+    outcome = run(name, toolFolder({}));
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err,
+              "Neither sha256sum nor shasum was found, so 'data.bin.sha256' is not checked.\n");
+    EXPECT_EQ(readFile(pieces() + name).size(), original.size());
+}
+
+TEST_P(MergeScriptShellTest, MovesWithoutReplacingWhereTheFileSystemHasNoLinks)
+{
+    struct
+    {
+        const char* label;
+        std::string ln; ///< what the stand-in for ln does before it fails
+        int status;
+        std::string err;
+        std::string result; ///< at N afterwards
+    } const cases[] = {
+        {"no links (FAT)", "", 0, "", patternBytes(2500, 8)},
+        // The name taken between the first look and the end: the newcomer stays.
+        {"name taken meanwhile", "printf theirs >\"$3\"", 1,
+         "'data.bin' already exists; nothing was joined.\n", "theirs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        stdfs::remove_all(pieces());
+        stdfs::create_directory(pieces());
+        split("data.bin", patternBytes(2500, 8));
+
+        const auto outcome =
+            run("data.bin", toolFolder({"sha256sum"}, {{"ln", c.ln + "\nexit 1\n"}}));
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.err, c.err);
+        EXPECT_TRUE(readFile(pieces() + "data.bin") == c.result);
+        EXPECT_EQ(leftovers(), std::vector<std::string>{});
+    }
+}
+
+TEST_P(MergeScriptShellTest, AnInterruptedJoinLeavesNothingBehind)
+{
+    split("data.bin", patternBytes(2500, 7));
+
+    // The receiver presses Ctrl-C (or the system stops the script) while the pieces are copied.
+    const auto outcome =
+        run("data.bin", toolFolder({"sha256sum"}, {{"cat", "kill -TERM $PPID\n"}}));
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "Stopped; nothing was joined.\n");
+    EXPECT_FALSE(stdfs::exists(pieces() + "data.bin"));
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
+} // namespace
+} // namespace quillo
