@@ -1,4 +1,13 @@
-find_package(GTest REQUIRED)
+if(CMAKE_CROSSCOMPILING)
+    # The system's GoogleTest is built for the build machine; the target's own is built from the
+    # sources (Debian's googletest package), which also name it GTest::gtest.
+    set(QUILLO_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's sources")
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(${QUILLO_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+else()
+    find_package(GTest REQUIRED)
+endif()
 include(GoogleTest)
 
 # quillo_add_test(<name> SOURCES <files...> LIBRARIES <targets...>)
@@ -8,6 +17,13 @@ function(quillo_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
+    if(CMAKE_CROSSCOMPILING)
+        # Each case on its own would start the emulator (Wine) once per case: one test per
+        # program instead.
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "WINEDEBUG=-all")
+        return()
+    endif()
     gtest_discover_tests(${name}
         TEST_PREFIX "${name}."
         DISCOVERY_TIMEOUT 60

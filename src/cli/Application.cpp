@@ -374,7 +374,7 @@ std::optional<std::string> Application::absolute(const std::string& path)
     std::string result = path::withTrailingSeparator(current);
     std::string_view rest = path;
     while (!rest.empty()) {
-        const auto end = std::min(rest.find(path::kSeparator), rest.size());
+        const auto end = std::min(path::firstSeparator(rest), rest.size());
         const auto part = rest.substr(0, end);
         rest.remove_prefix(std::min(end + 1, rest.size()));
         if (part.empty() || part == ".")

@@ -9,16 +9,31 @@
 
 #ifdef _WIN32
 #include <io.h>
-#define isatty _isatty
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
+
+namespace {
+
+bool isTerminal(int descriptor)
+{
+#ifdef _WIN32
+    // _isatty() holds for every character device, NUL among them; only a console has a mode.
+    DWORD mode = 0;
+    return ::GetConsoleMode(reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor)), &mode) != 0;
+#else
+    return ::isatty(descriptor) != 0;
+#endif
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
     quillo::cli::interrupts::install();
     quillo::SystemFileSystem fileSystem;
-    quillo::cli::Console console(std::cin, std::cout, std::cerr, isatty(0) != 0, isatty(2) != 0);
+    quillo::cli::Console console(std::cin, std::cout, std::cerr, isTerminal(0), isTerminal(2));
     return quillo::cli::Application(fileSystem, console).run(args);
 }

@@ -31,6 +31,18 @@ std::size_t folderPartLength(std::string_view path)
     return length;
 }
 
+std::size_t firstSeparatorIn(std::string_view path)
+{
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(path[i]);
+        if (IsDBCSLeadByte(byte) && i + 1 < path.size())
+            ++i;
+        else if (path[i] == '\\' || path[i] == '/')
+            return i;
+    }
+    return std::string_view::npos;
+}
+
 bool lastCharIsSeparator(std::string_view path)
 {
     bool last = false;
@@ -50,6 +62,11 @@ std::size_t folderPartLength(std::string_view path)
 {
     const auto slash = path.rfind('/');
     return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+std::size_t firstSeparatorIn(std::string_view path)
+{
+    return path.find('/');
 }
 
 bool lastCharIsSeparator(std::string_view path)
@@ -80,6 +97,11 @@ std::string_view extension(std::string_view path)
 std::string_view withoutExtension(std::string_view path)
 {
     return path.substr(0, path.size() - extension(path).size());
+}
+
+std::size_t firstSeparator(std::string_view path)
+{
+    return firstSeparatorIn(path);
 }
 
 bool endsWithSeparator(std::string_view path)

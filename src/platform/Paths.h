@@ -28,6 +28,9 @@ std::string_view extension(std::string_view path);
 /// The path without the extension of its last component.
 std::string_view withoutExtension(std::string_view path);
 
+/// Where the first separator stands; npos when there is none.
+std::size_t firstSeparator(std::string_view path);
+
 /// True when the last character is a separator.
 bool endsWithSeparator(std::string_view path);
 

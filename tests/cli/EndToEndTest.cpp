@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
+#endif
 
 namespace quillo::cli::test {
 namespace {
@@ -19,11 +23,52 @@ struct Result
     std::string out;
 };
 
+#ifdef _WIN32
+// cmd's quotes; the names here hold none themselves.
+std::string quoted(const std::string& text)
+{
+    return '"' + text + '"';
+}
+
+std::string inFolder(const std::string& folder)
+{
+    return "cd /d " + quoted(folder) + " && ";
+}
+
+constexpr const char* kNoInput = " <nul";
+
+// The program is built beside this one.
+std::string programPath()
+{
+    char path[MAX_PATH];
+    const auto length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    const std::string self(path, length);
+    return self.substr(0, self.find_last_of("\\/") + 1) + QUILLO_CLI_PATH;
+}
+#else
+std::string quoted(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+std::string inFolder(const std::string& folder)
+{
+    return "cd " + quoted(folder) + " && ";
+}
+
+constexpr const char* kNoInput = " </dev/null";
+
+std::string programPath()
+{
+    return QUILLO_CLI_PATH;
+}
+#endif
+
 // Runs a shell line, standard input closed off, so that the program sees no terminal.
 Result shell(const std::string& line)
 {
     Result result;
-    FILE* pipe = ::popen((line + " </dev/null").c_str(), "r");
+    FILE* pipe = ::popen((line + kNoInput).c_str(), "r");
     if (pipe == nullptr)
         return result;
     char buffer[4096];
@@ -31,15 +76,19 @@ Result shell(const std::string& line)
     while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
         result.out.append(buffer, n);
     const int wait = ::pclose(pipe);
+#ifdef _WIN32
+    result.status = wait;
+#else
     result.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+#endif
     return result;
 }
 
-const std::string kProgram = QUILLO_CLI_PATH;
+const std::string kProgram = programPath();
 
 TEST(CliProgram, PrintsItsVersion)
 {
-    const auto result = shell("'" + kProgram + "' --version");
+    const auto result = shell(quoted(kProgram) + " --version");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, std::string("quillo-cli ") + config::kVersion + "\n");
 }
@@ -49,7 +98,7 @@ TEST(CliProgram, SplitsQuietlyWithoutATerminalAndKeepsAnExistingPiece)
     quillo::test::TempFolder folder;
     const auto bytes = patternBytes(2500);
     writeFile(folder / "data.bin", bytes);
-    const auto cd = "cd '" + folder.path() + "' && '" + kProgram + "' ";
+    const auto cd = inFolder(folder.path()) + quoted(kProgram) + " ";
 
     const auto split = shell(cd + "split --size 1000 data.bin 2>err.txt");
     EXPECT_EQ(split.status, 0);
@@ -63,6 +112,8 @@ TEST(CliProgram, SplitsQuietlyWithoutATerminalAndKeepsAnExistingPiece)
     EXPECT_EQ(readFile(folder / "data.bin.1"), "mine");
     EXPECT_NE(readFile(folder / "err.txt").find("data.bin.1' exists and was not replaced"),
               std::string::npos);
+    EXPECT_EQ(readFile(folder / "err.txt").find("Replace it?"), std::string::npos)
+        << "standard input is no terminal, so nobody is asked";
 
     // The kept piece is not the one the checksum file lists: nothing is joined from it.
     const auto merge = shell(cd + "merge --yes data.bin.1 --dest joined --new-folder 2>err.txt");

@@ -3,12 +3,16 @@
 #include "MergeScript.h"
 #include "QuilloConfig.h"
 #include "SimulatedFileSystem.h"
+#include "SystemCodes.h"
 #include "SystemFileSystem.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <system_error>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace quillo::cli::test {
 namespace {
@@ -56,14 +60,15 @@ TEST_F(SplitRun, SplitsAndJoinsBackByteExact)
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE("case " + std::to_string(i));
-        const auto work = m_folder / ("case" + std::to_string(i)) + "/";
+        const auto caseFolder = "case" + std::to_string(i) + "/";
+        const auto work = m_folder / caseFolder;
         std::filesystem::create_directory(work);
         std::filesystem::current_path(work);
         const auto bytes = patternBytes(c.size, static_cast<std::uint32_t>(i + 1));
         writeFile(work + "data.bin", bytes);
         const bool ownDest =
             std::find(c.options.begin(), c.options.end(), "--dest") != c.options.end();
-        const auto dest = ownDest ? work + "out/" : work;
+        const auto dest = ownDest ? m_folder / (caseFolder + "out/") : work;
 
         const auto split = run(concat({"split", "data.bin"}, c.options));
         ASSERT_EQ(split.status, 0) << split.err;
@@ -82,8 +87,8 @@ TEST_F(SplitRun, SplitsAndJoinsBackByteExact)
             run({"merge", dest + "data.bin.1", "--dest", work + "joined", "--new-folder"});
         ASSERT_EQ(merge.status, 0) << merge.err;
         EXPECT_EQ(merge.out, "Joined " + std::to_string(c.pieces) +
-                                 (c.pieces == 1 ? " piece" : " pieces") + " into '" + work +
-                                 "joined/data.bin'.\n");
+                                 (c.pieces == 1 ? " piece" : " pieces") + " into '" +
+                                 m_folder / (caseFolder + "joined/data.bin") + "'.\n");
         EXPECT_TRUE(readFile(work + "joined/data.bin") == bytes);
     }
 }
@@ -108,8 +113,8 @@ TEST_F(SplitRun, DeleteSourceDeletesTheFileThatWasSplitAndNoOther)
     EXPECT_TRUE(readFile(m_folder / "out/data.bin.1") + readFile(m_folder / "out/data.bin.2") +
                     readFile(m_folder / "out/data.bin.3") ==
                 bytes);
-    EXPECT_EQ(outcome.out, "Split '" + m_folder.path() + "in/data.bin' into 3 pieces in '" +
-                               m_folder.path() + "in/../out/'.\n");
+    EXPECT_EQ(outcome.out, "Split '" + m_folder / "in/data.bin" + "' into 3 pieces in '" +
+                               m_folder / "in/../out/" + "'.\n");
 }
 
 TEST_F(SplitRun, DeleteSourceKeepsTheSourceWhenTheSplitDidNotComplete)
@@ -179,6 +184,9 @@ TEST_F(SplitRun, BatchNamesTheScriptItCouldNotWrite)
 
 TEST_F(SplitRun, BatchRefusesANameItCannotWriteBeforeAnyPiece)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows keeps these names out of its folders (and CON.txt is the console)";
+#endif
     // A quote breaks the batch line; the others would name a stream, a device or another folder.
     for (const std::string name : {"say \"hi\".bin", "CON.txt", "a:b.bin", "back\\slash.bin"}) {
         SCOPED_TRACE(name);
@@ -256,13 +264,18 @@ TEST_F(SplitRun, RefusesBadInputNamingTheFileOrFolder)
     };
     writeFile(m_folder / "data.bin", patternBytes(100));
     writeFile(m_folder / "empty.bin", "");
+#ifndef _WIN32
     ASSERT_EQ(::mkfifo((m_folder / "fifo").c_str(), 0666), 0);
     ASSERT_EQ(::symlink((m_folder / "gone").c_str(), (m_folder / "dangling").c_str()), 0);
+#endif
     const auto& f = m_folder.path();
     const std::vector<Case> cases = {
         {{"split", "missing.bin"}, 1, "quillo-cli: '" + f + "missing.bin' does not exist.\n"},
+#ifndef _WIN32
+        // No pipes on Windows, and only administrators may make links.
         {{"split", "dangling"}, 1, "quillo-cli: '" + f + "dangling' does not exist.\n"},
         {{"split", "fifo"}, 1, "quillo-cli: '" + f + "fifo' is not a plain file.\n"},
+#endif
         {{"split", "."}, 1, "quillo-cli: '" + f + "' is a folder, not a file.\n"},
         {{"merge", "missing.bin.1"}, 1, "quillo-cli: '" + f + "missing.bin.1' does not exist.\n"},
         {{"split", "empty.bin"},
@@ -278,8 +291,8 @@ TEST_F(SplitRun, RefusesBadInputNamingTheFileOrFolder)
          "quillo-cli: '" + f + "empty.bin' is empty; there is nothing to split.\n"},
         {{"split", "data.bin", "--dest", "nowhere"},
          2,
-         "quillo-cli: the destination folder '" + f +
-             "nowhere/' does not exist or cannot take pieces (network or optical drive).\n"},
+         "quillo-cli: the destination folder '" + m_folder / "nowhere/" +
+             "' does not exist or cannot take pieces (network or optical drive).\n"},
     };
     const auto before = snapshot();
     for (const auto& c : cases) {
@@ -395,7 +408,7 @@ TEST_F(MergeRun, JoinsIntoThePiecesFolderByDefault)
 
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(readFile(m_folder / "pieces/data.bin"), "abcde");
-    EXPECT_EQ(outcome.out, "Joined 2 pieces into '" + m_folder.path() + "pieces/data.bin'.\n");
+    EXPECT_EQ(outcome.out, "Joined 2 pieces into '" + m_folder / "pieces/data.bin" + "'.\n");
 }
 
 TEST_F(SplitRun, ShowsProgressOnlyWhenStandardErrorIsATerminal)
@@ -555,6 +568,13 @@ namespace {
 
 using quillo::test::SimulatedFileSystem;
 
+// A full path on Windows starts with a drive, which the simulated disk passes over.
+#ifdef _WIN32
+const std::string kDrive = "C:";
+#else
+const std::string kDrive;
+#endif
+
 // Runs on a simulated disk: a source in /data, a destination /out.
 class SimulatedRun : public CliTest
 {
@@ -579,12 +599,15 @@ protected:
 
 TEST_F(SimulatedRun, ADestinationThatRefusesFilesIsStatusTwo)
 {
-    m_disk.failOn(SimulatedFileSystem::Call::Create, "/out/", EACCES);
-    const auto split = runOnDisk({"split", "a.bin", "--size", "1000", "--dest", "/out"});
+    m_disk.failOn(SimulatedFileSystem::Call::Create, "/out/", quillo::test::code::kAccessDenied);
+    const auto folder = kDrive + "/out/";
+    const auto split = runOnDisk({"split", "a.bin", "--size", "1000", "--dest", folder});
     EXPECT_EQ(split.status, 2);
-    EXPECT_EQ(split.err, "quillo-cli: the destination folder '/out/' cannot take pieces (/out/: "
-                         "Permission denied).\n");
-    const auto merge = runOnDisk({"merge", "/data/set.1", "--dest", "/out"});
+    EXPECT_EQ(split.err, "quillo-cli: the destination folder '" + folder +
+                             "' cannot take pieces (" + folder + ": " +
+                             std::system_category().message(quillo::test::code::kAccessDenied) +
+                             ").\n");
+    const auto merge = runOnDisk({"merge", kDrive + "/data/set.1", "--dest", kDrive + "/out"});
     EXPECT_EQ(merge.status, 2);
     EXPECT_FALSE(m_disk.exists("/out/set"));
 }
@@ -609,9 +632,9 @@ TEST_F(SimulatedRun, DeleteSourceSyncsAFullDiskBeforeAskingForTheNext)
     m_disk.addFolder("/media/floppy");
     m_disk.insertMedium("/media/floppy", DriveKind::Removable, 1000);
     // The user presses Enter without changing the disk, then gives up.
-    const auto outcome = runOnDisk(
-        {"split", "a.bin", "--size", "1000", "--dest", "/media/floppy", "--yes", "--delete-source"},
-        {"\nq\n", true, false});
+    const auto outcome = runOnDisk({"split", "a.bin", "--size", "1000", "--dest",
+                                    kDrive + "/media/floppy", "--yes", "--delete-source"},
+                                   {"\nq\n", true, false});
     EXPECT_EQ(outcome.status, 4) << outcome.err;
     EXPECT_TRUE(m_disk.exists("/data/a.bin"));
     // Piece 1 leaves with the disk: it was synced as it was written, and its folder too.

@@ -3,11 +3,11 @@
 #include "ChecksumTesting.h"
 #include "EngineErrorPrinting.h"
 #include "SimulatedFileSystem.h"
+#include "SystemCodes.h"
 #include "TempFolder.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstring>
 #include <future>
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 namespace quillo {
 namespace {
 
+namespace code = test::code;
 using test::digestOf;
 
 class BackgroundHasherTest : public ::testing::Test
@@ -97,13 +98,13 @@ TEST_F(BackgroundHasherTest, ReadFailureNamesTheFileAndEndsTheHashing)
         std::uint64_t bytesOfB;
         EngineError failure;
     } cases[] = {
-        {"read error", 3000, {"/b", EIO}},
+        {"read error", 3000, {"/b", code::kIoError}},
         {"file shorter than handed over", 3001, {"/b", EngineError::kEndedEarly}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs.clearFaults();
-        if (c.failure.code == EIO)
+        if (c.failure.code == code::kIoError)
             fs.failReadAt("/b", 2000);
         BackgroundHasher hasher(true);
         ASSERT_TRUE(hasher.start());

@@ -1,11 +1,12 @@
 #include "EasyMerge.h"
 
 #include "EngineErrorPrinting.h"
+#include "Paths.h"
 #include "SimulatedFileSystem.h"
 #include "SplitSizes.h"
+#include "SystemCodes.h"
 #include "TempFolder.h"
 
-#include <cerrno>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 namespace quillo {
 namespace {
 
+namespace code = test::code;
 using test::SimulatedFileSystem;
 using Call = SimulatedFileSystem::Call;
 
@@ -23,7 +25,7 @@ protected:
     {
         fs.addFolder("/pieces");
         fs.addFolder("/out");
-        merge.setDestFolder("/out");
+        merge.setDestFolder("/out/");
         merge.setOnProgress([this](std::uint32_t percent) { progress.push_back(percent); });
     }
 
@@ -74,7 +76,7 @@ TEST_F(EasyMergeTest, JoinsConsecutivePiecesAndReportsOncePerPiece)
             }
             EasyMerge engine(disk);
             engine.setSourceFN("/p/x.1");
-            engine.setDestFolder("/p");
+            engine.setDestFolder("/p/");
             std::vector<std::uint32_t> reported;
             engine.setOnProgress([&](std::uint32_t percent) { reported.push_back(percent); });
 
@@ -136,10 +138,11 @@ TEST(EasyMergeProperties, DestFolderGetsOneTrailingSeparator)
     EasyMerge merge(fs);
     merge.setDestFolder("");
     EXPECT_EQ(merge.destFolder(), "");
+    const std::string separator(1, path::kSeparator);
     merge.setDestFolder("/out");
-    EXPECT_EQ(merge.destFolder(), "/out/");
+    EXPECT_EQ(merge.destFolder(), "/out" + separator);
     merge.setDestFolder("");
-    EXPECT_EQ(merge.destFolder(), "/");
+    EXPECT_EQ(merge.destFolder(), separator);
     EXPECT_EQ(merge.cacheSize(), kFloppyBytes);
 }
 
@@ -234,7 +237,7 @@ TEST_F(EasyMergeTest, PieceHeldByAnotherProgramIsReportedBusy)
     addPieces({10, 20, 30});
     fs.holdByOtherProgram("/pieces/x.2");
     EXPECT_EQ(merge.merge(), mrSourceBusy);
-    EXPECT_EQ(merge.lastFailure(), (EngineError{"/pieces/x.2", EBUSY}));
+    EXPECT_EQ(merge.lastFailure(), (EngineError{"/pieces/x.2", code::kBusy}));
     EXPECT_EQ(merge.sourceFN(), "/pieces/x.2");
     EXPECT_TRUE(fs.listFolder("/out").empty()) << "no part of a joined file";
     EXPECT_EQ(fs.openFiles(), 0);
@@ -248,17 +251,21 @@ TEST_F(EasyMergeTest, FailuresWhileWritingEndWithThree)
         std::function<void(SimulatedFileSystem&)> fault;
         EngineError failure;
     } cases[] = {
-        {"write", [](SimulatedFileSystem& disk) { disk.failWritesAfter(25); }, {"/out/x", EIO}},
-        {"read", [](SimulatedFileSystem& disk) { disk.failReadsAfter(25); }, {"/p/x.2", EIO}},
+        {"write",
+         [](SimulatedFileSystem& disk) { disk.failWritesAfter(25); },
+         {"/out/x", code::kIoError}},
+        {"read",
+         [](SimulatedFileSystem& disk) { disk.failReadsAfter(25); },
+         {"/p/x.2", code::kIoError}},
         {"read at",
          [](SimulatedFileSystem& disk) { disk.failReadAt("/p/x.2", 5); },
-         {"/p/x.2", EIO}},
+         {"/p/x.2", code::kIoError}},
         {"full disk",
          [](SimulatedFileSystem& disk) { disk.setFreeSpace("/out", 25); },
-         {"/out/x", ENOSPC}},
+         {"/out/x", code::kNoSpace}},
         {"rename",
-         [](SimulatedFileSystem& disk) { disk.failOn(Call::Rename, "/out/x", EIO); },
-         {"/out/x", EIO}},
+         [](SimulatedFileSystem& disk) { disk.failOn(Call::Rename, "/out/x", code::kIoError); },
+         {"/out/x", code::kIoError}},
     };
     for (const bool kernelCopy : {true, false}) {
         for (const auto& c : cases) {
@@ -272,7 +279,7 @@ TEST_F(EasyMergeTest, FailuresWhileWritingEndWithThree)
             c.fault(disk);
             EasyMerge engine(disk);
             engine.setSourceFN("/p/x.1");
-            engine.setDestFolder("/out");
+            engine.setDestFolder("/out/");
             EXPECT_EQ(engine.merge(), mrFailed);
             EXPECT_EQ(engine.lastFailure(), c.failure);
             EXPECT_TRUE(disk.listFolder("/out").empty()) << "no short joined file, no temporary";
@@ -285,9 +292,9 @@ TEST_F(EasyMergeTest, FailuresWhileWritingEndWithThree)
 TEST_F(EasyMergeTest, UncreatableJoinedFileLeavesTheFirstMissingName)
 {
     addPieces({10, 20});
-    fs.failOn(Call::Create, "/out/", EIO);
+    fs.failOn(Call::Create, "/out/", code::kIoError);
     EXPECT_EQ(merge.merge(), mrFailed);
-    EXPECT_EQ(merge.lastFailure(), (EngineError{"/out/", EIO}));
+    EXPECT_EQ(merge.lastFailure(), (EngineError{"/out/", code::kIoError}));
     EXPECT_EQ(merge.sourceFN(), "/pieces/x.3");
     EXPECT_EQ(merge.pieceCount(), 2u);
 }
@@ -324,9 +331,9 @@ TEST_F(EasyMergeTest, FailedMergeKeepsTheExistingJoinedFileByteForByte)
         {"write", [](SimulatedFileSystem& disk, EasyMerge&) { disk.failWritesAfter(15); }},
         {"read", [](SimulatedFileSystem& disk, EasyMerge&) { disk.failReadAt("/pieces/x.2", 3); }},
         {"full disk",
-         [](SimulatedFileSystem& disk, EasyMerge&) { disk.failWritesAfter(15, ENOSPC); }},
-        {"rename",
-         [](SimulatedFileSystem& disk, EasyMerge&) { disk.failOn(Call::Rename, "/out/x", EIO); }},
+         [](SimulatedFileSystem& disk, EasyMerge&) { disk.failWritesAfter(15, code::kNoSpace); }},
+        {"rename", [](SimulatedFileSystem& disk,
+                      EasyMerge&) { disk.failOn(Call::Rename, "/out/x", code::kIoError); }},
         {"throw at rename",
          [](SimulatedFileSystem& disk, EasyMerge&) {
              disk.throwOn(Call::Rename, "/out/x", Throw::BadAlloc);
@@ -350,7 +357,7 @@ TEST_F(EasyMergeTest, FailedMergeKeepsTheExistingJoinedFileByteForByte)
         disk.addFile("/out/x", old);
         EasyMerge engine(disk);
         engine.setSourceFN("/pieces/x.1");
-        engine.setDestFolder("/out");
+        engine.setDestFolder("/out/");
         int asked = 0;
         engine.setOnOverWrite([&](const std::string&, bool&) { ++asked; });
         c.fault(disk, engine);
@@ -390,7 +397,7 @@ TEST(EasyMergeTarget, OnlyARegularFileIsReplaced)
         c.plant(disk);
         EasyMerge engine(disk);
         engine.setSourceFN("/p/x.1");
-        engine.setDestFolder("/out");
+        engine.setDestFolder("/out/");
         bool asked = false;
         engine.setOnOverWrite([&](const std::string&, bool&) { asked = true; });
 
@@ -406,7 +413,7 @@ TEST(EasyMergeTarget, OnlyARegularFileIsReplaced)
 TEST_F(EasyMergeTest, DestinationThatRefusesNewFilesIsABadDestination)
 {
     const auto all = addPieces({10, 20});
-    for (const int code : {EACCES, EPERM, EROFS}) {
+    for (const int code : {code::kAccessDenied, code::kNotPermitted, code::kReadOnly}) {
         SCOPED_TRACE(code);
         fs.clearFaults();
         fs.failOn(Call::Create, "/out/", code);

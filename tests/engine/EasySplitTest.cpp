@@ -1,11 +1,12 @@
 #include "EasySplit.h"
 
 #include "EngineErrorPrinting.h"
+#include "Paths.h"
 #include "SimulatedFileSystem.h"
 #include "SplitSizes.h"
+#include "SystemCodes.h"
 #include "TempFolder.h"
 
-#include <cerrno>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 namespace quillo {
 namespace {
 
+namespace code = test::code;
 using test::SimulatedFileSystem;
 
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
@@ -25,7 +27,7 @@ protected:
         fs.addFolder("/src");
         fs.addFolder("/out");
         fs.addFolder("/media/floppy");
-        split.setDestFolder("/out");
+        split.setDestFolder("/out/");
         split.setOnProgress([this](std::uint32_t percent) { progress.push_back(percent); });
     }
 
@@ -172,12 +174,13 @@ TEST(EasySplitProperties, DestFolderGetsOneTrailingSeparator)
     EXPECT_EQ(split.destFolder(), "");
     split.setDestFolder("");
     EXPECT_EQ(split.destFolder(), "") << "empty stays empty";
+    const std::string separator(1, path::kSeparator);
     split.setDestFolder("/out");
-    EXPECT_EQ(split.destFolder(), "/out/");
+    EXPECT_EQ(split.destFolder(), "/out" + separator);
     split.setDestFolder("/out/");
     EXPECT_EQ(split.destFolder(), "/out/");
     split.setDestFolder("");
-    EXPECT_EQ(split.destFolder(), "/") << "an emptied folder means the root";
+    EXPECT_EQ(split.destFolder(), separator) << "an emptied folder means the root";
 }
 
 TEST(EasySplitProperties, StartsWithFloppySizes)
@@ -251,7 +254,7 @@ TEST_F(EasySplitTest, OnlyRemovableFixedAndRamDrivesTakePieces)
         {DriveKind::CdRom, srBadDestination}, {DriveKind::Unknown, srBadDestination},
     };
     addSource(100);
-    split.setDestFolder("/media/floppy");
+    split.setDestFolder("/media/floppy/");
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
         fs.insertMedium("/media/floppy", c.kind, kFloppyBytes);
@@ -293,7 +296,7 @@ TEST_F(EasySplitTest, SourceHeldByAnotherProgramIsReportedBusy)
     addSource(100);
     fs.holdByOtherProgram("/src/holiday.avi");
     EXPECT_EQ(split.split(), srSourceBusy);
-    EXPECT_EQ(split.lastFailure(), (EngineError{"/src/holiday.avi", EBUSY}));
+    EXPECT_EQ(split.lastFailure(), (EngineError{"/src/holiday.avi", code::kBusy}));
     EXPECT_FALSE(fs.exists("/out/holiday.avi.1"));
 }
 
@@ -308,23 +311,27 @@ TEST_F(EasySplitTest, FailureHalfWayKeepsEarlierPiecesAndReleasesEverything)
     } cases[] = {
         {"write",
          [](SimulatedFileSystem& disk) { disk.failWritesAfter(2500); },
-         {"/out/data.3", EIO}},
-        {"read", [](SimulatedFileSystem& disk) { disk.failReadsAfter(2500); }, {"/out/data", EIO}},
+         {"/out/data.3", code::kIoError}},
+        {"read",
+         [](SimulatedFileSystem& disk) { disk.failReadsAfter(2500); },
+         {"/out/data", code::kIoError}},
         {"read at",
          [](SimulatedFileSystem& disk) { disk.failReadAt("/out/data", 2500); },
-         {"/out/data", EIO}},
+         {"/out/data", code::kIoError}},
         {"create",
          [](SimulatedFileSystem& disk) { disk.failCreate("/out/data.3"); },
-         {"/out/data.3", EACCES}},
+         {"/out/data.3", code::kAccessDenied}},
         {"rename",
-         [](SimulatedFileSystem& disk) { disk.failOn(Call::Rename, "/out/data.3", EXDEV); },
-         {"/out/data.3", EXDEV}},
+         [](SimulatedFileSystem& disk) {
+             disk.failOn(Call::Rename, "/out/data.3", code::kCrossDevice);
+         },
+         {"/out/data.3", code::kCrossDevice}},
         {"full disk",
          [](SimulatedFileSystem& disk) { disk.setFreeSpace("/out", 2500); },
-         {"/out/data.3", ENOSPC}},
+         {"/out/data.3", code::kNoSpace}},
         {"disk full early",
-         [](SimulatedFileSystem& disk) { disk.failWritesAfter(2500, ENOSPC); },
-         {"/out/data.3", ENOSPC}},
+         [](SimulatedFileSystem& disk) { disk.failWritesAfter(2500, code::kNoSpace); },
+         {"/out/data.3", code::kNoSpace}},
     };
     for (const bool kernelCopy : {true, false}) {
         for (const auto& c : cases) {
@@ -337,7 +344,7 @@ TEST_F(EasySplitTest, FailureHalfWayKeepsEarlierPiecesAndReleasesEverything)
             c.fault(disk);
             EasySplit engine(disk);
             engine.setSourceFN("/out/data");
-            engine.setDestFolder("/out");
+            engine.setDestFolder("/out/");
             engine.setSplitSize(1000);
             engine.setCacheSize(300);
 
@@ -418,7 +425,7 @@ TEST_F(EasySplitTest, FreeSpaceSplitSpansFloppies)
 {
     fs.insertMedium("/media/floppy", DriveKind::Removable, kFloppyBytes);
     addSource(3000000);
-    split.setDestFolder("/media/floppy");
+    split.setDestFolder("/media/floppy/");
     split.setSplitMethod(smFreeSpace);
     swapFloppiesOnRequest();
 
@@ -466,7 +473,7 @@ TEST_F(EasySplitTest, FullDiskIsReportedBeforeTheFirstPiece)
 {
     fs.insertMedium("/media/floppy", DriveKind::Removable, 0);
     addSource(1000);
-    split.setDestFolder("/media/floppy");
+    split.setDestFolder("/media/floppy/");
     split.setSplitMethod(smFreeSpace);
     swapFloppiesOnRequest();
     ASSERT_EQ(split.split(), srComplete);
@@ -478,7 +485,7 @@ TEST_F(EasySplitTest, DeclinedDiskChangeKeepsTheCompletePieces)
 {
     fs.insertMedium("/media/floppy", DriveKind::Removable, kFloppyBytes);
     addSource(3000000);
-    split.setDestFolder("/media/floppy");
+    split.setDestFolder("/media/floppy/");
     split.setSplitMethod(smFreeSpace);
     split.setOnNeedDisk([&](std::uint32_t diskId, bool& cont) {
         diskRequests.push_back(diskId);
@@ -494,7 +501,7 @@ TEST_F(EasySplitTest, NoRoomAndNobodyToAskWritesNoEmptyPiece)
 {
     fs.insertMedium("/media/floppy", DriveKind::Removable, 0);
     addSource(1000);
-    split.setDestFolder("/media/floppy");
+    split.setDestFolder("/media/floppy/");
     split.setSplitMethod(smFreeSpace);
     EXPECT_EQ(split.split(), srFailed);
     EXPECT_FALSE(fs.exists("/media/floppy/holiday.avi.1"));
@@ -504,7 +511,7 @@ TEST_F(EasySplitTest, FixedSizeAsksUntilAWholePieceFits)
 {
     fs.insertMedium("/media/floppy", DriveKind::Removable, 2500);
     addSource(3500);
-    split.setDestFolder("/media/floppy");
+    split.setDestFolder("/media/floppy/");
     split.setSplitSize(1000);
     std::vector<std::uint64_t> offered{400, 5000};
     split.setOnNeedDisk([&](std::uint32_t diskId, bool&) {
@@ -531,7 +538,7 @@ TEST_F(EasySplitTest, ShortLastPieceNeedsOnlyItsOwnRoom)
 {
     fs.insertMedium("/media/floppy", DriveKind::Removable, 2400);
     addSource(2300);
-    split.setDestFolder("/media/floppy");
+    split.setDestFolder("/media/floppy/");
     split.setSplitSize(1000);
     split.setOnNeedDisk([&](std::uint32_t diskId, bool& cont) {
         diskRequests.push_back(diskId);

@@ -1,15 +1,15 @@
 #include "MergeBatch.h"
 
 #include "FileSystem.h"
+#include "HeldFile.h"
 #include "InOutError.h"
 #include "QuilloConfig.h"
+#include "SystemCodes.h"
 #include "SystemFileSystem.h"
 #include "TempFolder.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -17,14 +17,16 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <sys/file.h>
+#include <vector>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace quillo {
 namespace {
 
+namespace code = test::code;
 using test::readFile;
 using test::TempFolder;
 using test::writeFile;
@@ -59,11 +61,10 @@ bool folderIsEmpty(const std::string& folder)
     return std::filesystem::is_empty(folder);
 }
 
+// Listed by the platform layer, so that names come in the code page the engines use.
 std::vector<std::string> namesIn(const std::string& folder)
 {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
+    auto names = SystemFileSystem().listFolder(folder);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -437,7 +438,8 @@ TEST(MergeBatchTest, RefusesNamesThatCannotStandInABatchLine)
 TEST(MergeBatchTest, RefusesNamesWindowsCannotHold)
 {
     const std::string_view badNames[] = {
-        // characters
+#ifndef _WIN32
+        // characters (Windows keeps them out of names; '\\' and ':' end a folder there)
         "back\\slash.avi",
         "time 10:30.avi",
         "star*.avi",
@@ -445,6 +447,7 @@ TEST(MergeBatchTest, RefusesNamesWindowsCannotHold)
         "a<b.avi",
         "a>b.avi",
         "a|b.avi",
+#endif
         // Windows would drop these, rebuilding another name
         "trailing space.avi ",
         "trailing dot.",
@@ -513,17 +516,22 @@ TEST(MergeBatchTest, ReportsADestinationThatCannotBeWritten)
 
     const auto missing =
         thrownBy([&] { mergebatch::write(fs, "holiday.avi", tf / "missing", {2}, kTitle, kWeb); });
+#ifdef _WIN32
+    // Windows reports the path, not the file, as missing.
+    EXPECT_EQ(missing.code(), 3);
+    EXPECT_STREQ(missing.what(), "Invalid filename");
+#else
     EXPECT_EQ(missing.code(), 2);
     EXPECT_STREQ(missing.what(), "File not found");
+#endif
 
     // Another program has the old batch file open: it keeps its bytes.
     writeFile(tf / "holiday.avi.bat", "old");
-    const int fd = ::open((tf / "holiday.avi.bat").c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    test::HeldFile other(tf / "holiday.avi.bat");
+    ASSERT_TRUE(other.held());
     const auto held =
         thrownBy([&] { mergebatch::write(fs, "holiday.avi", tf.path(), {2}, kTitle, kWeb); });
-    ::close(fd);
+    other.release();
     EXPECT_EQ(held.code(), 5);
     EXPECT_STREQ(held.what(), "File access denied");
     EXPECT_EQ(readFile(tf / "holiday.avi.bat"), "old");
@@ -531,6 +539,9 @@ TEST(MergeBatchTest, ReportsADestinationThatCannotBeWritten)
 
 TEST(MergeBatchTest, ReportsAReadOnlyDestination)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the read-only attribute of a Windows folder does not stop new files in it";
+#else
     if (::geteuid() == 0)
         GTEST_SKIP() << "root ignores folder permissions";
     TempFolder tf;
@@ -542,6 +553,7 @@ TEST(MergeBatchTest, ReportsAReadOnlyDestination)
     EXPECT_EQ(error.code(), 5);
     EXPECT_STREQ(error.what(), "File access denied");
     ::chmod((tf / "ro").c_str(), 0755);
+#endif
 }
 
 /** How the one file a ScriptedFileSystem hands out behaves. */
@@ -665,7 +677,7 @@ TEST(MergeBatchTest, KeepsWritingAfterShortWrites)
 {
     ScriptedFileSystem fs;
     fs.script.maxPerWrite = 7;
-    mergebatch::write(fs, "holiday.avi", "/dest", {3}, kTitle, kWeb);
+    mergebatch::write(fs, "holiday.avi", "/dest/", {3}, kTitle, kWeb);
     EXPECT_EQ(fs.createdPath.substr(0, 6), "/dest/");
     EXPECT_EQ(fs.renamedTo, "/dest/holiday.avi.bat");
     EXPECT_EQ(fs.bytes, mergebatch::text("holiday.avi", {3}, kTitle, kWeb));
@@ -683,21 +695,25 @@ TEST(MergeBatchTest, TurnsWriteFailuresIntoInOutErrors)
         std::string expectedText;
         int renameError = 0;
     } const cases[] = {
-        {"no more handles", EMFILE, {}, 4, "Too many open files"},
+        {"no more handles", code::kTooManyFiles, {}, 4, "Too many open files"},
         {"write returns nothing", 0, {.capacity = 20}, 101, "Disk full"},
-        {"write reports a full disk", 0, {.capacity = 20, .writeError = ENOSPC}, 101, "Disk full"},
+        {"write reports a full disk",
+         0,
+         {.capacity = 20, .writeError = code::kNoSpace},
+         101,
+         "Disk full"},
         {"write fails",
          0,
-         {.capacity = 20, .writeError = EIO},
-         InOutError::codeForSystemError(EIO),
-         "I/O error " + std::to_string(InOutError::codeForSystemError(EIO))},
-        {"close reports a full disk", 0, {.closeError = ENOSPC}, 101, "Disk full"},
+         {.capacity = 20, .writeError = code::kIoError},
+         InOutError::codeForSystemError(code::kIoError),
+         "I/O error " + std::to_string(InOutError::codeForSystemError(code::kIoError))},
+        {"close reports a full disk", 0, {.closeError = code::kNoSpace}, 101, "Disk full"},
         {"sync fails",
          0,
-         {.syncError = EIO},
-         InOutError::codeForSystemError(EIO),
-         "I/O error " + std::to_string(InOutError::codeForSystemError(EIO))},
-        {"rename refused", 0, {}, 5, "File access denied", EACCES},
+         {.syncError = code::kIoError},
+         InOutError::codeForSystemError(code::kIoError),
+         "I/O error " + std::to_string(InOutError::codeForSystemError(code::kIoError))},
+        {"rename refused", 0, {}, 5, "File access denied", code::kAccessDenied},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -745,12 +761,16 @@ TEST(MergeBatchTest, LeavesAnythingButAFileAtTheBatchNameAlone)
         const char* name; ///< its batch file's name holds something else
         std::function<bool(const std::string&)> make;
     } const cases[] = {
-        {"folder", "a.avi", [](const std::string& p) { return ::mkdir(p.c_str(), 0755) == 0; }},
+        {"folder", "a.avi",
+         [](const std::string& p) { return std::filesystem::create_directory(p); }},
+#ifndef _WIN32
+        // Windows lets only administrators make links; pipes are not files there.
         {"link to a file", "b.avi",
          [&](const std::string& p) { return ::symlink((tf / "target").c_str(), p.c_str()) == 0; }},
         {"dangling link", "c.avi",
          [&](const std::string& p) { return ::symlink((tf / "gone").c_str(), p.c_str()) == 0; }},
         {"pipe", "d.avi", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644) == 0; }},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -766,7 +786,9 @@ TEST(MergeBatchTest, LeavesAnythingButAFileAtTheBatchNameAlone)
         EXPECT_EQ(readFile(tf / "target"), "kept");
     }
     EXPECT_TRUE(std::filesystem::is_directory(tf / "a.avi.bat"));
+#ifndef _WIN32
     EXPECT_TRUE(std::filesystem::is_symlink(tf / "b.avi.bat"));
+#endif
 }
 
 } // namespace

@@ -3,10 +3,10 @@
 #include "EasyMerge.h"
 #include "EngineErrorPrinting.h"
 #include "SimulatedFileSystem.h"
+#include "SystemCodes.h"
 #include "TempFolder.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -15,6 +15,7 @@
 namespace quillo {
 namespace {
 
+namespace code = test::code;
 using test::SimulatedFileSystem;
 using Call = SimulatedFileSystem::Call;
 
@@ -39,7 +40,7 @@ struct PieceSet
         }
         fs.addFile(kSumFile, checksumText(test::linesFor("x", pieces)));
         merge.setSourceFN("/pieces/x.1");
-        merge.setDestFolder("/out");
+        merge.setDestFolder("/out/");
         merge.setCacheSize(64);
         merge.setOnProgress([this](std::uint32_t percent) { progress.push_back(percent); });
         merge.setOnOverWrite([this](const std::string&, bool&) { ++asked; });
@@ -231,14 +232,15 @@ TEST_F(MergeChecksumTest, InvalidChecksumFileStopsTheMergeBeforeAnything)
         {"too many pieces listed is still valid: they are missing",
          [&](SimulatedFileSystem& disk) { disk.addFile(kSumFile, checksumText(sixPieces)); }, 0},
         {"held by another program",
-         [](SimulatedFileSystem& disk) { disk.holdByOtherProgram(kSumFile); }, EBUSY},
-        {"read error", [](SimulatedFileSystem& disk) { disk.failReadAt(kSumFile, 70); }, EIO},
+         [](SimulatedFileSystem& disk) { disk.holdByOtherProgram(kSumFile); }, code::kBusy},
+        {"read error", [](SimulatedFileSystem& disk) { disk.failReadAt(kSumFile, 70); },
+         code::kIoError},
         {"folder",
          [](SimulatedFileSystem& disk) {
              disk.deleteFile(kSumFile);
              disk.addFolder(kSumFile);
          },
-         EISDIR},
+         code::kIsFolder},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -267,7 +269,7 @@ TEST_F(MergeChecksumTest, UnexpectedErrorReadingTheChecksumFileEndsTheMerge)
     {
         Throw what;
         EngineError failure;
-    } cases[] = {{Throw::BadAlloc, {"", ENOMEM}}, {Throw::RuntimeError, {}}};
+    } cases[] = {{Throw::BadAlloc, {"", code::kNoMemory}}, {Throw::RuntimeError, {}}};
     for (const auto& c : cases) {
         fs.clearFaults();
         fs.throwOn(Call::OpenRead, kSumFile, c.what);

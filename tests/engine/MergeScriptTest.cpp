@@ -34,8 +34,14 @@ TEST(MergeScriptTest, PutsAnyNameInOnceInSingleQuotes)
     } const cases[] = {
         {"plain", "/films/holiday.avi", "n='holiday.avi'"},
         {"single quotes", "it's Ann's.bin", R"(n='it'\''s Ann'\''s.bin')"},
+#ifdef _WIN32
+        // A backslash ends a folder there.
+        {"what double quotes would expand", "$HOME `id` $(id) \"q\".bin",
+         R"(n='$HOME `id` $(id) "q".bin')"},
+#else
         {"what double quotes would expand", "$HOME `id` $(id) \"q\" \\.bin",
          R"(n='$HOME `id` $(id) "q" \.bin')"},
+#endif
         {"a line break", "line\nbreak.bin", "n='line\nbreak.bin'"},
         {"Chinese", "假期 影片.avi", "n='假期 影片.avi'"},
     };

@@ -1,17 +1,15 @@
 // Real files on the real file system, checked against the system's own tools.
 #include "EasyMerge.h"
 #include "EasySplit.h"
+#include "HeldFile.h"
 #include "RealFolderTest.h"
+#include "SystemErrors.h"
 #include "SystemFileSystem.h"
 #include "TempFolder.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace quillo {
 namespace {
@@ -29,6 +27,9 @@ protected:
 
 TEST_F(PeerRoundTripTest, OurPiecesJoinedByCatInNumberOrderGiveTheSource)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "cat is a POSIX tool";
+#endif
     const auto source = folder / "my file.bin";
     const auto bytes = test::patternBytes(12 * 4096 + 123);
     test::writeFile(source, bytes);
@@ -50,6 +51,9 @@ TEST_F(PeerRoundTripTest, OurPiecesJoinedByCatInNumberOrderGiveTheSource)
 
 TEST_F(PeerRoundTripTest, PiecesOfTheSplitToolMergeIntoTheSource)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "split is a POSIX tool";
+#endif
     const auto source = folder / "data.tar";
     const auto bytes = test::patternBytes(11 * 3000 + 1);
     test::writeFile(source, bytes);
@@ -96,19 +100,19 @@ TEST_F(PeerRoundTripTest, FileLockedByAnotherProgramIsRefused)
 {
     const auto source = folder / "busy.bin";
     test::writeFile(source, "some bytes");
-    const int other = ::open(source.c_str(), O_RDONLY);
-    ASSERT_GE(other, 0);
-    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    test::HeldFile other(source);
+    ASSERT_TRUE(other.held());
 
     EasySplit split(fs);
     split.setSourceFN(source);
     split.setDestFolder(folder / "pieces");
     EXPECT_EQ(split.split(), srSourceBusy);
     EXPECT_EQ(split.lastFailure().path, source);
-    EXPECT_EQ(split.lastFailure().code, EBUSY);
+    EXPECT_TRUE(syscode::meansHeldByAnotherProgram(split.lastFailure().code))
+        << split.lastFailure().code;
     EXPECT_FALSE(std::filesystem::exists(folder / "pieces/busy.bin.1"));
 
-    ::close(other);
+    other.release();
     EXPECT_EQ(split.split(), srComplete);
 }
 
@@ -117,21 +121,21 @@ TEST_F(PeerRoundTripTest, PieceLockedByAnotherProgramKeepsTheExistingJoinedFile)
     test::writeFile(folder / "pieces/busy.bin.1", "first ");
     test::writeFile(folder / "pieces/busy.bin.2", "second");
     test::writeFile(folder / "joined/busy.bin", "the joined file of an earlier merge");
-    const int other = ::open((folder / "pieces/busy.bin.2").c_str(), O_RDONLY);
-    ASSERT_GE(other, 0);
-    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    test::HeldFile other(folder / "pieces/busy.bin.2");
+    ASSERT_TRUE(other.held());
 
     EasyMerge merge(fs);
     merge.setSourceFN(folder / "pieces/busy.bin.1");
     merge.setDestFolder(folder / "joined");
     EXPECT_EQ(merge.merge(), mrSourceBusy);
     EXPECT_EQ(merge.lastFailure().path, folder / "pieces/busy.bin.2");
-    EXPECT_EQ(merge.lastFailure().code, EBUSY);
+    EXPECT_TRUE(syscode::meansHeldByAnotherProgram(merge.lastFailure().code))
+        << merge.lastFailure().code;
     EXPECT_EQ(test::readFile(folder / "joined/busy.bin"), "the joined file of an earlier merge");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "joined"), {}), 1)
         << "no temporary file left";
 
-    ::close(other);
+    other.release();
     merge.setSourceFN(folder / "pieces/busy.bin.1");
     EXPECT_EQ(merge.merge(), mrComplete);
     EXPECT_EQ(test::readFile(folder / "joined/busy.bin"), "first second");

@@ -9,11 +9,10 @@
 #include "TempFolder.h"
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
-#include <unistd.h>
 
 namespace quillo {
 namespace {
@@ -104,6 +103,9 @@ TEST_F(RealChecksumTest, SystemToolsCheckTheFileASplitWrites)
 
 TEST_F(RealChecksumTest, MergeChecksAgainstAFileThatSha256sumWrote)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "sha256sum is a POSIX tool";
+#endif
     const auto bytes = test::patternBytes(3 * 5000 + 1);
     for (int number = 1; number <= 4; ++number) {
         test::writeFile(folder / ("pieces/data." + std::to_string(number)),
@@ -125,19 +127,24 @@ TEST_F(RealChecksumTest, MergeChecksAgainstAFileThatSha256sumWrote)
 
 TEST_F(RealChecksumTest, FileOverFourGigabytesRoundTripsChecked)
 {
+#ifdef _WIN32
+    // Under Wine this takes minutes; the platform test reads and writes past 4 GiB instead.
+    GTEST_SKIP() << "too slow under Wine";
+#endif
     constexpr std::uint64_t kSize = (std::uint64_t{4} << 30) + 5;
     const auto source = folder / "big.img";
     {
-        const int fd = ::open(source.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kSize)), 0);
+        test::writeFile(source, "");
+        stdfs::resize_file(source, kSize);
+        std::fstream file(source, std::ios::binary | std::ios::in | std::ios::out);
         // Bytes that a piece boundary or an offset cut at 32 bits would misplace.
         for (const std::uint64_t at :
              {std::uint64_t{3}, std::uint64_t{1} << 30, (std::uint64_t{1} << 32) - 1, kSize - 1}) {
-            const char byte = static_cast<char>(0x5a ^ (at & 0xff));
-            ASSERT_EQ(::pwrite(fd, &byte, 1, static_cast<off_t>(at)), 1);
+            file.seekp(static_cast<std::streamoff>(at));
+            file.put(static_cast<char>(0x5a ^ (at & 0xff)));
         }
-        ::close(fd);
+        file.close();
+        ASSERT_TRUE(file) << "cannot write " << source;
     }
     EasySplit split(fs);
     split.setSourceFN(source);

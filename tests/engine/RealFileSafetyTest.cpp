@@ -6,20 +6,22 @@
 #include "EngineErrorPrinting.h"
 #include "RealFolderTest.h"
 #include "SourceRemoval.h"
+#include "SystemErrors.h"
 #include "SystemFileSystem.h"
 #include "TempFolder.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utility>
+#endif
 
 namespace quillo {
 namespace {
@@ -57,6 +59,12 @@ struct NotAFile
 };
 
 const NotAFile kNotFiles[] = {
+#ifdef _WIN32
+    // Windows has no pipes, and the runtime makes no links there.
+    {"folder",
+     [](const test::TempFolder&, const std::string& name) { stdfs::create_directory(name); },
+     stdfs::file_type::directory},
+#else
     {"pipe", [](const test::TempFolder&, const std::string& name) { ::mkfifo(name.c_str(), 0600); },
      stdfs::file_type::fifo},
     {"dangling link",
@@ -74,6 +82,7 @@ const NotAFile kNotFiles[] = {
          stdfs::create_symlink(folder / "linked", name);
      },
      stdfs::file_type::symlink},
+#endif
 };
 
 TEST_F(RealFileSafetyTest, NothingButARegularFileIsReplacedAtAPieceName)
@@ -128,6 +137,10 @@ TEST_F(RealFileSafetyTest, NothingButARegularFileIsReplacedAtTheJoinedName)
 
 TEST_F(RealFileSafetyTest, NameTooLongForTheFolderIsRefusedBeforeAnyPiece)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the whole path would pass the 260 characters (MAX_PATH) that Windows' "
+                    "code-page calls take, which stops it before any name limit";
+#endif
     // 253 bytes: "N.1" to "N.9" fit the usual 255, "N.10" does not.
     const auto source = folder / std::string(253, 'n');
     test::writeFile(source, test::patternBytes(9 * 1000 + 1)); // ten pieces
@@ -135,13 +148,16 @@ TEST_F(RealFileSafetyTest, NameTooLongForTheFolderIsRefusedBeforeAnyPiece)
     configure(split, source);
 
     EXPECT_EQ(split.split(), srFailed);
-    EXPECT_EQ(split.lastFailure(),
-              (EngineError{folder / "pieces/" + std::string(253, 'n') + ".10", ENAMETOOLONG}));
+    EXPECT_EQ(split.lastFailure(), (EngineError{folder / "pieces/" + std::string(253, 'n') + ".10",
+                                                syscode::kNameTooLong}));
     EXPECT_TRUE(names(folder / "pieces").empty());
 }
 
 TEST_F(RealFileSafetyTest, KilledSplitLeavesNoShortPieceUnderAFinalName)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs fork()";
+#else
     const auto source = folder / "data";
     const auto bytes = test::patternBytes(3000);
     test::writeFile(source, bytes);
@@ -172,10 +188,14 @@ TEST_F(RealFileSafetyTest, KilledSplitLeavesNoShortPieceUnderAFinalName)
     ASSERT_LE(left.size(), 1u);
     for (const auto& name : left)
         EXPECT_TRUE(name.starts_with(".")) << "only a temporary name may remain: " << name;
+#endif
 }
 
 TEST_F(RealFileSafetyTest, SourceChangedWhileItIsSplitIsReportedAndKept)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows holds the source unshared during the split, so nothing can change it";
+#endif
     const auto source = folder / "data";
     const auto bytes = test::patternBytes(2500);
     {
@@ -238,6 +258,11 @@ TEST_F(RealFileSafetyTest, SourceGoesOnlyWhileItAndThePiecesAreTheFilesOfTheSpli
         test::writeFile(source, test::patternBytes(2500));
         EasySplit split(fs);
         configure(split, source);
+#ifdef _WIN32
+        // As the window and the command line do: Windows syncs a file only through a handle that
+        // may write to it.
+        split.setSyncPieces(true);
+#endif
         ASSERT_EQ(split.split(), srComplete);
         c.change(folder);
 

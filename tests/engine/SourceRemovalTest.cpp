@@ -5,9 +5,9 @@
 #include "EasySplit.h"
 #include "EngineErrorPrinting.h"
 #include "SimulatedFileSystem.h"
+#include "SystemCodes.h"
 #include "TempFolder.h"
 
-#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -17,6 +17,7 @@
 namespace quillo {
 namespace {
 
+namespace code = test::code;
 using test::SimulatedFileSystem;
 using Call = SimulatedFileSystem::Call;
 
@@ -51,7 +52,7 @@ protected:
         sourceBytes = test::patternBytes(3500);
         fs.addFile("/src/data", sourceBytes);
         split.setSourceFN("/src/data");
-        split.setDestFolder("/out");
+        split.setDestFolder("/out/");
         split.setSplitSize(1000);
     }
 
@@ -114,17 +115,17 @@ const ChangeCase kChangesAfterTheSplit[] = {
      [](SimulatedFileSystem& disk) { disk.deleteFile("/out/data.4"); },
      {"/out/data.4", EngineError::kPieceChanged}},
     {"piece sync fails",
-     [](SimulatedFileSystem& disk) { disk.failOn(Call::Sync, "/out/data.2", EIO); },
-     {"/out/data.2", EIO}},
+     [](SimulatedFileSystem& disk) { disk.failOn(Call::Sync, "/out/data.2", code::kIoError); },
+     {"/out/data.2", code::kIoError}},
     {"piece held by another program",
      [](SimulatedFileSystem& disk) { disk.holdByOtherProgram("/out/data.1"); },
-     {"/out/data.1", EBUSY}},
+     {"/out/data.1", code::kBusy}},
     {"folder sync fails",
-     [](SimulatedFileSystem& disk) { disk.failOn(Call::SyncFolder, "/out", EIO); },
-     {"/out/", EIO}},
+     [](SimulatedFileSystem& disk) { disk.failOn(Call::SyncFolder, "/out", code::kIoError); },
+     {"/out/", code::kIoError}},
     {"deletion refused",
-     [](SimulatedFileSystem& disk) { disk.failOn(Call::Delete, "/src/data", EACCES); },
-     {"/src/data", EACCES}},
+     [](SimulatedFileSystem& disk) { disk.failOn(Call::Delete, "/src/data", code::kAccessDenied); },
+     {"/src/data", code::kAccessDenied}},
 };
 
 TEST_F(SourceRemovalTest, SourceStaysWhenAnythingIsNotAsTheSplitLeftIt)
@@ -137,7 +138,7 @@ TEST_F(SourceRemovalTest, SourceStaysWhenAnythingIsNotAsTheSplitLeftIt)
         disk.addFile("/src/data", sourceBytes);
         EasySplit engine(disk);
         engine.setSourceFN("/src/data");
-        engine.setDestFolder("/out");
+        engine.setDestFolder("/out/");
         engine.setSplitSize(1000);
         ASSERT_EQ(engine.split(), srComplete);
         c.change(disk);
@@ -156,7 +157,7 @@ TEST_F(SourceRemovalTest, PiecesAreSyncedThroughTheHandlesThatWroteThem)
     // As on Windows, where a file opened for reading cannot be synced.
     fs.setSyncOnlyWritableFiles(true);
     ASSERT_EQ(split.split(), srComplete);
-    EXPECT_EQ(deleteSplitSource(fs, split), (EngineError{"/out/data.1", EACCES}));
+    EXPECT_EQ(deleteSplitSource(fs, split), (EngineError{"/out/data.1", code::kAccessDenied}));
     EXPECT_TRUE(fs.exists("/src/data"));
 
     split.setSyncPieces(true);
@@ -218,7 +219,7 @@ protected:
         fs.insertMedium("/media/floppy", DriveKind::Removable, 2500);
         fs.addFile("/src/data", test::patternBytes(4600)); // the last 600 bytes need a third disk
         split.setSourceFN("/src/data");
-        split.setDestFolder("/media/floppy");
+        split.setDestFolder("/media/floppy/");
         split.setSplitSize(1000);
         split.setOnNeedDisk([this](std::uint32_t piece, bool&) {
             journalWhenAsked.push_back(syncsAndDeletions(fs));
@@ -268,17 +269,17 @@ TEST_F(DiskSpanningTest, WithoutSyncPiecesOnlyTheLastDiskIsSynced)
 TEST_F(DiskSpanningTest, FailedSyncEndsTheSplitBeforeTheQuestion)
 {
     split.setSyncPieces(true);
-    fs.failOn(Call::Sync, "/media/floppy/", EIO);
+    fs.failOn(Call::Sync, "/media/floppy/", code::kIoError);
     EXPECT_EQ(split.split(), srFailed);
-    EXPECT_EQ(split.lastFailure(), (EngineError{"/media/floppy/data.1", EIO}));
+    EXPECT_EQ(split.lastFailure(), (EngineError{"/media/floppy/data.1", code::kIoError}));
     EXPECT_TRUE(asked.empty());
     EXPECT_TRUE(fs.listFolder("/media/floppy").empty()) << "an unsynced piece gets no name";
 
     fs.clearFaults();
     fs.insertMedium("/media/floppy", DriveKind::Removable, 2500);
-    fs.failOn(Call::SyncFolder, "/media/floppy", EIO);
+    fs.failOn(Call::SyncFolder, "/media/floppy", code::kIoError);
     EXPECT_EQ(split.split(), srFailed);
-    EXPECT_EQ(split.lastFailure(), (EngineError{"/media/floppy/", EIO}));
+    EXPECT_EQ(split.lastFailure(), (EngineError{"/media/floppy/", code::kIoError}));
     EXPECT_TRUE(asked.empty());
 }
 

@@ -5,9 +5,9 @@
 #include "EngineErrorPrinting.h"
 #include "SimulatedFileSystem.h"
 #include "SplitSizes.h"
+#include "SystemCodes.h"
 #include "TempFolder.h"
 
-#include <cerrno>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -15,6 +15,7 @@
 namespace quillo {
 namespace {
 
+namespace code = test::code;
 using test::SimulatedFileSystem;
 using Call = SimulatedFileSystem::Call;
 
@@ -28,7 +29,7 @@ protected:
         fs.addFolder("/media/floppy");
         fs.addFile("/src/holiday.avi", sourceBytes);
         split.setSourceFN("/src/holiday.avi");
-        split.setDestFolder("/out");
+        split.setDestFolder("/out/");
         split.setSplitSize(1000);
         split.setChecksum(true);
     }
@@ -92,7 +93,7 @@ TEST_F(SplitChecksumTest, WritesTheDigestsOfThePiecesAndTheSourceBesideThem)
 TEST_F(SplitChecksumTest, SpanningSplitWritesItOnTheLastDisk)
 {
     fs.insertMedium("/media/floppy", DriveKind::Removable, 1500);
-    split.setDestFolder("/media/floppy");
+    split.setDestFolder("/media/floppy/");
     split.setSplitMethod(smFreeSpace);
     std::vector<bool> earlierDiskHadOne;
     split.setOnNeedDisk([&](std::uint32_t, bool&) {
@@ -126,7 +127,7 @@ TEST_F(SplitChecksumTest, ItsNameIsCheckedBeforeTheFirstPiece)
             c.plant(disk, "/out/holiday.avi.sha256");
             EasySplit engine(disk);
             engine.setSourceFN("/out/holiday.avi");
-            engine.setDestFolder("/out");
+            engine.setDestFolder("/out/");
             engine.setSplitSize(1000);
             engine.setSplitMethod(method);
             engine.setChecksum(true);
@@ -149,7 +150,8 @@ TEST_F(SplitChecksumTest, ItsNameMustFitLikeThePieceNames)
     for (const auto method : {smFixedSize, smFreeSpace}) {
         split.setSplitMethod(method);
         EXPECT_EQ(split.split(), srFailed);
-        EXPECT_EQ(split.lastFailure(), (EngineError{"/out/" + name + ".sha256", ENAMETOOLONG}));
+        EXPECT_EQ(split.lastFailure(),
+                  (EngineError{"/out/" + name + ".sha256", code::kNameTooLong}));
         EXPECT_TRUE(fs.listFolder("/out").empty());
     }
     split.setChecksum(false);
@@ -166,14 +168,18 @@ TEST_F(SplitChecksumTest, FailingToWriteItFailsTheSplitAndLeavesNoneOfIt)
     } cases[] = {
         {"rename",
          [](SimulatedFileSystem& disk) {
-             disk.failOn(Call::Rename, "/out/holiday.avi.sha256", EIO);
+             disk.failOn(Call::Rename, "/out/holiday.avi.sha256", code::kIoError);
          },
-         EIO},
+         code::kIoError},
         {"name refused",
-         [](SimulatedFileSystem& disk) { disk.failCreate("/out/holiday.avi.sha256"); }, EACCES},
+         [](SimulatedFileSystem& disk) { disk.failCreate("/out/holiday.avi.sha256"); },
+         code::kAccessDenied},
         {"disk full after the pieces",
-         [](SimulatedFileSystem& disk) { disk.failWritesAfter(3500, ENOSPC); }, ENOSPC},
-        {"write error", [](SimulatedFileSystem& disk) { disk.failWritesAfter(3510, EIO); }, EIO},
+         [](SimulatedFileSystem& disk) { disk.failWritesAfter(3500, code::kNoSpace); },
+         code::kNoSpace},
+        {"write error",
+         [](SimulatedFileSystem& disk) { disk.failWritesAfter(3510, code::kIoError); },
+         code::kIoError},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

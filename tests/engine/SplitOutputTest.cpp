@@ -4,9 +4,9 @@
 #include "EasySplit.h"
 #include "EngineErrorPrinting.h"
 #include "SimulatedFileSystem.h"
+#include "SystemCodes.h"
 #include "TempFolder.h"
 
-#include <cerrno>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -14,6 +14,7 @@
 namespace quillo {
 namespace {
 
+namespace code = test::code;
 using test::SimulatedFileSystem;
 using Call = SimulatedFileSystem::Call;
 
@@ -28,7 +29,7 @@ protected:
         sourceBytes = test::patternBytes(3500);
         fs.addFile("/src/data", sourceBytes);
         split.setSourceFN("/src/data");
-        split.setDestFolder("/out");
+        split.setDestFolder("/out/");
         split.setSplitSize(1000);
         split.setOnOverWrite([this](const std::string& name, bool&) { asked.push_back(name); });
     }
@@ -84,7 +85,7 @@ TEST_F(SplitOutputTest, FixedSizeChecksEveryPieceNameBeforeTheFirstByte)
         c.plant(disk, "/out/data.4");
         EasySplit engine(disk);
         engine.setSourceFN("/src/data");
-        engine.setDestFolder("/out");
+        engine.setDestFolder("/out/");
         engine.setSplitSize(1000);
         bool questioned = false;
         engine.setOnOverWrite([&](const std::string&, bool&) { questioned = true; });
@@ -102,7 +103,7 @@ TEST_F(SplitOutputTest, FixedSizeChecksEveryPieceNameBeforeTheFirstByte)
 TEST_F(SplitOutputTest, FreeSpaceSplitChecksEachNameBeforeItsPiece)
 {
     fs.insertMedium("/media/floppy", DriveKind::Removable, 2000);
-    split.setDestFolder("/media/floppy");
+    split.setDestFolder("/media/floppy/");
     split.setSplitMethod(smFreeSpace);
     split.setOnNeedDisk([&](std::uint32_t, bool&) {
         fs.insertMedium("/media/floppy", DriveKind::Removable, 2000);
@@ -146,19 +147,19 @@ TEST_F(SplitOutputTest, NameTooLongIsRefusedBeforeAnyPieceIsWritten)
     fs.setNameLimit(name.size() + 2); // pieces 1 to 9 would fit
     fs.clearJournal();
     EXPECT_EQ(split.split(), srFailed);
-    EXPECT_EQ(split.lastFailure(), (EngineError{"/out/" + name + ".10", ENAMETOOLONG}));
+    EXPECT_EQ(split.lastFailure(), (EngineError{"/out/" + name + ".10", code::kNameTooLong}));
     EXPECT_TRUE(writes().empty()) << "refused before the first piece";
 
     split.setSplitMethod(smFreeSpace);
     fs.setNameLimit(name.size() + 1);
     EXPECT_EQ(split.split(), srFailed);
-    EXPECT_EQ(split.lastFailure(), (EngineError{"/out/" + name + ".1", ENAMETOOLONG}));
+    EXPECT_EQ(split.lastFailure(), (EngineError{"/out/" + name + ".1", code::kNameTooLong}));
     EXPECT_TRUE(writes().empty());
 }
 
 TEST_F(SplitOutputTest, DestinationThatRefusesNewFilesIsABadDestination)
 {
-    for (const int code : {EACCES, EPERM, EROFS}) {
+    for (const int code : {code::kAccessDenied, code::kNotPermitted, code::kReadOnly}) {
         SCOPED_TRACE(code);
         fs.clearFaults();
         fs.failOn(Call::Create, "/out/", code);
@@ -167,7 +168,7 @@ TEST_F(SplitOutputTest, DestinationThatRefusesNewFilesIsABadDestination)
         EXPECT_TRUE(fs.listFolder("/out").empty());
     }
     fs.clearFaults();
-    fs.failOn(Call::Create, "/out/", EIO);
+    fs.failOn(Call::Create, "/out/", code::kIoError);
     EXPECT_EQ(split.split(), srFailed) << "a broken disk is no refusal";
 
     fs.clearFaults();
@@ -185,7 +186,7 @@ TEST_F(SplitOutputTest, UnexpectedErrorsEndTheSplitWithoutATemporaryFile)
         Throw what;
         EngineError failure;
     } cases[] = {
-        {Call::Rename, "/out/data.2", Throw::BadAlloc, {"", ENOMEM}},
+        {Call::Rename, "/out/data.2", Throw::BadAlloc, {"", code::kNoMemory}},
         {Call::Rename, "/out/data.2", Throw::RuntimeError, {}},
         {Call::Create, "/out/", Throw::RuntimeError, {}},
     };
@@ -197,7 +198,7 @@ TEST_F(SplitOutputTest, UnexpectedErrorsEndTheSplitWithoutATemporaryFile)
         disk.throwOn(c.call, c.path, c.what);
         EasySplit engine(disk);
         engine.setSourceFN("/out/data");
-        engine.setDestFolder("/out");
+        engine.setDestFolder("/out/");
         engine.setSplitSize(1000);
         EXPECT_EQ(engine.split(), srFailed);
         EXPECT_EQ(engine.lastFailure(), c.failure);

@@ -3,14 +3,15 @@
 #include "ChecksumTesting.h"
 #include "EngineErrorPrinting.h"
 #include "SimulatedFileSystem.h"
+#include "SystemCodes.h"
 #include "TempFolder.h"
 
-#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace quillo {
 namespace {
 
+namespace code = test::code;
 using test::SimulatedFileSystem;
 using State = VerifyReport::Entry::State;
 using Outcome = VerifyReport::Outcome;
@@ -66,7 +67,7 @@ TEST_F(VerifySetTest, EachFileGetsItsOwnState)
     fs.addFile("/p/x.2", second);
     fs.deleteFile("/p/x.3");
     fs.holdByOtherProgram("/p/x.4");
-    fs.failReadAt("/p/x.5", 4000, EIO);
+    fs.failReadAt("/p/x.5", 4000, code::kIoError);
     fs.addFile("/p/x", all + "more");
     fs.addFile("/p/x.6", "beyond the list");
     fs.clearJournal();
@@ -78,8 +79,8 @@ TEST_F(VerifySetTest, EachFileGetsItsOwnState)
                                   {"/p/x.1", State::Match},
                                   {"/p/x.2", State::Mismatch},
                                   {"/p/x.3", State::Missing},
-                                  {"/p/x.4", State::Unreadable, EBUSY},
-                                  {"/p/x.5", State::Unreadable, EIO},
+                                  {"/p/x.4", State::Unreadable, code::kBusy},
+                                  {"/p/x.5", State::Unreadable, code::kIoError},
                                   {"/p/x", State::Mismatch},
                               }));
     EXPECT_TRUE(fs.journal().empty()) << "nothing written";

@@ -59,5 +59,26 @@ TEST(PathsTest, SplitsPathsByThePlatformRules)
     }
 }
 
+TEST(PathsTest, FindsTheFirstSeparator)
+{
+    constexpr auto none = std::string_view::npos;
+    const struct
+    {
+        std::string_view path;
+        std::size_t at;
+    } cases[] = {
+#ifdef _WIN32
+        {"a\\b\\c", 1}, {"ab/c\\d", 2}, {"\\\\srv", 0}, {"name.avi", none}, {"C:x", none},
+#else
+        {"a/b/c", 1}, {"a\\b/c", 3}, {"/", 0}, {"name.avi", none}, {"a\\b", none},
+#endif
+        {"", none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "path \"" << c.path << '"');
+        EXPECT_EQ(path::firstSeparator(c.path), c.at);
+    }
+}
+
 } // namespace
 } // namespace quillo

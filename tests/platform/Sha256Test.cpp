@@ -159,7 +159,12 @@ TEST(Sha256Test, AgreesWithTheSystemOnAnInputOfSeveralGigabytes)
     ASSERT_EQ(std::fclose(file), 0);
 
     // The system hashes the file while this reads it back and feeds it in pieces of odd sizes.
+#ifdef _WIN32
+    // No sha256sum here: the digest it gives for this input on Linux stands in.
+    const std::string expected = "756a2b6a9995c03392e7043ca5b230680892ac48248c416f48f709d9ee3c381f";
+#else
     SystemDigest system(path);
+#endif
     file = std::fopen(path.c_str(), "rb");
     ASSERT_NE(file, nullptr);
     Sha256 sha;
@@ -176,8 +181,10 @@ TEST(Sha256Test, AgreesWithTheSystemOnAnInputOfSeveralGigabytes)
     std::fclose(file);
     ASSERT_EQ(fed, size);
 
+#ifndef _WIN32
     const auto expected = system.result();
     ASSERT_FALSE(expected.empty()) << "sha256sum cannot be run";
+#endif
     EXPECT_EQ(Sha256::hex(sha.finish()), expected);
 }
 

@@ -1,4 +1,5 @@
 #include "SimulatedFileSystem.h"
+#include "SystemCodes.h"
 #include "TempFolder.h"
 
 #include <atomic>
@@ -32,7 +33,7 @@ std::string readOrError(File& file, std::size_t n)
     return buffer;
 }
 
-const std::string kEio = "failed " + std::to_string(EIO);
+const std::string kEio = "failed " + std::to_string(test::code::kIoError);
 
 TEST(SimulatedFileTest, ReadsAtAnOffsetWithoutMovingThePosition)
 {
@@ -189,7 +190,7 @@ TEST(SimulatedFileTest, ReadsAtOffsetsBehindACopyOnAnotherThread)
 
         EXPECT_FALSE(failed) << "bytes the copy has read stay readable";
         EXPECT_EQ(progress.load(), budget) << "the copy meets the fault where it would alone";
-        EXPECT_EQ(copyError, EIO);
+        EXPECT_EQ(copyError, test::code::kIoError);
         EXPECT_TRUE(trailed == content.substr(0, budget));
         EXPECT_EQ(readAtOrError(*source, budget, 1), kEio);
     }

@@ -1,6 +1,7 @@
 #include "SystemFileSystem.h"
 
 #include "FakeSysfs.h"
+#include "FileContent.h"
 #include "MountTable.h"
 #include "TempFolder.h"
 
@@ -26,8 +27,10 @@ namespace quillo {
 namespace {
 
 using test::patternBytes;
+using test::readAll;
 using test::readFile;
 using test::TempFolder;
+using test::writeAll;
 using test::writeFile;
 
 /** A lock taken the way another program would take it: its own open file description. */
@@ -57,31 +60,6 @@ std::string canonical(const std::string& path)
 {
     char resolved[PATH_MAX];
     return ::realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
-}
-
-// Writes everything, as a caller must when write() returns short counts.
-bool writeAll(File& file, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const auto n = file.write(bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-std::string readAll(File& file, std::size_t chunk = 65536)
-{
-    std::string result;
-    std::string buffer(chunk, '\0');
-    for (;;) {
-        const auto n = file.read(buffer.data(), buffer.size());
-        if (n <= 0)
-            return result;
-        result.append(buffer, 0, static_cast<std::size_t>(n));
-    }
 }
 
 /** A file of another kind, which the kernel cannot copy into. */

@@ -1,9 +1,9 @@
 #include "SimulatedFile.h"
 
 #include "SimulatedNode.h"
+#include "SystemCodes.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <stdexcept>
 #include <thread>
@@ -36,7 +36,7 @@ std::uint64_t SimulatedFile::readable(std::uint64_t offset, int& error) const
     const auto readBefore = m_readUpTo > offset ? m_readUpTo - offset : 0;
     const auto budget = m_fs.m_readBudget;
     auto allowed = budget > UINT64_MAX - readBefore ? UINT64_MAX : readBefore + budget;
-    error = EIO;
+    error = code::kIoError;
     for (const auto& fault : m_fs.m_readFaults) {
         if (fault.node != m_node)
             continue;
@@ -58,7 +58,7 @@ std::uint64_t SimulatedFile::writable(int& error) const
         error = fault.error;
         return 0;
     }
-    error = ENOSPC;
+    error = code::kNoSpace;
     const auto allowed = matches ? fault.budget : SimulatedFileSystem::kUnlimited;
     return std::min(allowed, m_volume->free);
 }
@@ -94,7 +94,7 @@ std::int64_t SimulatedFile::read(void* buffer, std::size_t n)
     const std::lock_guard lock(m_fs.m_readLock);
     ++m_fs.m_readCalls;
     if (m_closed)
-        return fail(EBADF);
+        return fail(code::kBadHandle);
     const auto left = m_node->length() - std::min(m_position, m_node->length());
     int error = 0;
     const auto allowed = readable(m_position, error);
@@ -110,7 +110,7 @@ std::int64_t SimulatedFile::readAt(void* buffer, std::size_t n, std::uint64_t of
 {
     const std::lock_guard lock(m_fs.m_readLock);
     if (m_closed)
-        return fail(EBADF);
+        return fail(code::kBadHandle);
     const auto left = m_node->length() - std::min(offset, m_node->length());
     int error = 0;
     const auto allowed = readable(offset, error);
@@ -126,7 +126,7 @@ std::int64_t SimulatedFile::write(const void* buffer, std::size_t n)
 {
     std::this_thread::sleep_for(m_fs.m_transferDelay);
     if (m_closed)
-        return fail(EBADF);
+        return fail(code::kBadHandle);
     int error = 0;
     const auto allowed = writable(error);
     if (allowed == 0)
@@ -146,7 +146,7 @@ std::int64_t SimulatedFile::copyTo(File& target, std::size_t n)
     const std::lock_guard lock(m_fs.m_readLock);
     m_fs.m_kernelCopies.push_back({m_path, other->m_path, m_position, other->m_position, n});
     if (m_closed || other->m_closed)
-        return fail(EBADF);
+        return fail(code::kBadHandle);
     const auto available = m_node->length() - std::min(m_position, m_node->length());
     if (available == 0 || n == 0)
         return 0;
@@ -196,9 +196,10 @@ std::optional<FileIdentity> SimulatedFile::identity()
 bool SimulatedFile::sync()
 {
     const auto name = m_fs.nameOf(*m_node).value_or("?");
-    int error = m_closed ? EBADF : m_fs.plantedFault(SimulatedFileSystem::Call::Sync, name);
+    int error =
+        m_closed ? code::kBadHandle : m_fs.plantedFault(SimulatedFileSystem::Call::Sync, name);
     if (error == 0 && !m_writable && m_fs.m_syncOnlyWritableFiles)
-        error = EACCES;
+        error = code::kAccessDenied;
     if (error != 0) {
         m_lastError = error;
         return false;

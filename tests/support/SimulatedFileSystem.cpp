@@ -2,6 +2,7 @@
 
 #include "SimulatedFile.h"
 #include "SimulatedNode.h"
+#include "SystemCodes.h"
 
 #include <algorithm>
 #include <new>
@@ -42,8 +43,16 @@ char SimulatedFileSystem::patternByte(std::uint64_t offset)
 
 // ---- paths and entries
 
-std::string SimulatedFileSystem::absolute(const std::string& path) const
+std::string SimulatedFileSystem::absolute(const std::string& given) const
 {
+#ifdef _WIN32
+    // The engines join names with '\' there, and full paths start with a drive; the simulated disk
+    // knows only '/' and has no drives.
+    auto path = given.size() >= 2 && given[1] == ':' ? given.substr(2) : given;
+    std::replace(path.begin(), path.end(), '\\', '/');
+#else
+    const auto& path = given;
+#endif
     const auto full = !path.empty() && path.front() == '/' ? path : m_currentDirectory + "/" + path;
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -287,8 +296,8 @@ void SimulatedFileSystem::failReadAt(const std::string& path, std::uint64_t offs
 
 void SimulatedFileSystem::failCreate(const std::string& path)
 {
-    failOn(Call::Create, path, EACCES);
-    failOn(Call::Rename, path, EACCES);
+    failOn(Call::Create, path, code::kAccessDenied);
+    failOn(Call::Rename, path, code::kAccessDenied);
 }
 
 void SimulatedFileSystem::failOn(Call call, const std::string& path, int error)
@@ -372,25 +381,25 @@ std::uint64_t SimulatedFileSystem::freeSpaceOf(const std::string& path)
 bool SimulatedFileSystem::fileExists(const std::string& path)
 {
     const auto found = resolvedNode(path);
-    return found && found->kind == EntryKind::File ? true : fail(ENOENT);
+    return found && found->kind == EntryKind::File ? true : fail(code::kNotFound);
 }
 
 bool SimulatedFileSystem::folderExists(const std::string& path)
 {
     const auto found = resolvedNode(path);
-    return found && found->kind == EntryKind::Folder ? true : fail(ENOENT);
+    return found && found->kind == EntryKind::Folder ? true : fail(code::kNotFound);
 }
 
 bool SimulatedFileSystem::pathExists(const std::string& path)
 {
-    return resolvedNode(path) != nullptr || fail(ENOENT);
+    return resolvedNode(path) != nullptr || fail(code::kNotFound);
 }
 
 std::optional<std::uint64_t> SimulatedFileSystem::sizeOfFile(const std::string& path)
 {
     const auto found = resolvedNode(path);
     if (!found) {
-        fail(ENOENT);
+        fail(code::kNotFound);
         return std::nullopt;
     }
     return found->kind == EntryKind::File ? std::optional(found->length()) : std::nullopt;
@@ -406,7 +415,7 @@ std::optional<FileIdentity> SimulatedFileSystem::identityOf(const std::string& p
 {
     const auto found = node(path);
     if (!found) {
-        fail(ENOENT);
+        fail(code::kNotFound);
         return std::nullopt;
     }
     return FileIdentity{locate(path).volume->device, found->number, found->length(),
@@ -451,11 +460,11 @@ bool SimulatedFileSystem::createFolder(const std::string& path)
 {
     const auto location = locate(path);
     if (location.volume->nodes.count(location.relative) != 0)
-        return fail(EEXIST);
+        return fail(code::kExists);
     if (!parentFolder(location))
-        return fail(ENOENT);
+        return fail(code::kNotFound);
     if (nameTooLong(path))
-        return fail(ENAMETOOLONG);
+        return fail(code::kNameTooLong);
     location.volume->nodes[location.relative] = newNode(EntryKind::Folder);
     return true;
 }
@@ -481,9 +490,9 @@ bool SimulatedFileSystem::deleteFile(const std::string& path)
     const auto location = locate(path);
     const auto found = location.volume->nodes.find(location.relative);
     if (found == location.volume->nodes.end())
-        return fail(ENOENT);
+        return fail(code::kNotFound);
     if (found->second->kind == EntryKind::Folder)
-        return fail(EISDIR);
+        return fail(code::kIsFolder);
     location.volume->free += found->second->length();
     location.volume->nodes.erase(found);
     record("delete " + absolute(path));
@@ -509,14 +518,14 @@ std::unique_ptr<File> SimulatedFileSystem::openRead(const std::string& path)
     const auto target = followLinks(path);
     const auto found = target ? node(*target) : nullptr;
     if (!found || found->kind != EntryKind::File) {
-        fail(!target                            ? ELOOP
-             : !found                           ? ENOENT
-             : found->kind == EntryKind::Folder ? EISDIR
-                                                : EINVAL);
+        fail(!target                            ? code::kLoop
+             : !found                           ? code::kNotFound
+             : found->kind == EntryKind::Folder ? code::kIsFolder
+                                                : code::kInvalid);
         return nullptr;
     }
     if (found->held || found->heldByOther) {
-        fail(EBUSY);
+        fail(code::kBusy);
         return nullptr;
     }
     return std::make_unique<SimulatedFile>(*this, found, locate(*target).volume, absolute(path),
@@ -529,8 +538,8 @@ int SimulatedFileSystem::creationRefusal(const std::string& path, const Location
     if (const int error = plantedFault(Call::Create, path))
         return error;
     if (!parentFolder(location))
-        return ENOENT;
-    return nameTooLong(path) ? ENAMETOOLONG : 0;
+        return code::kNotFound;
+    return nameTooLong(path) ? code::kNameTooLong : 0;
 }
 
 std::unique_ptr<File> SimulatedFileSystem::openFile(const Location& location,
@@ -547,15 +556,15 @@ std::unique_ptr<File> SimulatedFileSystem::createFile(const std::string& path)
     // Like O_CREAT, a link at the name is followed, and a dangling one makes its target.
     const auto target = followLinks(path);
     if (!target) {
-        fail(ELOOP);
+        fail(code::kLoop);
         return nullptr;
     }
     const auto location = locate(*target);
     auto found = node(*target);
     if (found && (found->kind != EntryKind::File || found->held || found->heldByOther)) {
-        fail(found->kind == EntryKind::Folder ? EISDIR
-             : found->kind != EntryKind::File ? EINVAL
-                                              : EBUSY);
+        fail(found->kind == EntryKind::Folder ? code::kIsFolder
+             : found->kind != EntryKind::File ? code::kInvalid
+                                              : code::kBusy);
         return nullptr;
     }
     if (const int error =
@@ -576,7 +585,7 @@ std::unique_ptr<File> SimulatedFileSystem::createNewFile(const std::string& path
 {
     const auto location = locate(path);
     const int error = location.volume->nodes.count(location.relative) != 0
-                          ? EEXIST
+                          ? code::kExists
                           : creationRefusal(path, location);
     if (error != 0) {
         fail(error);
@@ -595,17 +604,17 @@ bool SimulatedFileSystem::renameFile(const std::string& from, const std::string&
     const auto target = locate(to);
     const auto moving = source.volume->nodes.find(source.relative);
     if (moving == source.volume->nodes.end() || !parentFolder(target))
-        return fail(ENOENT);
+        return fail(code::kNotFound);
     if (source.volume != target.volume)
-        return fail(EXDEV);
+        return fail(code::kCrossDevice);
     if (moving->second->kind == EntryKind::Folder)
-        return fail(EISDIR); // the simulation moves no folders
+        return fail(code::kIsFolder); // the simulation moves no folders
     if (nameTooLong(to))
-        return fail(ENAMETOOLONG);
+        return fail(code::kNameTooLong);
     auto& nodes = target.volume->nodes;
     const auto replaced = nodes.find(target.relative);
     if (replaced != nodes.end() && replaced->second->kind == EntryKind::Folder)
-        return fail(EISDIR);
+        return fail(code::kIsFolder);
     auto entry = moving->second;
     if (replaced != nodes.end() && replaced->second != entry)
         target.volume->free += replaced->second->length();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "FileSystem.h"
+#include "SystemCodes.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -25,7 +25,8 @@ namespace quillo::test {
  * file filled by kernel copies of a contiguous stretch of a pattern file stays a "slice" of it, so
  * tests can check pieces of many gigabytes by their first offset and size.
  *
- * Paths are absolute Linux paths; a relative path is resolved against the current directory.
+ * Paths are absolute Linux paths (on Windows a '\' counts as '/', and a drive such as "C:" in front
+ * is passed over); a relative path is resolved against the current directory.
  * A link is followed where the system follows one (fileExists, folderExists, pathExists,
  * sizeOfFile, openRead, createFile, listFolder) and only as the last part of a path; entryKind,
  * identityOf, createNewFile, renameFile and deleteFile act on the link itself.
@@ -85,26 +86,27 @@ public:
     /// The free bytes of the volume that holds `path`.
     void setFreeSpace(const std::string& path, std::uint64_t free);
     void setFreeSpaceQueryFails(bool fails) { m_freeSpaceFails = fails; }
-    /// Another program holds the file, so that opening it fails (EBUSY).
+    /// Another program holds the file, so that opening it fails (code::kBusy).
     void holdByOtherProgram(const std::string& path);
     /// The longest name nameLimit() reports, and that creating and renaming take (longer names
-    /// fail with ENAMETOOLONG); empty: unknown and unlimited. 255 at first.
+    /// fail with code::kNameTooLong); empty: unknown and unlimited. 255 at first.
     void setNameLimit(std::optional<std::size_t> limit) { m_nameLimit = limit; }
-    /// As on Windows, File::sync() fails (EACCES) on a file opened only for reading.
+    /// As on Windows, File::sync() fails (code::kAccessDenied) on a file opened only for reading.
     void setSyncOnlyWritableFiles(bool only) { m_syncOnlyWritableFiles = only; }
 
     // ---- faults (each stays until clearFaults())
     /// Writes fail with `error` once this many more bytes have been written to files whose path
-    /// when opened contains `nameContains` (every file when empty). ENOSPC makes a disk that is
-    /// full after `bytes` more, whatever its free space says.
-    void failWritesAfter(std::uint64_t bytes, int error = EIO, std::string nameContains = {});
-    /// Reads and kernel copies fail (EIO) once this many more bytes have been read, in any file.
-    /// Bytes an open file has read already (see SimulatedFile) do not count again.
+    /// when opened contains `nameContains` (every file when empty). code::kNoSpace makes a disk
+    /// that is full after `bytes` more, whatever its free space says.
+    void failWritesAfter(std::uint64_t bytes, int error = code::kIoError,
+                         std::string nameContains = {});
+    /// Reads and kernel copies fail (code::kIoError) once this many more bytes have been read, in
+    /// any file. Bytes an open file has read already (see SimulatedFile) do not count again.
     void failReadsAfter(std::uint64_t bytes) { m_readBudget = bytes; }
     /// Reading the file now at `path` yields its bytes up to `offset`, then fails with `error`.
-    void failReadAt(const std::string& path, std::uint64_t offset, int error = EIO);
-    /// No file can be made under this name (EACCES): creating it fails, and so does renaming a
-    /// file onto it.
+    void failReadAt(const std::string& path, std::uint64_t offset, int error = code::kIoError);
+    /// No file can be made under this name (code::kAccessDenied): creating it fails, and so does
+    /// renaming a file onto it.
     void failCreate(const std::string& path);
     /// `call` fails with `error` on `path`: a full path, or a folder's path ending in "/" for
     /// everything in it and below it.
@@ -208,7 +210,7 @@ private:
     struct WriteFault
     {
         std::uint64_t budget = kUnlimited;
-        int error = EIO;
+        int error = code::kIoError;
         std::string nameContains;
     };
 

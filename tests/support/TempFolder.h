@@ -18,8 +18,8 @@ public:
     /// The folder's path with a trailing separator.
     const std::string& path() const { return m_path; }
 
-    /// path() + name.
-    std::string operator/(std::string_view name) const { return m_path + std::string(name); }
+    /// path() + name, where a '/' in `name` stands for the platform's separator.
+    std::string operator/(std::string_view name) const;
 
 private:
     std::string m_path;

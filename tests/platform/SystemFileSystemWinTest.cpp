@@ -1,0 +1,277 @@
+// The Win32 file system: share modes, the system's error codes, drive kinds, free space, the
+// final rename and offsets past 4 GiB.
+#include "FileContent.h"
+#include "HeldFile.h"
+#include "SystemCodes.h"
+#include "SystemErrors.h"
+#include "SystemFileSystem.h"
+#include "TempFolder.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace quillo {
+namespace {
+
+using test::HeldFile;
+using test::patternBytes;
+using test::readAll;
+using test::readFile;
+using test::TempFolder;
+using test::writeAll;
+using test::writeFile;
+
+namespace code = test::code;
+
+// Codes these calls give besides the common ones, as Windows documents them.
+constexpr int kPathNotFound = 3;    // ERROR_PATH_NOT_FOUND
+constexpr int kInvalidName = 123;   // ERROR_INVALID_NAME
+constexpr int kAlreadyExists = 183; // ERROR_ALREADY_EXISTS
+
+class SystemFileSystemWinTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_savedDirectory = std::filesystem::current_path(); }
+    void TearDown() override { std::filesystem::current_path(m_savedDirectory); }
+
+    TempFolder tf;
+    SystemFileSystem fs;
+
+private:
+    std::filesystem::path m_savedDirectory;
+};
+
+TEST_F(SystemFileSystemWinTest, TellsFilesFromFoldersAndDevices)
+{
+    writeFile(tf / "file", "x");
+    std::filesystem::create_directory(tf / "folder");
+    struct
+    {
+        std::string path;
+        bool file;
+        bool folder;
+        EntryKind kind;
+    } const cases[] = {
+        {tf / "file", true, false, EntryKind::File},
+        {tf / "folder", false, true, EntryKind::Folder},
+        {tf / "folder\\", false, true, EntryKind::Folder},
+        {tf / "missing", false, false, EntryKind::None},
+        {tf / "missing\\file", false, false, EntryKind::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(fs.fileExists(c.path), c.file);
+        EXPECT_EQ(fs.folderExists(c.path), c.folder);
+        EXPECT_EQ(fs.pathExists(c.path), c.file || c.folder);
+        EXPECT_EQ(fs.entryKind(c.path), c.kind);
+        EXPECT_EQ(fs.sizeOfFile(c.path), c.file ? std::optional<std::uint64_t>(1) : std::nullopt);
+    }
+    // A device name opens the device, wherever it stands; nothing written there would be kept.
+    for (const auto& device : {std::string("NUL"), tf / "nul", tf / "Nul.txt"}) {
+        SCOPED_TRACE(device);
+        EXPECT_EQ(fs.createFile(device), nullptr);
+        EXPECT_EQ(fs.lastError(), kInvalidName);
+    }
+}
+
+TEST_F(SystemFileSystemWinTest, SharesAnOpenFileWithNobody)
+{
+    const auto path = tf / "piece.1";
+    writeFile(path, "abc");
+    for (const bool creating : {false, true}) {
+        SCOPED_TRACE(creating ? "createFile" : "openRead");
+        auto file = creating ? fs.createFile(path) : fs.openRead(path);
+        ASSERT_NE(file, nullptr);
+        EXPECT_FALSE(HeldFile(path).held());
+        EXPECT_EQ(fs.openRead(path), nullptr);
+        EXPECT_EQ(fs.lastError(), code::kBusy);
+        EXPECT_TRUE(syscode::meansHeldByAnotherProgram(fs.lastError()));
+        EXPECT_TRUE(file->close());
+        EXPECT_TRUE(HeldFile(path).held());
+    }
+
+    writeFile(path, "kept");
+    HeldFile other(path);
+    ASSERT_TRUE(other.held());
+    EXPECT_EQ(fs.createFile(path), nullptr) << "a held file is not emptied";
+    EXPECT_TRUE(syscode::meansHeldByAnotherProgram(fs.lastError()));
+    EXPECT_EQ(fs.identityOf(path).value_or(FileIdentity{}).size, 4u) << "attributes still answer";
+    other.release();
+    EXPECT_EQ(readFile(path), "kept");
+}
+
+TEST_F(SystemFileSystemWinTest, ReportsTheSystemsCodes)
+{
+    writeFile(tf / "file", "x");
+    std::filesystem::create_directory(tf / "folder");
+
+    EXPECT_EQ(fs.openRead(tf / "missing"), nullptr);
+    EXPECT_EQ(fs.lastError(), code::kNotFound);
+    EXPECT_EQ(fs.createFile(tf / "missing\\x.1"), nullptr);
+    EXPECT_EQ(fs.lastError(), kPathNotFound);
+    EXPECT_EQ(fs.createFile(tf / "folder"), nullptr);
+    EXPECT_EQ(fs.lastError(), code::kAccessDenied);
+    EXPECT_TRUE(syscode::meansWriteRefused(fs.lastError()));
+
+    EXPECT_EQ(fs.createNewFile(tf / "file"), nullptr);
+    EXPECT_EQ(fs.lastError(), code::kExists);
+    EXPECT_EQ(readFile(tf / "file"), "x");
+    EXPECT_FALSE(fs.createFolder(tf / "folder"));
+    EXPECT_EQ(fs.lastError(), kAlreadyExists);
+    EXPECT_FALSE(fs.createFolder(tf / "missing\\deeper"));
+    EXPECT_EQ(fs.lastError(), kPathNotFound);
+    EXPECT_FALSE(fs.deleteFile(tf / "missing"));
+    EXPECT_EQ(fs.lastError(), code::kNotFound);
+    EXPECT_FALSE(fs.setCurrentDirectory(tf / "missing"));
+    EXPECT_EQ(fs.lastError(), code::kNotFound);
+}
+
+TEST_F(SystemFileSystemWinTest, SyncsOnlyThroughAHandleThatMayWrite)
+{
+    auto written = fs.createFile(tf / "piece.1");
+    ASSERT_NE(written, nullptr);
+    ASSERT_TRUE(writeAll(*written, "abc"));
+    EXPECT_TRUE(written->sync());
+    ASSERT_TRUE(written->close());
+
+    auto read = fs.openRead(tf / "piece.1");
+    ASSERT_NE(read, nullptr);
+    EXPECT_FALSE(read->sync());
+    EXPECT_EQ(read->lastError(), code::kAccessDenied);
+}
+
+TEST_F(SystemFileSystemWinTest, RenameReplacesTheTargetAndKeepsTheFile)
+{
+    const auto source = tf / "holiday.avi.part";
+    const auto target = tf / "holiday.avi";
+    writeFile(source, "new content");
+    writeFile(target, "old");
+    const auto identity = fs.identityOf(source);
+    ASSERT_TRUE(identity.has_value());
+
+    ASSERT_TRUE(fs.renameFile(source, target));
+    EXPECT_EQ(readFile(target), "new content");
+    EXPECT_EQ(fs.entryKind(source), EntryKind::None);
+    EXPECT_EQ(fs.identityOf(target), identity);
+
+    // Windows replaces no file that is open, and the old one keeps its bytes.
+    writeFile(source, "newer");
+    {
+        HeldFile other(target);
+        ASSERT_TRUE(other.held());
+        EXPECT_FALSE(fs.renameFile(source, target));
+    }
+    EXPECT_EQ(readFile(target), "new content");
+
+    EXPECT_FALSE(fs.renameFile(tf / "missing", target));
+    EXPECT_EQ(fs.lastError(), code::kNotFound);
+}
+
+TEST_F(SystemFileSystemWinTest, IdentityFollowsTheFile)
+{
+    const auto path = tf / "piece.1";
+    writeFile(path, "abc");
+    auto file = fs.createFile(tf / "log");
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(writeAll(*file, "first"));
+    const auto before = file->identity();
+    ASSERT_TRUE(writeAll(*file, "second"));
+    const auto after = file->identity();
+    ASSERT_TRUE(before.has_value() && after.has_value());
+    EXPECT_TRUE(after->sameFile(*before));
+    EXPECT_EQ(after->size, 11u);
+
+    const auto piece = fs.identityOf(path);
+    ASSERT_TRUE(piece.has_value());
+    EXPECT_FALSE(piece->sameFile(*after));
+    EXPECT_EQ(piece->size, 3u);
+    EXPECT_FALSE(fs.identityOf(tf / "missing").has_value());
+}
+
+// OVERLAPPED splits an offset into two 32-bit halves; a lost high half reads the start again.
+TEST_F(SystemFileSystemWinTest, ReadsAtOffsetsPastFourGigabytes)
+{
+    const std::uint64_t far = (std::uint64_t{5} << 30) + 3;
+    const auto tail = patternBytes(100);
+    writeFile(tf / "big", patternBytes(100, 2));
+    std::error_code error;
+    std::filesystem::resize_file(tf / "big", far, error);
+    if (error)
+        GTEST_SKIP() << "no room for a file of " << far << " bytes: " << error.message();
+    {
+        std::ofstream out(tf / "big", std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(static_cast<std::streamoff>(far));
+        out.write(tail.data(), static_cast<std::streamsize>(tail.size()));
+        ASSERT_TRUE(out.good());
+    }
+
+    auto file = fs.openRead(tf / "big");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->size(), static_cast<std::int64_t>(far + tail.size()));
+    EXPECT_EQ(fs.sizeOfFile(tf / "big"), far + tail.size());
+    std::string buffer(200, '\0');
+    ASSERT_EQ(file->readAt(buffer.data(), buffer.size(), far), 100);
+    EXPECT_EQ(buffer.substr(0, 100), tail);
+    EXPECT_EQ(file->readAt(buffer.data(), buffer.size(), far + 100), 0) << "at the end";
+    EXPECT_EQ(file->readAt(buffer.data(), buffer.size(), far * 4), 0) << "past the end";
+    ASSERT_EQ(file->read(buffer.data(), 100), 100) << "read() starts at the start";
+    EXPECT_EQ(buffer.substr(0, 100), patternBytes(100, 2));
+}
+
+TEST_F(SystemFileSystemWinTest, WritesAndReadsBackThroughItsOwnPosition)
+{
+    const auto content = patternBytes(300000);
+    auto out = fs.createFile(tf / "data");
+    ASSERT_NE(out, nullptr);
+    ASSERT_TRUE(writeAll(*out, content.substr(0, 1000)));
+    std::string head(10, '\0');
+    ASSERT_EQ(out->readAt(head.data(), head.size(), 0), 10);
+    ASSERT_TRUE(writeAll(*out, content.substr(1000))) << "a readAt() leaves the position alone";
+    EXPECT_EQ(out->size(), static_cast<std::int64_t>(content.size()));
+    EXPECT_TRUE(out->close());
+    EXPECT_TRUE(out->close());
+
+    auto in = fs.openRead(tf / "data");
+    ASSERT_NE(in, nullptr);
+    EXPECT_TRUE(readAll(*in) == content);
+}
+
+TEST_F(SystemFileSystemWinTest, TellsDriveKindFreeSpaceAndNameLimit)
+{
+    writeFile(tf / "file", "x");
+    EXPECT_EQ(fs.driveKind(tf.path()), DriveKind::Fixed);
+    EXPECT_EQ(fs.driveKind(tf / "missing"), DriveKind::NoRoot);
+    EXPECT_EQ(fs.driveKind(tf / "file"), DriveKind::NoRoot);
+    ASSERT_TRUE(fs.setCurrentDirectory(tf.path()));
+    EXPECT_EQ(fs.driveKind("."), DriveKind::Fixed) << "a relative folder is on the current drive";
+
+    // Other programs may write in between; a unit mistake is off by a factor of thousands.
+    const auto free = fs.freeSpace();
+    const auto expected = std::filesystem::space(tf.path()).available;
+    ASSERT_TRUE(free.has_value());
+    const std::uint64_t slack = 1 << 20;
+    EXPECT_LE(*free, expected + slack);
+    EXPECT_GE(*free + slack, expected);
+
+    EXPECT_EQ(fs.nameLimit(tf.path()), 255u);
+}
+
+TEST_F(SystemFileSystemWinTest, ChangesAndLeavesTheCurrentDirectory)
+{
+    ASSERT_TRUE(fs.setCurrentDirectory(tf.path()));
+    auto expected = tf.path();
+    expected.pop_back();
+    EXPECT_EQ(fs.currentDirectory(), expected);
+
+    fs.leaveCurrentDirectory();
+    const auto left = fs.currentDirectory();
+    EXPECT_FALSE(left.starts_with(expected)) << left;
+    EXPECT_TRUE(fs.folderExists(left));
+}
+
+} // namespace
+} // namespace quillo
