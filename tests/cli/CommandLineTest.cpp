@@ -192,9 +192,10 @@ TEST_F(CommandLineRun, PrintsHelpAndVersionOnStandardOutput)
     const auto help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: quillo-cli split")) << help.out;
-    EXPECT_NE(help.out.find("\n  --preset SIZE      pieces for a medium: 1.44M (the default), "
-                            "100M, 120M, 250M, fat32, cd650 or\n                     cd700 (fat32: "),
-              std::string::npos)
+    EXPECT_NE(
+        help.out.find("\n  --preset SIZE      pieces for a medium: 1.44M (the default), "
+                      "100M, 120M, 250M, fat32, cd650 or\n                     cd700 (fat32: "),
+        std::string::npos)
         << help.out;
     std::istringstream lines(help.out);
     for (std::string line; std::getline(lines, line);)
