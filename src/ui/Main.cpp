@@ -332,7 +332,8 @@ void MainWindow::dropPath(const QString& path)
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls())
+    // Like every other input, a drop waits for the work to end.
+    if (event->mimeData()->hasUrls() && !m_context->isWorking())
         event->acceptProposedAction();
 }
 
@@ -345,8 +346,8 @@ void MainWindow::dropEvent(QDropEvent* event)
 
 void MainWindow::dropUrls(const QList<QUrl>& urls)
 {
-    // Only the first dropped item counts.
-    if (!urls.isEmpty() && urls.front().isLocalFile())
+    // Only the first dropped item counts, and only once the work has ended.
+    if (!urls.isEmpty() && urls.front().isLocalFile() && !m_context->isWorking())
         dropPath(urls.front().toLocalFile());
 }
 

@@ -23,6 +23,7 @@
 #include <QSettings>
 #include <QTabBar>
 #include <QTimer>
+#include <QUrl>
 #include <QtTest>
 #include <algorithm>
 #include <cerrno>
@@ -580,6 +581,7 @@ private slots:
             f->disk.addFolder("/back");
             f->disk.addFile("/back/big.bin", "older");
         }
+        addSource("/data/other.bin", 10);
         f->disk.setTransferDelay(std::chrono::milliseconds(15)); // a slow stick
         f->start();
         showAndActivate();
@@ -610,6 +612,8 @@ private slots:
             if (bar->value() < 30 || !buttonDuringWork.isEmpty())
                 return;
             buttonDuringWork = button->text();
+            // A file dropped meanwhile changes nothing.
+            f->main().dropUrls({QUrl::fromLocalFile("/data/other.bin")});
             fieldsLocked = !find<QWidget>("pgcQuillo")->findChild<QTabBar*>()->isEnabled() &&
                            !find<QWidget>("cbLanguage")->isEnabled();
             barText = bar->text();
@@ -636,6 +640,8 @@ private slots:
         }
         QCOMPARE(f->disk.content("/data/big.bin"), bytes);
         QCOMPARE(button->text(), caption);
+        QCOMPARE(find<LabeledEdit>("ledSplitFile")->text(), merging ? "" : "/data/big.bin");
+        QCOMPARE(find<LabeledEdit>("ledMergeFile")->text(), merging ? "/data/big.bin.1" : "");
         QVERIFY(find<QWidget>("cbLanguage")->isEnabled());
         QVERIFY(!BusyCursor::isSet());
     }
