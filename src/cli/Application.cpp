@@ -236,8 +236,8 @@ int Application::merge(const Options& options, Prompter& prompter)
     EasyMerge merge(m_fileSystem);
     merge.setSourceFN(places->file);
     setTransfer(merge, options, places->dest);
-    ProgressMeter meter(m_console.err(), m_console.errorIsTerminal(), bytesOfPieces(places->file),
-                        m_clock);
+    ProgressMeter meter(m_console.err(), m_console.errorIsTerminal(),
+                        bytesOfPieces(m_fileSystem, places->file), m_clock);
     connect(merge, meter, prompter);
     const auto result = [&] {
         const interrupts::Watch watch(merge);
@@ -275,8 +275,8 @@ int Application::verify(const Options& options)
     const auto checked = checkSource(*first);
     if (checked.status != 0)
         return checked.status;
-    ProgressMeter meter(m_console.err(), m_console.errorIsTerminal(), bytesOfPieces(*first),
-                        m_clock);
+    ProgressMeter meter(m_console.err(), m_console.errorIsTerminal(),
+                        bytesOfPieces(m_fileSystem, *first), m_clock);
     const auto report = verifySet(m_fileSystem, *first,
                                   [&](std::uint32_t percentDone) { meter.update(percentDone); });
     meter.finish();
@@ -446,20 +446,6 @@ bool Application::batchMayName(const std::string& source, const std::string& des
                         "as CON, or is too long); rename the file or split without '--batch'");
         return false;
     }
-}
-
-// Counted as the merge will count them: the consecutive pieces from the first one on.
-std::uint64_t Application::bytesOfPieces(const std::string& firstPiece)
-{
-    const std::string base(path::withoutExtension(firstPiece));
-    std::uint64_t total = 0;
-    for (std::uint32_t number = 1; number != 0; ++number) {
-        const auto size = m_fileSystem.sizeOfFile(pieceName(base, number));
-        if (!size)
-            break;
-        total += *size;
-    }
-    return total;
 }
 
 } // namespace quillo::cli

@@ -65,7 +65,6 @@ private:
     std::optional<std::uint32_t> pieceSize(const Options& options, const std::string& source,
                                            std::uint64_t sourceBytes);
     bool batchMayName(const std::string& source, const std::string& dest);
-    std::uint64_t bytesOfPieces(const std::string& firstPiece);
 
     FileSystem& m_fileSystem;
     Console& m_console;

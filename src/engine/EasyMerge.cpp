@@ -59,7 +59,11 @@ void EasyMerge::startRun()
 
 MergeResult EasyMerge::merge()
 {
-    const auto result = runMerge();
+    auto result = runMerge();
+    // Whatever ended a run while a cancel was asked for (the step it stopped, a question it
+    // interrupted), the run was cancelled; the temporary joined file is gone with it.
+    if (result != mrComplete && cancelRequested())
+        result = mrCancelled;
     clearCancel();
     return result;
 }
@@ -87,7 +91,7 @@ MergeResult EasyMerge::runMerge()
     case Clearance::Granted:
         break;
     case Clearance::Declined:
-        return cancelRequested() ? mrCancelled : mrTargetNotReplaced;
+        return mrTargetNotReplaced;
     case Clearance::NotAFile:
         return mrFailed;
     }
@@ -191,8 +195,9 @@ MergeResult EasyMerge::join(const std::string& base, const std::string& target,
     for (std::uint32_t number = 1; number <= m_pieceCount; ++number) {
         m_sourceFN = pieceName(base, number);
         if (const auto end = appendPiece(m_sourceFN, piece, *joined, joinedSize, hasher.get())) {
-            if (*end == mrCancelled)
-                return mrCancelled;
+            // A cancelled run needs no look at the pieces before.
+            if (cancelRequested())
+                return *end;
             // A bad piece before this one is the first thing wrong.
             const auto bad =
                 hasher && number > 1 ? checkPiece(*hasher, base, number - 1, *sums) : std::nullopt;
@@ -244,7 +249,7 @@ std::optional<MergeResult> EasyMerge::appendPiece(const std::string& pieceName,
     }
     const auto pieceSize = static_cast<std::uint64_t>(size);
     if (!copyPiece(*piece, pieceSize, pieceName, joined, joinedSize, hasher))
-        return cancelRequested() ? mrCancelled : mrFailed;
+        return mrFailed;
     joinedSize += pieceSize;
     return std::nullopt;
 }
@@ -311,6 +316,19 @@ std::optional<MergeResult> EasyMerge::checkWhole(ChecksumHashers& hasher,
         return std::nullopt;
     recordFailure({target, EngineError::kChecksumMismatch});
     return mrChecksumMismatch;
+}
+
+std::uint64_t bytesOfPieces(FileSystem& fileSystem, const std::string& firstPiece)
+{
+    const std::string base(path::withoutExtension(firstPiece));
+    std::uint64_t total = 0;
+    for (std::uint32_t number = 1; number != 0; ++number) {
+        const auto size = fileSystem.sizeOfFile(pieceName(base, number));
+        if (!size)
+            break;
+        total += *size;
+    }
+    return total;
 }
 
 } // namespace quillo

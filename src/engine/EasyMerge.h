@@ -128,4 +128,8 @@ private:
     std::string m_badPiece;
 };
 
+/// The bytes of the pieces N.1, N.2, … beside `firstPiece` up to the first missing one: what a
+/// merge of them moves, for the front ends' estimates.
+std::uint64_t bytesOfPieces(FileSystem& fileSystem, const std::string& firstPiece);
+
 } // namespace quillo

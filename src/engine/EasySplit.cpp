@@ -24,17 +24,6 @@ std::uint32_t limitedTo32Bits(std::uint64_t value)
     return static_cast<std::uint32_t>(std::min(value, kMaxUint32));
 }
 
-bool writeText(File& file, std::string_view text)
-{
-    while (!text.empty()) {
-        const auto written = file.write(text.data(), text.size());
-        if (written <= 0)
-            return false;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 } // namespace
 
 EasySplit::EasySplit(FileSystem& fileSystem) : Transfer(kDefaultSize), m_fileSystem(fileSystem) {}
@@ -86,6 +75,19 @@ void EasySplit::startRun()
 
 SplitResult EasySplit::split()
 {
+    auto result = runSplit();
+    // Whatever ended a run while a cancel was asked for (the step it stopped, a question it
+    // interrupted), the run was cancelled: its pieces go.
+    if (result != srComplete && cancelRequested()) {
+        removeThisRunsPieces();
+        result = srCancelled;
+    }
+    clearCancel();
+    return result;
+}
+
+SplitResult EasySplit::runSplit()
+{
     startRun();
     if (!m_fileSystem.fileExists(m_sourceFN))
         return srNoSource;
@@ -119,9 +121,6 @@ SplitResult EasySplit::split()
     }
     // Its thread reads the source, which closes on return.
     m_hasher.reset();
-    if (result == srCancelled)
-        removeThisRunsPieces();
-    clearCancel();
     if (result == srComplete) {
         m_sourceAtEnd = source->identity();
         m_complete = true;
@@ -149,8 +148,7 @@ SplitResult EasySplit::writePieces(File& source, std::uint64_t size)
         const auto fileName = piecePath(destFolder(), m_sourceFN, number);
         switch (ensureFreeSpace(number, size - position)) {
         case Room::Declined:
-            // A cancel that came while the question was open is the reason.
-            return cancelRequested() ? srCancelled : srDiskDeclined;
+            return srDiskDeclined;
         case Room::None:
         case Room::Failed:
             return srFailed;
@@ -300,7 +298,7 @@ std::optional<SplitResult> EasySplit::prepareTarget(std::uint32_t number,
     case Clearance::Granted:
         return std::nullopt;
     case Clearance::Declined:
-        return cancelRequested() ? srCancelled : srPieceNotReplaced;
+        return srPieceNotReplaced;
     case Clearance::NotAFile:
         break;
     }
@@ -320,7 +318,7 @@ std::optional<SplitResult> EasySplit::writePiece(std::uint32_t number, const std
     }
     const auto start = position;
     if (!fillPiece(piece->file(), fileName, source, position, size))
-        return cancelRequested() ? srCancelled : srFailed;
+        return srFailed;
     if (m_hasher)
         m_hasher->endPiece();
     const auto end = finishPiece(number, fileName, *piece);
@@ -468,7 +466,7 @@ bool EasySplit::writeChecksumFile(const std::string& path, const std::vector<Che
     }
     auto& file = output->file();
     // Synced with the pieces: it leaves with the last disk too.
-    if (!writeText(file, checksumText(lines)) || (m_syncPieces && !file.sync())) {
+    if (!output->writeText(checksumText(lines)) || (m_syncPieces && !file.sync())) {
         recordFailure({path, file.lastError() != 0 ? file.lastError() : syscode::kIoError});
         return false;
     }

@@ -149,6 +149,7 @@ private:
     };
 
     void startRun();
+    SplitResult runSplit();
     SplitResult splitOpenSource(File& source, std::uint64_t size);
     SplitResult writePieces(File& source, std::uint64_t size);
     std::optional<SplitResult> planPieces(std::uint64_t size);

@@ -61,6 +61,17 @@ OutputFile::~OutputFile()
     m_fileSystem.deleteFile(m_temporaryPath);
 }
 
+bool OutputFile::writeText(std::string_view text)
+{
+    while (!text.empty()) {
+        const auto written = m_file->write(text.data(), text.size());
+        if (written <= 0)
+            return false;
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
 bool OutputFile::commit(EngineError& error)
 {
     if (!m_file->close()) {

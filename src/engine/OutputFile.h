@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace quillo {
 
@@ -35,6 +36,10 @@ public:
     File& file() { return *m_file; }
     const std::string& finalPath() const { return m_finalPath; }
     const std::string& temporaryPath() const { return m_temporaryPath; }
+
+    /// Writes all of `text`. False when a write fails or takes nothing; file().lastError() then
+    /// says why, or is 0 when the system gave no reason.
+    bool writeText(std::string_view text);
 
     /// Closes the file and renames it to its final name. False (the temporary file removed, the
     /// final name untouched) when either fails; `error` then names the file and the reason.

@@ -12,18 +12,6 @@ namespace {
 constexpr int kAccessDenied = 5;
 constexpr int kDiskFull = 101;
 
-void writeAll(File& file, std::string_view content)
-{
-    while (!content.empty()) {
-        const auto written = file.write(content.data(), content.size());
-        if (written == 0)
-            throw InOutError(kDiskFull);
-        if (written < 0)
-            throw InOutError(InOutError::codeForSystemError(file.lastError()));
-        content.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
 } // namespace
 
 void write(FileSystem& fileSystem, const std::string& fileName, std::string_view content,
@@ -38,7 +26,9 @@ void write(FileSystem& fileSystem, const std::string& fileName, std::string_view
     if (!output)
         throw InOutError(InOutError::codeForSystemError(error.code));
     auto& file = output->file();
-    writeAll(file, content);
+    if (!output->writeText(content))
+        throw InOutError(file.lastError() != 0 ? InOutError::codeForSystemError(file.lastError())
+                                               : kDiskFull);
     if (!file.sync())
         throw InOutError(InOutError::codeForSystemError(file.lastError()));
     // A file system without such a right (FAT) leaves it to the mount; `sh N.sh` runs it anyway.

@@ -65,7 +65,7 @@ bool MainContext::askOverwrite(const std::string& fileName) const
 void MainContext::showProgress(std::uint32_t percentDone)
 {
     m_progressBar.setValue(static_cast<int>(percentDone));
-    if (!m_working || m_workBytes == 0)
+    if (!isWorking() || m_workBytes == 0)
         return;
     const auto estimate = ProgressEstimate::of(percentDone, m_workBytes,
                                                Clock::now() - m_workStart - m_waitedForUser);
@@ -122,7 +122,6 @@ void MainContext::onWindowThread(const std::function<void()>& body)
 int MainContext::runWork(const Work& work, const std::function<int()>& run)
 {
     BusyCursor::set();
-    m_working = true;
     m_engine = &work.engine;
     m_workBytes = work.totalBytes;
     m_workStart = Clock::now();
@@ -131,7 +130,6 @@ int MainContext::runWork(const Work& work, const std::function<int()>& run)
     const auto workEnded = qScopeGuard([this] {
         unlockInput();
         m_engine = nullptr;
-        m_working = false;
         if (m_closeRequested)
             QMetaObject::invokeMethod(&m_window, &QWidget::close, Qt::QueuedConnection);
     });
@@ -169,6 +167,14 @@ void MainContext::cancelWork()
 {
     if (m_engine != nullptr)
         m_engine->requestCancel();
+}
+
+void MainContext::reportCancelled(const char* key, const QList<MessageArgument>& args)
+{
+    BusyCursor::clear();
+    resetProgress();
+    Prompts::message(&m_window, formatMessage(message(key), args), Prompts::Icon::Information,
+                     Prompts::Buttons::Ok);
 }
 
 // Everything the user could change or start is off while an engine works, but the button that

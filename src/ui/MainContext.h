@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MessageFormat.h"
+
 #include <QPointer>
 #include <QString>
 #include <chrono>
@@ -95,10 +97,13 @@ public:
     int runWork(const Work& work, const std::function<int()>& run);
 
     /// True while an engine works: a close request then waits for its end.
-    bool isWorking() const { return m_working; }
+    bool isWorking() const { return m_engine != nullptr; }
     void closeAfterWork() { m_closeRequested = true; }
     /// Asks the engine at work to stop at its next step; nothing when none works.
     void cancelWork();
+    /// Ends a command that the user cancelled: not an error, so an information box with the
+    /// message `key` filled with `args`, and the page keeps its fields for another try.
+    void reportCancelled(const char* key, const QList<MessageArgument>& args = {});
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -113,7 +118,6 @@ private:
     InterLang& m_interLang;
     ProgressBar& m_progressBar;
     QString m_startFolder;
-    bool m_working = false;
     bool m_closeRequested = false;
     Transfer* m_engine = nullptr; ///< the engine at work
     std::uint64_t m_workBytes = 0;

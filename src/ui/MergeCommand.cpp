@@ -10,7 +10,6 @@
 #include "MessageKeys.h"
 #include "OptionsPage.h"
 #include "Paths.h"
-#include "PieceNames.h"
 #include "Prompts.h"
 #include "SplitSizes.h"
 
@@ -79,32 +78,15 @@ void MergeCommand::sbMergeClick()
     m_engine.setDestFolder(m_context.enginePath(m_page.folderText()));
     m_engine.setNewFolder(m_options.newFolder());
     m_engine.setAutoCache(m_options.autoBuffer());
-    finish(m_context.runWork({m_engine, m_page.commandButton(), bytesOfSet(source)},
-                             [this] { return int{m_engine.merge()}; }));
-}
-
-// The bytes of the pieces beside `firstPiece`, for the time left.
-std::uint64_t MergeCommand::bytesOfSet(const std::string& firstPiece) const
-{
-    const std::string base(path::withoutExtension(firstPiece));
-    std::uint64_t total = 0;
-    for (std::uint32_t number = 1; number != 0; ++number) {
-        const auto size = m_context.fileSystem().sizeOfFile(pieceName(base, number));
-        if (!size)
-            break;
-        total += *size;
-    }
-    return total;
+    finish(m_context.runWork(
+        {m_engine, m_page.commandButton(), bytesOfPieces(m_context.fileSystem(), source)},
+        [this] { return int{m_engine.merge()}; }));
 }
 
 void MergeCommand::finish(int result)
 {
     if (result == mrCancelled) {
-        // The user asked for it: said as news, and the fields stay for another try.
-        BusyCursor::clear();
-        m_context.resetProgress();
-        Prompts::message(&m_context.window(), m_context.message(msg::MergeStopped),
-                         Prompts::Icon::Information, Prompts::Buttons::Ok);
+        m_context.reportCancelled(msg::MergeStopped);
         return;
     }
     if (result != mrComplete) {

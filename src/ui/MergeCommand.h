@@ -3,8 +3,6 @@
 #include "EasyMerge.h"
 
 #include <QObject>
-#include <cstdint>
-#include <string>
 
 namespace quillo {
 
@@ -31,7 +29,6 @@ private:
     void sbMergeClick();
     void finish(int result);
     QString checkedFiles(int result) const;
-    std::uint64_t bytesOfSet(const std::string& firstPiece) const;
 
     MainContext& m_context;
     MergePage& m_page;

@@ -130,18 +130,9 @@ void SplitCommand::finish(int result)
     if (result == srComplete)
         complete();
     else if (result == srCancelled)
-        cancelled();
+        m_context.reportCancelled(msg::SplitStopped, {m_engine.pieceCount()});
     else
         reportFailure(kFailures, result, m_engine.lastFailure(), m_page, m_context);
-}
-
-// The user asked for it: said as news, not as an error, and the fields stay for another try.
-void SplitCommand::cancelled()
-{
-    BusyCursor::clear();
-    m_context.resetProgress();
-    const auto text = formatMessage(m_context.message(msg::SplitStopped), {m_engine.pieceCount()});
-    Prompts::message(&m_context.window(), text, Prompts::Icon::Information, Prompts::Buttons::Ok);
 }
 
 void SplitCommand::complete()

@@ -34,7 +34,6 @@ private:
     std::uint32_t customSize();
     void finish(int result);
     void complete();
-    void cancelled();
     void writeBatch();
     void easySplitNeedDisk(std::uint32_t diskId, bool& cont);
 

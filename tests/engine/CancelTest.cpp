@@ -83,6 +83,18 @@ TEST_F(CancelTest, ARequestBeforeTheRunStopsItBeforeAnyPiece)
     EXPECT_EQ(fs.content("/src/data"), sourceBytes);
 }
 
+TEST_F(CancelTest, ARequestEndsWithTheRunItStoppedHoweverItEnded)
+{
+    EasySplit split(fs);
+    configure(split);
+    split.setSourceFN("/src/missing");
+    split.requestCancel();
+    EXPECT_NE(split.split(), srComplete);
+
+    split.setSourceFN("/src/data");
+    EXPECT_EQ(split.split(), srComplete);
+}
+
 TEST_F(CancelTest, APieceThatIsNoLongerTheOneWrittenStays)
 {
     EasySplit split(fs);
