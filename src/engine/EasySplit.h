@@ -128,6 +128,11 @@ public:
     /// True when the last split forced piece `number` onto the medium itself (SyncPieces).
     bool pieceSynced(std::uint32_t number) const;
 
+    /// The digest of every byte the last complete split wrote into its pieces, in order: the
+    /// source as the pieces hold it. Kept when the split wrote a checksum file or synced its
+    /// pieces (as it does for a source that is to be deleted); empty otherwise.
+    const std::optional<Sha256::Digest>& writtenDigest() const { return m_writtenDigest; }
+
     /// The lines of the checksum file the last split wrote: the pieces, then the whole source.
     /// Empty when it wrote none.
     const std::vector<ChecksumLine>& checksums() const { return m_checksums; }
@@ -205,6 +210,7 @@ private:
     DriveKind m_destinationKind = DriveKind::Unknown;
     std::unique_ptr<ChecksumHashers> m_hasher; ///< while a split with checksum runs
     std::vector<ChecksumLine> m_checksums;
+    std::optional<Sha256::Digest> m_writtenDigest;
 };
 
 } // namespace quillo

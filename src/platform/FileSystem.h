@@ -21,6 +21,13 @@ enum class EntryKind
     Other,  ///< a pipe, socket or device
 };
 
+/** An exclusive lock taken by FileSystem::lockFile(); let go when the object is destroyed. */
+class FileLock
+{
+public:
+    virtual ~FileLock() = default;
+};
+
 /**
  * The file-system operations the engines need. One real implementation talks to the operating
  * system (SystemFileSystem); tests give the engines a simulated disk instead. Paths are 8-bit
@@ -79,9 +86,13 @@ public:
     /// The kind of drive that holds the folder; DriveKind::NoRoot when there is no such folder.
     virtual DriveKind driveKind(const std::string& folder) = 0;
 
-    /// Bytes available to this user on the file system of the current directory; empty when the
-    /// query fails (callers then count the space as unlimited).
-    virtual std::optional<std::uint64_t> freeSpace() = 0;
+    /// Bytes available to this user on the file system that holds `folder`; empty when the query
+    /// fails (callers then count the space as unlimited).
+    virtual std::optional<std::uint64_t> freeSpace(const std::string& folder) = 0;
+
+    /// True when the file system that holds `folder` keeps file times too coarse to show that a
+    /// file was rewritten (FAT's two seconds, exFAT): its identity alone proves nothing there.
+    virtual bool coarseTimes(const std::string& folder) = 0;
 
     virtual bool deleteFile(const std::string& path) = 0;
 
@@ -102,6 +113,20 @@ public:
     /// Gives a file in a folder another name in the same folder, replacing a file of that name in
     /// one step (no moment without either).
     virtual bool renameFile(const std::string& from, const std::string& to) = 0;
+
+    /// Gives a file in a folder another name in the same folder only while nothing stands at that
+    /// name: fails with the "file exists" code when anything does, even when it appeared an
+    /// instant before. Nothing is ever replaced.
+    virtual bool renameNoReplace(const std::string& from, const std::string& to) = 0;
+
+    /**
+     * Takes an exclusive lock on `path`, creating that file when missing, without waiting. The
+     * lock holds until the returned object is gone, and the system drops it when the process
+     * dies. Null when another holder has it (lastError() then means "held by another program")
+     * or the file cannot be created. The file is removed when the lock is let go, unless it was
+     * there before.
+     */
+    virtual std::unique_ptr<FileLock> lockFile(const std::string& path) = 0;
 
     /// Lets everyone who may read the file also run it, as a script needs. False when the file
     /// system refuses; one that keeps no such right (FAT) decides by how it is mounted.
