@@ -8,12 +8,12 @@
 #include "InOutError.h"
 #include "Interrupts.h"
 #include "MergeBatch.h"
-#include "MergeScript.h"
 #include "Paths.h"
 #include "PieceNames.h"
 #include "Prompter.h"
 #include "QuilloConfig.h"
 #include "Quoting.h"
+#include "ReceiverScripts.h"
 #include "ResultText.h"
 #include "SourceRemoval.h"
 #include "SplitSizes.h"
@@ -50,6 +50,13 @@ void configure(EasySplit& split, const Options& options, std::uint32_t pieceSize
         split.setSplitSize(pieceSize);
     split.setCacheSize(options.cacheMiB * kMebibyte);
     split.setChecksum(options.checksum);
+    split.setReceiverScripts(options.batch);
+}
+
+// The exit status of a split whose result is not its own status.
+int splitStatus(SplitResult result)
+{
+    return result == srSetBusy ? kHeldStatus : result;
 }
 
 // The exit status of a merge whose result is not its own status.
@@ -86,15 +93,20 @@ std::string verifyLine(const VerifyReport::Entry& entry)
     return {};
 }
 
-void connect(EasySplit& split, ProgressMeter& meter, Prompter& prompter,
+void connect(EasySplit& split, ProgressMeter& meter, Prompter& prompter, FileSystem& fileSystem,
              std::uint32_t& lastDiskAsked)
 {
     split.setOnNeedDisk([&](std::uint32_t piece, bool& cont) {
         lastDiskAsked = piece;
+        // A run started on the full disk would keep it from being taken out.
+        fileSystem.leaveCurrentDirectory();
         cont = prompter.nextDiskIsIn(piece, split.destFolder(), meter);
     });
     split.setOnOverWrite([&](const std::string& fileName, bool& overWrite) {
         overWrite = prompter.mayReplace(fileName, meter);
+    });
+    split.setOnOverWriteSet([&](const std::vector<std::string>& fileNames, bool& overWrite) {
+        overWrite = prompter.mayReplaceAll(fileNames, meter);
     });
     split.setOnProgress([&](std::uint32_t percentDone) { meter.update(percentDone); });
 }
@@ -204,7 +216,7 @@ int Application::split(const Options& options, Prompter& prompter)
     split.setSyncPieces(options.deleteSource);
     ProgressMeter meter(m_console.err(), m_console.errorIsTerminal(), source.size, m_clock);
     std::uint32_t lastDiskAsked = 0;
-    connect(split, meter, prompter, lastDiskAsked);
+    connect(split, meter, prompter, m_fileSystem, lastDiskAsked);
     const auto result = [&] {
         const interrupts::Watch watch(split);
         return split.split();
@@ -216,12 +228,18 @@ int Application::split(const Options& options, Prompter& prompter)
     const SplitFacts facts{.source = split.sourceFN(),
                            .destFolder = split.destFolder(),
                            .pieceCount = split.pieceCount(),
+                           .firstPieceOnThisDisk = split.firstPieceOnThisDisk(),
+                           .plannedPieces = split.plannedPieces(),
                            .diskAsked = lastDiskAsked,
                            .keptFile = prompter.keptFile(),
                            .noTerminalToAsk = prompter.noTerminalToAsk(),
                            .failure = describe(split.lastFailure())};
     announce(m_console, result == srComplete, splitSentence(result, facts));
-    return interruptedStatus(result == srComplete).value_or(result);
+    if (result == srComplete && split.checksumSkipped())
+        m_console.error("no checksum file was written: the name " +
+                        inQuotes(path::fileName(split.sourceFN())) +
+                        " cannot stand in a checksum line (it holds a line end or a backslash)");
+    return interruptedStatus(result == srComplete).value_or(splitStatus(result));
 }
 
 int Application::merge(const Options& options, Prompter& prompter)
@@ -319,16 +337,10 @@ bool Application::finishSplit(const Options& options, const EasySplit& split)
 {
     const auto& source = split.sourceFN();
     if (options.batch) {
-        const auto set = split.pieceSet();
-        const auto base = split.destFolder() + std::string(path::fileName(source));
-        std::string script = base + ".bat";
         try {
-            mergebatch::write(m_fileSystem, source, split.destFolder(), set, config::kTitle,
-                              config::kUrlWeb);
-            script = base + ".sh";
-            mergescript::write(m_fileSystem, source, split.destFolder(), set);
-        } catch (const InOutError& error) {
-            m_console.error("the pieces are complete, but " + inQuotes(script) +
+            writeReceiverScripts(m_fileSystem, split, config::kTitle, config::kUrlWeb);
+        } catch (const ScriptError& error) {
+            m_console.error("the pieces are complete, but " + inQuotes(error.path()) +
                             " could not be written (" + error.what() + ")" +
                             (options.deleteSource ? "; " + inQuotes(source) + " was kept" : ""));
             return false;

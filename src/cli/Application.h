@@ -24,8 +24,6 @@ class Prompter;
  * engine and turns its result into the exit status and one sentence on the console. Questions go
  * to the terminal; without one, a piece or joined file is never replaced and a disk change is
  * refused unless --yes or --no-clobber settled it beforehand.
- *
- * A split leaves the process's current directory in the destination folder.
  */
 class Application
 {

@@ -28,7 +28,7 @@ enum class OverwritePolicy : std::uint8_t
 
 /**
  * The settings of one run, as read from the command line. Paths are kept as typed; the
- * application makes them absolute before the engine changes the current directory.
+ * application makes them absolute against the folder the program was started in.
  */
 struct Options
 {

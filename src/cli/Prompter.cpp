@@ -36,6 +36,27 @@ bool Prompter::mayReplace(const std::string& fileName, ProgressMeter& meter)
     return replace;
 }
 
+bool Prompter::mayReplaceAll(const std::vector<std::string>& fileNames, ProgressMeter& meter)
+{
+    if (fileNames.size() == 1)
+        return mayReplace(fileNames.front(), meter);
+    bool replace = m_overwrite == OverwritePolicy::Always;
+    if (m_overwrite == OverwritePolicy::Ask) {
+        // A long list would scroll the question away: the first names stand for the rest.
+        constexpr std::size_t kShown = 10;
+        std::string question = "These files exist and would be replaced or removed:\n";
+        for (std::size_t i = 0; i < fileNames.size() && i < kShown; ++i)
+            question += "  " + fileNames[i] + "\n";
+        if (fileNames.size() > kShown)
+            question += "  and " + std::to_string(fileNames.size() - kShown) + " more\n";
+        const auto answer = ask(question + "Replace them? [y/N] ", meter);
+        replace = answer == "y" || answer == "yes";
+    }
+    if (!replace)
+        m_keptFile = fileNames.front();
+    return replace;
+}
+
 bool Prompter::nextDiskIsIn(std::uint32_t piece, const std::string& folder, ProgressMeter& meter)
 {
     const auto answer = ask("No room for piece " + std::to_string(piece) + " on " + folder +

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quillo::cli {
 
@@ -24,6 +25,10 @@ public:
 
     /// Whether `fileName` may be replaced: settled by --yes or --no-clobber, or asked.
     bool mayReplace(const std::string& fileName, ProgressMeter& meter);
+
+    /// Whether all of `fileNames` may be replaced or removed, in one question: settled by --yes or
+    /// --no-clobber, or asked.
+    bool mayReplaceAll(const std::vector<std::string>& fileNames, ProgressMeter& meter);
 
     /// Asks for the disk that is to take piece `piece`; true unless the user stops with q.
     bool nextDiskIsIn(std::uint32_t piece, const std::string& folder, ProgressMeter& meter);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 namespace quillo::cli {
 
@@ -39,29 +38,32 @@ std::string notReplaced(const std::string& fileName, bool noTerminalToAsk)
            (noTerminalToAsk ? " (there is no terminal to ask; '--yes' replaces it)" : "");
 }
 
-// What is left of a split that stopped before piece `stoppedAt`.
-std::string completeBefore(std::uint32_t stoppedAt)
+// What is left of a split that did not complete: it removed the pieces it wrote on the disk in
+// the drive; those on disks taken out before are out of its reach.
+std::string whatIsLeft(const SplitFacts& f)
 {
-    if (stoppedAt <= 1)
-        return "no piece was written";
-    if (stoppedAt == 2)
-        return "piece 1 is complete";
-    return "pieces 1 to " + std::to_string(stoppedAt - 1) + " are complete";
+    const auto handedOver = f.firstPieceOnThisDisk - 1;
+    std::string left;
+    if (handedOver == 1)
+        left = "piece 1 is on the disk taken out before, ";
+    else if (handedOver > 1)
+        left = "pieces 1 to " + std::to_string(handedOver) + " are on the disks taken out before, ";
+    if (f.pieceCount < f.firstPieceOnThisDisk)
+        return left + (left.empty() ? "nothing was written" : "nothing else was written");
+    return left + "the pieces written in " + inQuotes(f.destFolder) + " were removed";
 }
 
-// The piece number in a piece's name, 0 for another name.
-std::uint32_t pieceNumber(std::string_view fileName)
+std::string failedBecause(const SplitFacts& f)
 {
-    const auto extension = path::extension(fileName);
-    if (extension.size() < 2)
-        return 0;
-    std::uint32_t number = 0;
-    const auto* last = extension.data() + extension.size();
-    const auto [end, error] = std::from_chars(extension.data() + 1, last, number);
-    return error == std::errc() && end == last ? number : 0;
+    if (f.plannedPieces > EasySplit::kMaxPieces)
+        return inQuotes(f.source) + " would be cut into " + std::to_string(f.plannedPieces) +
+               " pieces, more than the " + std::to_string(EasySplit::kMaxPieces) +
+               " a set may have; choose larger pieces";
+    const auto why = f.failure.empty() ? " (a read, write or memory error)" : ": " + f.failure;
+    return "splitting " + inQuotes(f.source) + " failed" + why;
 }
 
-constexpr std::array<Sentence<SplitFacts>, 9> kSplitSentences{{
+constexpr std::array<Sentence<SplitFacts>, 10> kSplitSentences{{
     {srComplete,
      [](const SplitFacts& f) {
          return "Split " + inQuotes(f.source) + " into " + pieces(f.pieceCount) + " in " +
@@ -80,18 +82,18 @@ constexpr std::array<Sentence<SplitFacts>, 9> kSplitSentences{{
                                                   " on " + inQuotes(f.destFolder) +
                                                   " and no terminal to ask for the next disk"
                                             : std::string("disk change declined");
-         return why + "; " + completeBefore(f.diskAsked);
+         return why + "; " + whatIsLeft(f);
      }},
-    {srFailed,
-     [](const SplitFacts& f) {
-         const auto why = f.failure.empty() ? " (a read, write or memory error)" : ": " + f.failure;
-         return "splitting " + inQuotes(f.source) + " failed" + why + "; the pieces written in " +
-                inQuotes(f.destFolder) + " are not a complete set";
-     }},
+    {srFailed, [](const SplitFacts& f) { return failedBecause(f) + "; " + whatIsLeft(f); }},
     {srPieceNotReplaced,
      [](const SplitFacts& f) {
          return notReplaced(f.keptFile, f.noTerminalToAsk) + ", so the split stopped; " +
-                completeBefore(pieceNumber(f.keptFile));
+                whatIsLeft(f);
+     }},
+    {srSetBusy,
+     [](const SplitFacts& f) {
+         return "another run is writing pieces of " + inQuotes(path::fileName(f.source)) + " in " +
+                inQuotes(f.destFolder) + "; nothing was written";
      }},
     {srSourceBusy, [](const SplitFacts& f) { return heldByAnotherSentence(f.source); }},
     {srCancelled,

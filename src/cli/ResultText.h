@@ -19,9 +19,11 @@ struct SplitFacts
 {
     std::string source;
     std::string destFolder;
-    std::uint32_t pieceCount = 0;
-    std::uint32_t diskAsked = 0; ///< the piece the last disk question was for
-    std::string keptFile;        ///< the piece an overwrite question kept
+    std::uint32_t pieceCount = 0; ///< after a split that did not complete: the pieces it wrote
+    std::uint32_t firstPieceOnThisDisk = 1; ///< pieces below it left with earlier disks
+    std::uint64_t plannedPieces = 0;        ///< what a fixed size would have made
+    std::uint32_t diskAsked = 0;            ///< the piece the last disk question was for
+    std::string keptFile;                   ///< the piece an overwrite question kept
     bool noTerminalToAsk = false;
     std::string failure; ///< the file and the system's reason, when the engine knows them
 };

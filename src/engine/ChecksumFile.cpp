@@ -99,4 +99,12 @@ std::string checksumPath(std::string_view destFolder, std::string_view sourceFN)
     return result;
 }
 
+std::string wholeChecksumPath(std::string_view destFolder, std::string_view sourceFN)
+{
+    std::string result(destFolder);
+    result += path::fileName(sourceFN);
+    result += ".whole.sha256";
+    return result;
+}
+
 } // namespace quillo

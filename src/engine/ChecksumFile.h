@@ -41,4 +41,7 @@ bool fitsChecksumLine(std::string_view name);
 /// The checksum file of the pieces of `sourceFN` in `destFolder` (which ends in a separator).
 std::string checksumPath(std::string_view destFolder, std::string_view sourceFN);
 
+/// The checksum file of the whole file `sourceFN` joined from its pieces in `destFolder`.
+std::string wholeChecksumPath(std::string_view destFolder, std::string_view sourceFN);
+
 } // namespace quillo

@@ -87,8 +87,12 @@ MergeResult EasyMerge::runMerge()
         return failedByError();
     }
     // An existing file is replaced only by the complete joined file's rename, never deleted first.
+    auto existing = OutputFile::Existing::Keep;
     switch (clearOutput(m_fileSystem, target, m_onOverWrite)) {
     case Clearance::Granted:
+        break;
+    case Clearance::Agreed:
+        existing = OutputFile::Existing::Replace;
         break;
     case Clearance::Declined:
         return mrTargetNotReplaced;
@@ -103,7 +107,7 @@ MergeResult EasyMerge::runMerge()
         m_leftOutPieces = piecesBeyond(base, m_pieceCount);
     }
     try {
-        return join(base, target, m_checked ? &sums : nullptr);
+        return join(base, target, m_checked ? &sums : nullptr, existing);
     } catch (...) {
         return failedByError();
     }
@@ -172,7 +176,7 @@ std::vector<std::uint32_t> EasyMerge::piecesBeyond(const std::string& base, std:
 }
 
 MergeResult EasyMerge::join(const std::string& base, const std::string& target,
-                            const SetChecksums* sums)
+                            const SetChecksums* sums, OutputFile::Existing existing)
 {
     EngineError error;
     auto joined = OutputFile::create(m_fileSystem, target, error);
@@ -222,7 +226,7 @@ MergeResult EasyMerge::join(const std::string& base, const std::string& target,
         if (const auto end = checkWhole(*hasher, sums->whole, target))
             return *end;
     }
-    if (!joined->commit(error)) {
+    if (!joined->commit(error, existing)) {
         recordFailure(error);
         return mrFailed;
     }

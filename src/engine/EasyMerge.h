@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EngineEvents.h"
+#include "OutputFile.h"
 #include "Sha256.h"
 #include "SplitSizes.h"
 #include "Transfer.h"
@@ -105,7 +106,8 @@ private:
     std::optional<MergeResult> readChecksums(const std::string& base, SetChecksums& sums);
     std::uint32_t countPieces(const std::string& base);
     std::vector<std::uint32_t> piecesBeyond(const std::string& base, std::uint32_t last);
-    MergeResult join(const std::string& base, const std::string& target, const SetChecksums* sums);
+    MergeResult join(const std::string& base, const std::string& target, const SetChecksums* sums,
+                     OutputFile::Existing existing);
     std::optional<MergeResult> appendPiece(const std::string& pieceName,
                                            std::unique_ptr<File>& piece, OutputFile& joined,
                                            std::uint64_t& joinedSize, ChecksumHashers* hasher);

@@ -3,6 +3,8 @@
 #include "ByteMover.h"
 #include "ChecksumHashers.h"
 #include "FileSystem.h"
+#include "MergeBatch.h"
+#include "MergeScript.h"
 #include "OutputFile.h"
 #include "Paths.h"
 #include "PieceNames.h"
@@ -36,7 +38,8 @@ bool EasySplit::sourceChanged() const
         return true;
     return !m_sourceAtEnd->sameFile(*m_sourceAtOpen) ||
            m_sourceAtEnd->size != m_sourceAtOpen->size ||
-           m_sourceAtEnd->modified != m_sourceAtOpen->modified;
+           m_sourceAtEnd->modified != m_sourceAtOpen->modified ||
+           m_sourceAtEnd->changed != m_sourceAtOpen->changed;
 }
 
 std::optional<FileIdentity> EasySplit::pieceIdentity(std::uint32_t number) const
@@ -65,23 +68,34 @@ void EasySplit::startRun()
 {
     clearFailure();
     m_complete = false;
+    m_createdFolder = false;
+    m_plannedPieces = 0;
     m_firstPieceOnThisDisk = 1;
     m_folderSyncedBelow = 1;
+    m_agreed.clear();
+    m_stale.clear();
     m_sourceAtOpen.reset();
     m_sourceAtEnd.reset();
     m_writtenPieces.clear();
     m_checksums.clear();
+    m_writtenDigest.reset();
 }
 
 SplitResult EasySplit::split()
 {
     auto result = runSplit();
-    // Whatever ended a run while a cancel was asked for (the step it stopped, a question it
-    // interrupted), the run was cancelled: its pieces go.
-    if (result != srComplete && cancelRequested()) {
-        removeThisRunsPieces();
-        result = srCancelled;
+    if (result != srComplete) {
+        // Whatever ended a run while a cancel was asked for (the step it stopped, a question it
+        // interrupted), the run was cancelled.
+        if (cancelRequested())
+            result = srCancelled;
+        // An incomplete set must not be mistaken for a whole one: its pieces go.
+        if (result == srCancelled || !m_writtenPieces.empty())
+            removeThisRunsPieces();
     }
+    releaseSet();
+    if (result != srComplete)
+        removeCreatedFolder();
     clearCancel();
     return result;
 }
@@ -91,11 +105,16 @@ SplitResult EasySplit::runSplit()
     startRun();
     if (!m_fileSystem.fileExists(m_sourceFN))
         return srNoSource;
+    const bool folderWasThere = m_fileSystem.folderExists(destFolder());
     const auto destinationKind = prepareDestination(m_fileSystem);
     if (!destinationKind)
         return srBadDestination;
+    m_createdFolder = !folderWasThere;
     // Kept for the disk changes: each new disk must be of the same kind.
     m_destinationKind = *destinationKind;
+    // The lock file is the first file made there: a folder that refuses it refuses the pieces.
+    if (!lockSet(m_fileSystem, path::fileName(m_sourceFN)))
+        return lastFailure().code == EngineError::kSetBusy ? srSetBusy : srBadDestination;
 
     auto source = m_fileSystem.openRead(m_sourceFN);
     if (!source) {
@@ -117,9 +136,9 @@ SplitResult EasySplit::runSplit()
     } catch (const std::bad_alloc&) {
         recordFailure({{}, syscode::kNoMemory});
     } catch (...) {
-        // A handler's error: the split ends here; the complete pieces stay as they are.
+        // A handler's error: the split ends here.
     }
-    // Its thread reads the source, which closes on return.
+    // Its threads read the pieces, which are closed by now or go with the run.
     m_hasher.reset();
     if (result == srComplete) {
         m_sourceAtEnd = source->identity();
@@ -130,13 +149,28 @@ SplitResult EasySplit::runSplit()
 
 SplitResult EasySplit::splitOpenSource(File& source, std::uint64_t size)
 {
-    m_fileSystem.setCurrentDirectory(destFolder());
     if (const auto refused = planPieces(size))
         return *refused;
     if (!startHashing())
         return srFailed;
     const auto result = writePieces(source, size);
-    return result == srComplete ? finishChecksumFile() : result;
+    return result == srComplete ? finishSet(source, size) : result;
+}
+
+// After the last piece: the source must still be as large as the pieces, the names left on this
+// disk of an earlier set are settled, then the checksum files are written.
+SplitResult EasySplit::finishSet(File& source, std::uint64_t size)
+{
+    if (source.size() != static_cast<std::int64_t>(size)) {
+        recordFailure({m_sourceFN, EngineError::kSourceChanged});
+        return srFailed;
+    }
+    if (const auto end = settleExistingNames(m_pieceCount + 1, m_pieceCount))
+        return *end;
+    const auto result = finishChecksumFile();
+    if (result != srComplete)
+        return result;
+    return removeStaleNames() ? srComplete : srFailed;
 }
 
 SplitResult EasySplit::writePieces(File& source, std::uint64_t size)
@@ -149,6 +183,8 @@ SplitResult EasySplit::writePieces(File& source, std::uint64_t size)
         switch (ensureFreeSpace(number, size - position)) {
         case Room::Declined:
             return srDiskDeclined;
+        case Room::Busy:
+            return srSetBusy;
         case Room::None:
         case Room::Failed:
             return srFailed;
@@ -160,8 +196,10 @@ SplitResult EasySplit::writePieces(File& source, std::uint64_t size)
         if (const auto end = writePiece(number, fileName, source, position, size))
             return *end;
         if (m_splitMethod == smFreeSpace && position < size) {
-            if (m_pieceCount == kMaxUint32)
+            if (m_pieceCount == kMaxPieces) {
+                recordFailure({m_sourceFN, EngineError::kTooManyPieces});
                 return srFailed;
+            }
             ++m_pieceCount;
         }
         if (m_pieceCount == number)
@@ -169,27 +207,29 @@ SplitResult EasySplit::writePieces(File& source, std::uint64_t size)
     }
 }
 
-// Sets the piece count and size. A fixed-size split checks every piece name before the first
-// byte, so that a name the destination refuses does not surface after hours of writing.
+// Sets the piece count and size. A fixed-size split knows every name before the first byte: it
+// checks them all and asks about every existing one at once, so that a "no" writes nothing.
 std::optional<SplitResult> EasySplit::planPieces(std::uint64_t size)
 {
     if (m_splitMethod == smFreeSpace) {
         m_pieceCount = 1;
         m_splitSize = limitedTo32Bits(currentFreeSpace());
         // The count is not known yet; each later name is checked before its piece.
-        if (!pieceNameFits(1) || !checksumNameIsFree())
+        if (!pieceNameFits(1) || !companionsAreFiles())
             return srFailed;
         return std::nullopt;
     }
     if (m_splitSize == 0)
         return srFailed;
-    const auto count = size / m_splitSize + (size % m_splitSize != 0 ? 1 : 0);
-    if (count > kMaxUint32)
+    m_plannedPieces = size / m_splitSize + (size % m_splitSize != 0 ? 1 : 0);
+    if (m_plannedPieces > kMaxPieces) {
+        recordFailure({m_sourceFN, EngineError::kTooManyPieces});
         return srFailed;
-    m_pieceCount = static_cast<std::uint32_t>(count);
-    if (!pieceNameFits(m_pieceCount) || !piecesAreFiles(m_pieceCount) || !checksumNameIsFree())
+    }
+    m_pieceCount = static_cast<std::uint32_t>(m_plannedPieces);
+    if (!pieceNameFits(m_pieceCount) || !piecesAreFiles(m_pieceCount) || !companionsAreFiles())
         return srFailed;
-    return std::nullopt;
+    return settleExistingNames(1, m_pieceCount);
 }
 
 bool EasySplit::pieceNameFits(std::uint32_t number)
@@ -224,6 +264,116 @@ bool EasySplit::isFileOrNothing(const std::string& name)
     return false;
 }
 
+// The names written beside the pieces, or of an earlier split's files that would describe other
+// pieces (checksum files, when this split writes none).
+std::vector<std::string> EasySplit::companionNames() const
+{
+    std::vector<std::string> names{checksumPath(destFolder(), m_sourceFN),
+                                   wholeChecksumPath(destFolder(), m_sourceFN)};
+    if (m_receiverScripts) {
+        names.push_back(mergebatch::filePath(destFolder(), m_sourceFN));
+        names.push_back(mergescript::filePath(destFolder(), m_sourceFN));
+    }
+    return names;
+}
+
+// The files this split will write beside the pieces: their names must fit, and only regular files
+// may stand there.
+bool EasySplit::companionsAreFiles()
+{
+    const auto names = companionNames();
+    for (std::size_t i = writesChecksum() ? 0 : 2; i < names.size(); ++i) {
+        if (!nameFits(names[i]) || !isFileOrNothing(names[i]))
+            return false;
+    }
+    return true;
+}
+
+// Regular files named like pieces of this set and numbered above `count`, in number order.
+std::vector<std::string> EasySplit::stalePieces(std::uint32_t count)
+{
+    const auto stem = path::fileName(m_sourceFN);
+    std::vector<std::uint32_t> numbers;
+    for (const auto& name : m_fileSystem.listFolder(destFolder())) {
+        const auto number = pieceNumberOf(name, stem);
+        if (number && *number > count)
+            numbers.push_back(*number);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    std::vector<std::string> names;
+    for (const auto number : numbers) {
+        auto name = piecePath(destFolder(), m_sourceFN, number);
+        if (m_fileSystem.entryKind(name) == EntryKind::File)
+            names.push_back(std::move(name));
+    }
+    return names;
+}
+
+// Asks once about the existing regular files among pieces `firstPiece` to `count`, the pieces of
+// an earlier set beyond `count` and the companions, leaving out names already agreed to. A "no"
+// ends the split before anything more is written.
+std::optional<SplitResult> EasySplit::settleExistingNames(std::uint32_t firstPiece,
+                                                          std::uint32_t count)
+{
+    std::vector<std::string> names;
+    std::vector<std::string> stale = stalePieces(count);
+    const auto existing = [&](const std::string& name) {
+        return !m_agreed.contains(name) && m_fileSystem.entryKind(name) == EntryKind::File;
+    };
+    for (auto number = firstPiece; number <= count && number >= firstPiece; ++number) {
+        auto name = piecePath(destFolder(), m_sourceFN, number);
+        if (existing(name))
+            names.push_back(std::move(name));
+    }
+    const auto companions = companionNames();
+    for (std::size_t i = 0; i < companions.size(); ++i) {
+        if (!existing(companions[i]))
+            continue;
+        // The checksum files come first: without new ones, the old ones go.
+        if (i < 2 && !writesChecksum())
+            stale.push_back(companions[i]);
+        else
+            names.push_back(companions[i]);
+    }
+    std::erase_if(stale, [&](const std::string& name) { return m_agreed.contains(name); });
+    names.insert(names.end(), stale.begin(), stale.end());
+    if (names.empty())
+        return std::nullopt;
+    if (!askSet(names))
+        return srPieceNotReplaced;
+    m_agreed.insert(names.begin(), names.end());
+    m_stale.insert(m_stale.end(), stale.begin(), stale.end());
+    return std::nullopt;
+}
+
+bool EasySplit::askSet(const std::vector<std::string>& names)
+{
+    bool overWrite = true;
+    if (m_onOverWriteSet) {
+        m_onOverWriteSet(names, overWrite);
+        return overWrite;
+    }
+    for (const auto& name : names) {
+        if (m_onOverWrite)
+            m_onOverWrite(name, overWrite);
+        if (!overWrite)
+            return false;
+    }
+    return true;
+}
+
+// The files of an earlier set that the user agreed to let go and that this set does not replace.
+bool EasySplit::removeStaleNames()
+{
+    for (const auto& name : m_stale) {
+        if (m_fileSystem.entryKind(name) == EntryKind::File && !m_fileSystem.deleteFile(name)) {
+            recordFailure({name, m_fileSystem.lastError()});
+            return false;
+        }
+    }
+    return true;
+}
+
 EasySplit::Room EasySplit::ensureFreeSpace(std::uint32_t number, std::uint64_t remaining)
 {
     // A fixed-size piece needs its own size, which the last one may not reach.
@@ -232,28 +382,41 @@ EasySplit::Room EasySplit::ensureFreeSpace(std::uint32_t number, std::uint64_t r
                             : m_splitSize;
     auto freeSpace = currentFreeSpace();
     while ((freeSpace < needed || freeSpace == 0) && m_onNeedDisk) {
-        if (!syncFullDisk(number))
-            return Room::Failed;
-        // Off the destination, so that the full medium can be unmounted and taken out.
-        m_fileSystem.leaveCurrentDirectory();
-        bool cont = true;
-        m_onNeedDisk(number, cont);
-        if (!cont)
-            return Room::Declined;
-        if (!destinationOnSameKindOfMedium()) {
-            freeSpace = 0; // the new disk is not there yet: ask again
-            continue;
-        }
-        m_firstPieceOnThisDisk = number;
-        m_fileSystem.setCurrentDirectory(destFolder());
-        freeSpace = currentFreeSpace();
-        // A fixed size keeps its value: the next disk must hold a whole piece.
-        if (m_splitMethod == smFreeSpace)
-            m_splitSize = limitedTo32Bits(freeSpace);
+        const auto room = changeDisk(number, freeSpace);
+        if (room != Room::Enough)
+            return room;
     }
     // Nobody can be asked for another disk, and an empty piece would be written for nothing.
     if (m_splitMethod == smFreeSpace && freeSpace == 0)
         return Room::None;
+    return Room::Enough;
+}
+
+// Asks for the next disk; on the new disk the set starts afresh: its own lock, its own answers.
+EasySplit::Room EasySplit::changeDisk(std::uint32_t number, std::uint64_t& freeSpace)
+{
+    if (!syncFullDisk(number))
+        return Room::Failed;
+    // The lock file lies on the full disk, which must be free to be taken out.
+    releaseSet();
+    bool cont = true;
+    m_onNeedDisk(number, cont);
+    if (!cont)
+        return Room::Declined;
+    m_createdFolder = false;
+    if (!destinationOnSameKindOfMedium()) {
+        freeSpace = 0; // the new disk is not there yet: ask again
+        return Room::Enough;
+    }
+    if (!lockSet(m_fileSystem, path::fileName(m_sourceFN)))
+        return lastFailure().code == EngineError::kSetBusy ? Room::Busy : Room::Failed;
+    m_firstPieceOnThisDisk = number;
+    m_agreed.clear();
+    m_stale.clear();
+    freeSpace = currentFreeSpace();
+    // A fixed size keeps its value: the next disk must hold a whole piece.
+    if (m_splitMethod == smFreeSpace)
+        m_splitSize = limitedTo32Bits(freeSpace);
     return Room::Enough;
 }
 
@@ -284,7 +447,7 @@ bool EasySplit::destinationOnSameKindOfMedium()
         const std::string parent(path::folderPart(withoutSeparator));
         if (parent.empty() || m_fileSystem.driveKind(parent) != m_destinationKind)
             return false;
-        m_fileSystem.createFolder(folder);
+        m_createdFolder = m_fileSystem.createFolder(folder);
     }
     return m_fileSystem.driveKind(folder) == m_destinationKind;
 }
@@ -294,15 +457,27 @@ std::optional<SplitResult> EasySplit::prepareTarget(std::uint32_t number,
 {
     if (!pieceNameFits(number))
         return srFailed;
-    switch (clearOutput(m_fileSystem, fileName, m_onOverWrite)) {
-    case Clearance::Granted:
+    switch (m_fileSystem.entryKind(fileName)) {
+    case EntryKind::None:
         return std::nullopt;
-    case Clearance::Declined:
-        return srPieceNotReplaced;
-    case Clearance::NotAFile:
+    case EntryKind::File:
         break;
+    default:
+        recordFailure({fileName, EngineError::kNotAFile});
+        return srFailed;
     }
-    return srFailed;
+    if (!m_agreed.contains(fileName)) {
+        if (!askSet({fileName}))
+            return srPieceNotReplaced;
+        m_agreed.insert(fileName);
+    }
+    // Removed now rather than replaced by the rename at the end: a rename over a file makes some
+    // file systems (ext4) force the new file's data onto the disk first.
+    if (!m_fileSystem.deleteFile(fileName)) {
+        recordFailure({fileName, m_fileSystem.lastError()});
+        return srFailed;
+    }
+    return std::nullopt;
 }
 
 std::optional<SplitResult> EasySplit::writePiece(std::uint32_t number, const std::string& fileName,
@@ -317,19 +492,31 @@ std::optional<SplitResult> EasySplit::writePiece(std::uint32_t number, const std
         return number == 1 && syscode::meansWriteRefused(error.code) ? srBadDestination : srFailed;
     }
     const auto start = position;
-    if (!fillPiece(piece->file(), fileName, source, position, size))
+    if (!pieceHashed(number, fillPiece(*piece, source, position, size)))
         return srFailed;
-    if (m_hasher)
-        m_hasher->endPiece();
-    const auto end = finishPiece(number, fileName, *piece);
-    if (!end)
-        m_writtenPieces[number - 1].size = position - start;
-    return end;
+    return finishPiece(number, *piece, position - start);
 }
 
-std::optional<SplitResult> EasySplit::finishPiece(std::uint32_t number, const std::string& fileName,
-                                                  OutputFile& piece)
+// The hashers read the piece through its handle: they must be past it before it closes, and
+// must stop before a failed piece goes.
+bool EasySplit::pieceHashed(std::uint32_t number, bool filled)
 {
+    if (!m_hasher)
+        return filled;
+    if (filled) {
+        m_hasher->endPiece();
+        if (m_hasher->pieceDigest(number - 1))
+            return true;
+        recordFailure(m_hasher->failure());
+    }
+    m_hasher.reset();
+    return false;
+}
+
+std::optional<SplitResult> EasySplit::finishPiece(std::uint32_t number, OutputFile& piece,
+                                                  std::uint64_t bytes)
+{
+    const auto& fileName = piece.finalPath();
     // Through the writing handle: a file opened only for reading cannot be synced everywhere.
     if (m_syncPieces && !piece.file().sync()) {
         recordFailure({fileName, piece.file().lastError()});
@@ -338,17 +525,20 @@ std::optional<SplitResult> EasySplit::finishPiece(std::uint32_t number, const st
     if (m_writtenPieces.size() < number)
         m_writtenPieces.resize(number);
     // Taken from the handle before the rename, which keeps the file's number.
-    m_writtenPieces[number - 1] = {piece.file().identity(), m_syncPieces};
+    m_writtenPieces[number - 1] = {piece.file().identity(), m_syncPieces, bytes};
     EngineError error;
-    if (!piece.commit(error)) {
+    // An earlier piece of that name was removed with consent: whatever stands there now was put
+    // there by someone else meanwhile.
+    if (!piece.commit(error, OutputFile::Existing::Keep)) {
+        m_writtenPieces[number - 1].identity.reset();
         recordFailure(error);
         return srFailed;
     }
     return std::nullopt;
 }
 
-bool EasySplit::fillPiece(File& piece, const std::string& fileName, File& source,
-                          std::uint64_t& position, std::uint64_t size)
+bool EasySplit::fillPiece(OutputFile& piece, File& source, std::uint64_t& position,
+                          std::uint64_t size)
 {
     const std::uint64_t step = autoCache() ? m_splitSize : std::min(cacheSize(), m_splitSize);
     if (step == 0)
@@ -361,7 +551,8 @@ bool EasySplit::fillPiece(File& piece, const std::string& fileName, File& source
                 recordFailure(m_hasher->failure());
                 return false;
             }
-            m_hasher->add(source, m_sourceFN, start + offset, n);
+            // The bytes as they arrived in the piece, not a second read of the source.
+            m_hasher->add(piece.file(), piece.finalPath(), offset, n);
         }
         position = start + offset + n;
         doProgress(position, size);
@@ -369,16 +560,18 @@ bool EasySplit::fillPiece(File& piece, const std::string& fileName, File& source
         return !cancelRequested();
     };
     ByteMover mover(step, start, 0);
-    if (!mover.move(source, piece, std::min<std::uint64_t>(m_splitSize, size - start), stepDone)) {
-        recordMoveFailure(mover.failure(), m_sourceFN, fileName);
+    if (!mover.move(source, piece.file(), std::min<std::uint64_t>(m_splitSize, size - start),
+                    stepDone)) {
+        recordMoveFailure(mover.failure(), m_sourceFN, piece.finalPath());
         return false;
     }
     return true;
 }
 
-// A cancelled split leaves the destination as it found it: the pieces this run completed on the
-// disk in the drive go (earlier disks are out of reach); a file that is no longer the piece this
-// run wrote stays. pieceCount() becomes the number of pieces completed, for the report.
+// A split that does not complete leaves the destination as it found it: the pieces this run
+// completed on the disk in the drive go (earlier disks are out of reach); a file that is no longer
+// the piece this run wrote stays. pieceCount() becomes the number of pieces completed, for the
+// report.
 void EasySplit::removeThisRunsPieces()
 {
     const auto written = static_cast<std::uint32_t>(m_writtenPieces.size());
@@ -392,23 +585,29 @@ void EasySplit::removeThisRunsPieces()
     m_pieceCount = written;
 }
 
+// A folder made for pieces that are gone again is not left behind; one with anything in it stays.
+void EasySplit::removeCreatedFolder()
+{
+    if (m_createdFolder)
+        m_fileSystem.removeFolder(destFolder());
+}
+
 bool EasySplit::writesChecksum() const
 {
     // A name that a checksum line cannot hold gets no checksum file rather than a refusal.
     return m_checksum && fitsChecksumLine(path::fileName(m_sourceFN));
 }
 
-bool EasySplit::checksumNameIsFree()
+// The source's removal compares it with the digest of what was written, so a split that syncs
+// for a removal hashes too.
+bool EasySplit::hashes() const
 {
-    if (!writesChecksum())
-        return true;
-    const auto name = checksumPath(destFolder(), m_sourceFN);
-    return nameFits(name) && isFileOrNothing(name);
+    return writesChecksum() || m_syncPieces;
 }
 
 bool EasySplit::startHashing()
 {
-    if (!writesChecksum())
+    if (!hashes())
         return true;
     m_hasher = std::make_unique<ChecksumHashers>();
     if (m_hasher->start())
@@ -419,41 +618,34 @@ bool EasySplit::startHashing()
 
 SplitResult EasySplit::finishChecksumFile()
 {
-    const auto path = checksumPath(destFolder(), m_sourceFN);
-    if (!m_hasher) {
-        // An earlier split's file would describe other pieces, and a merge would refuse these.
-        // Should it stay, the merge reports a mismatch: never a wrong joined file.
-        if (m_fileSystem.entryKind(path) == EntryKind::File)
-            m_fileSystem.deleteFile(path);
+    if (!m_hasher)
         return srComplete;
+    const std::string sourceName(path::fileName(m_sourceFN));
+    std::vector<ChecksumLine> pieces;
+    for (std::uint32_t number = 1; number <= m_pieceCount; ++number) {
+        const auto digest = m_hasher->pieceDigest(number - 1);
+        if (!digest) {
+            recordFailure(m_hasher->failure());
+            return srFailed;
+        }
+        pieces.push_back({pieceName(sourceName, number), *digest});
     }
-    auto lines = collectChecksums();
-    if (!lines) {
+    m_writtenDigest = m_hasher->wholeDigest();
+    if (!m_writtenDigest) {
         recordFailure(m_hasher->failure());
         return srFailed;
     }
+    if (!writesChecksum())
+        return srComplete;
+    const ChecksumLine whole{sourceName, *m_writtenDigest};
     // Checked again: the last disk need not be the first.
-    if (!checksumNameIsFree() || !writeChecksumFile(path, *lines))
+    if (!companionsAreFiles() ||
+        !writeChecksumFile(checksumPath(destFolder(), m_sourceFN), pieces) ||
+        !writeChecksumFile(wholeChecksumPath(destFolder(), m_sourceFN), {whole}))
         return srFailed;
-    m_checksums = std::move(*lines);
+    m_checksums = std::move(pieces);
+    m_checksums.push_back(whole);
     return srComplete;
-}
-
-std::optional<std::vector<ChecksumLine>> EasySplit::collectChecksums()
-{
-    const std::string sourceName(path::fileName(m_sourceFN));
-    std::vector<ChecksumLine> lines;
-    for (std::uint32_t number = 1; number <= m_pieceCount; ++number) {
-        const auto digest = m_hasher->pieceDigest(number - 1);
-        if (!digest)
-            return std::nullopt;
-        lines.push_back({pieceName(sourceName, number), *digest});
-    }
-    const auto whole = m_hasher->wholeDigest();
-    if (!whole)
-        return std::nullopt;
-    lines.push_back({sourceName, *whole});
-    return lines;
 }
 
 bool EasySplit::writeChecksumFile(const std::string& path, const std::vector<ChecksumLine>& lines)
@@ -470,7 +662,9 @@ bool EasySplit::writeChecksumFile(const std::string& path, const std::vector<Che
         recordFailure({path, file.lastError() != 0 ? file.lastError() : syscode::kIoError});
         return false;
     }
-    if (!output->commit(error)) {
+    const auto existing =
+        m_agreed.contains(path) ? OutputFile::Existing::Replace : OutputFile::Existing::Keep;
+    if (!output->commit(error, existing)) {
         recordFailure(error);
         return false;
     }
@@ -486,7 +680,7 @@ void EasySplit::doProgress(std::uint64_t done, std::uint64_t total)
 std::uint64_t EasySplit::currentFreeSpace()
 {
     // A failing query counts as unlimited room.
-    return m_fileSystem.freeSpace().value_or(std::numeric_limits<std::uint64_t>::max());
+    return m_fileSystem.freeSpace(destFolder()).value_or(std::numeric_limits<std::uint64_t>::max());
 }
 
 } // namespace quillo

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ enum SplitResult : int
     srCancelled = 8,        ///< requestCancel() stopped the split: the pieces it wrote in the
                             ///< current destination are removed (pieceCount() tells how many
                             ///< it had completed in all), the source is untouched
+    srSetBusy = 9,          ///< another run is writing a set of this name in the destination;
+                            ///< nothing was written
 };
 
 /**
@@ -52,29 +55,40 @@ enum SplitResult : int
  * OnNeedDisk when it has not, so that a file can span several removable disks. Questions and
  * progress reach the caller only through the events; every failure ends in a result code.
  *
+ * The set is one unit: the pieces, the checksum files and the receiver scripts (when the caller
+ * will write them, ReceiverScripts) are all its names. One run at a time writes a set name in a
+ * folder (lockSet()). An existing regular file at any of those names, and a piece of an earlier
+ * set numbered beyond the new one, is replaced or removed only after OnOverWriteSet allowed it: in
+ * fixed-size mode in one question before the first byte, so that a "no" writes nothing; in
+ * free-space mode before each piece, and for the rest once the last piece is written. A name
+ * nobody agreed to replace is never replaced, not even when another program creates it while the
+ * split works. An earlier piece that may go is removed just before its new one is written.
+ *
  * Each piece is written under a temporary name and appears under its own name only when it is
- * complete, so that a failed, cancelled or killed split never leaves a short piece; earlier
- * complete pieces stay. Only regular files are replaced. The split records which file its source
- * and each piece are, so that deleteSplitSource() can tell whether the source may go.
+ * complete. A split that does not complete removes the pieces it wrote on the disk in the drive
+ * (earlier disks are out of reach) and a destination folder it created, when empty. The split
+ * records which file its source and each piece are, so that deleteSplitSource() can tell whether
+ * the source may go.
  *
- * With Checksum set it hashes every piece and the whole source beside the copy and, after the
- * last piece, writes the checksum file N.sha256 (see checksumText()) beside it, on the last disk
- * when the split spans several. A complete split without one removes an N.sha256 left there by
- * an earlier split, which would describe other pieces.
+ * With Checksum set it hashes the bytes written into every piece beside the copy and, after the
+ * last piece, writes the checksum files N.sha256 (the pieces) and N.whole.sha256 (the whole file)
+ * beside them, on the last disk when the split spans several.
  *
- * A split leaves the process's current directory in the destination folder.
+ * The process's current directory is left alone.
  */
 class EasySplit : public Transfer
 {
 public:
     /// The first piece size and transfer step.
     static constexpr std::uint32_t kDefaultSize = kFloppyBytes;
+    /// The most pieces a set may have: more would help nobody and would take hours of names.
+    static constexpr std::uint32_t kMaxPieces = 1'000'000;
 
     explicit EasySplit(FileSystem& fileSystem);
     ~EasySplit();
 
     const std::string& sourceFN() const { return m_sourceFN; }
-    /// A full path: the split changes the current directory.
+    /// A full path.
     void setSourceFN(const std::string& sourceFN) { m_sourceFN = sourceFN; }
 
     SplitMethod splitMethod() const { return m_splitMethod; }
@@ -95,17 +109,38 @@ public:
      * pieces' names (length, and only a regular file is replaced, without asking); failing to
      * write it ends the split with srFailed, lastFailure naming it. A source whose name holds a
      * line end or a backslash, which a checksum line cannot hold, gets no checksum file and no
-     * failure: checksums() stays empty.
+     * failure: checksums() stays empty and checksumSkipped() tells.
      */
     bool checksum() const { return m_checksum; }
     void setChecksum(bool checksum) { m_checksum = checksum; }
 
+    /// True when the last split was asked for checksums but its source's name cannot stand in a
+    /// checksum line, so it wrote none.
+    bool checksumSkipped() const { return m_checksum && !writesChecksum(); }
+
+    /// The caller writes the receiver scripts N.bat and N.sh after a complete split: their names
+    /// are checked and asked about with the pieces' (see replaceAgreed()).
+    bool receiverScripts() const { return m_receiverScripts; }
+    void setReceiverScripts(bool scripts) { m_receiverScripts = scripts; }
+
     void setOnNeedDisk(NeedDiskEvent handler) { m_onNeedDisk = std::move(handler); }
+    /// Asked about one existing file at a time where the split cannot know the names in advance
+    /// (free-space mode), and about each in turn where OnOverWriteSet has no handler.
     void setOnOverWrite(OverWriteEvent handler) { m_onOverWrite = std::move(handler); }
+    /// Asked once about every existing file of the set (see the class).
+    void setOnOverWriteSet(OverWriteSetEvent handler) { m_onOverWriteSet = std::move(handler); }
     void setOnProgress(ProgressEvent handler) { m_onProgress = std::move(handler); }
 
     /// Pieces of the split in progress or of the last one.
     std::uint32_t pieceCount() const { return m_pieceCount; }
+
+    /// The pieces the last fixed-size split worked out for its source, also when there were too
+    /// many to write (more than kMaxPieces).
+    std::uint64_t plannedPieces() const { return m_plannedPieces; }
+
+    /// True when the user agreed, during the last split, to replace the regular file at `path` (a
+    /// full name of the set on the disk in the drive).
+    bool replaceAgreed(const std::string& path) const { return m_agreed.contains(path); }
 
     /// The first piece on the disk in the drive: 1, or the piece for which the last accepted disk
     /// change was asked. Pieces below it left with earlier disks.
@@ -151,36 +186,45 @@ private:
         Declined,
         None,
         Failed, ///< syncing the full disk failed (lastFailure says where)
+        Busy,   ///< another run took the set's lock on the new disk
     };
 
     void startRun();
     SplitResult runSplit();
     SplitResult splitOpenSource(File& source, std::uint64_t size);
     SplitResult writePieces(File& source, std::uint64_t size);
+    SplitResult finishSet(File& source, std::uint64_t size);
     std::optional<SplitResult> planPieces(std::uint64_t size);
     bool nameFits(const std::string& name);
     bool pieceNameFits(std::uint32_t number);
     bool isFileOrNothing(const std::string& name);
     bool piecesAreFiles(std::uint32_t count);
     bool writesChecksum() const;
-    bool checksumNameIsFree();
+    bool hashes() const;
+    std::vector<std::string> companionNames() const;
+    bool companionsAreFiles();
+    std::vector<std::string> stalePieces(std::uint32_t count);
+    std::optional<SplitResult> settleExistingNames(std::uint32_t firstPiece, std::uint32_t count);
+    bool askSet(const std::vector<std::string>& names);
+    bool removeStaleNames();
     bool startHashing();
     SplitResult finishChecksumFile();
-    std::optional<std::vector<ChecksumLine>> collectChecksums();
     bool writeChecksumFile(const std::string& path, const std::vector<ChecksumLine>& lines);
     Room ensureFreeSpace(std::uint32_t number, std::uint64_t remaining);
+    Room changeDisk(std::uint32_t number, std::uint64_t& freeSpace);
     bool syncFullDisk(std::uint32_t nextNumber);
-    std::optional<SplitResult> finishPiece(std::uint32_t number, const std::string& fileName,
-                                           OutputFile& piece);
+    std::optional<SplitResult> finishPiece(std::uint32_t number, OutputFile& piece,
+                                           std::uint64_t bytes);
     bool destinationOnSameKindOfMedium();
     std::optional<SplitResult> prepareTarget(std::uint32_t number, const std::string& fileName);
     std::optional<SplitResult> writePiece(std::uint32_t number, const std::string& fileName,
                                           File& source, std::uint64_t& position,
                                           std::uint64_t size);
-    bool fillPiece(File& piece, const std::string& fileName, File& source, std::uint64_t& position,
-                   std::uint64_t size);
+    bool fillPiece(OutputFile& piece, File& source, std::uint64_t& position, std::uint64_t size);
+    bool pieceHashed(std::uint32_t number, bool filled);
     void doProgress(std::uint64_t done, std::uint64_t total);
     void removeThisRunsPieces();
+    void removeCreatedFolder();
     std::uint64_t currentFreeSpace();
 
     FileSystem& m_fileSystem;
@@ -189,13 +233,19 @@ private:
     std::uint32_t m_splitSize = kDefaultSize;
     bool m_syncPieces = false;
     bool m_checksum = false;
+    bool m_receiverScripts = false;
     NeedDiskEvent m_onNeedDisk;
     OverWriteEvent m_onOverWrite;
+    OverWriteSetEvent m_onOverWriteSet;
     ProgressEvent m_onProgress;
     std::uint32_t m_pieceCount = 0;
+    std::uint64_t m_plannedPieces = 0;
     std::uint32_t m_firstPieceOnThisDisk = 1;
     std::uint32_t m_folderSyncedBelow = 1; ///< the folder was synced after the pieces below it
     bool m_complete = false;
+    bool m_createdFolder = false;     ///< this run created the destination folder on this disk
+    std::set<std::string> m_agreed;   ///< existing names the user agreed to replace or remove
+    std::vector<std::string> m_stale; ///< agreed names of an earlier set, removed at the end
     std::optional<FileIdentity> m_sourceAtOpen;
     std::optional<FileIdentity> m_sourceAtEnd;
 

@@ -23,6 +23,11 @@ std::string reason(int code)
         return "does not match its checksum";
     case EngineError::kChecksumFileInvalid:
         return "not a valid checksum file for these pieces";
+    case EngineError::kTooManyPieces:
+        return "would be cut into more than 1000000 pieces; choose larger pieces";
+    case EngineError::kSetBusy:
+        return "another run is writing a set of this name in this folder; try again when it "
+               "has ended";
     default:
         return std::system_category().message(code);
     }

@@ -27,6 +27,11 @@ struct EngineError
     /// A checksum file cannot be read as the one of its set (see SetChecksums).
     static constexpr int kChecksumFileInvalid = -7;
 
+    /// A split would make more pieces than a set may have (EasySplit::kMaxPieces).
+    static constexpr int kTooManyPieces = -8;
+    /// Another run is writing a set of that name in that folder.
+    static constexpr int kSetBusy = -9;
+
     std::string path;
     int code = 0; ///< 0: no failure
 

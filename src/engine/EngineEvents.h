@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace quillo {
 
@@ -18,6 +19,11 @@ using NeedDiskEvent = std::function<void(std::uint32_t diskId, bool& cont)>;
 
 /// A regular file named fileName (a full path) exists; set overWrite to false to keep it.
 using OverWriteEvent = std::function<void(const std::string& fileName, bool& overWrite)>;
+
+/// Regular files stand at the full names in fileNames, which the run would replace or remove; set
+/// overWrite to false to keep them all, which ends the run before it writes anything.
+using OverWriteSetEvent =
+    std::function<void(const std::vector<std::string>& fileNames, bool& overWrite)>;
 
 /// The share of the work done, 0 to 100.
 using ProgressEvent = std::function<void(std::uint32_t percentDone)>;

@@ -18,6 +18,8 @@ std::string textFor(int code)
         return "Too many open files";
     case 5:
         return "File access denied";
+    case 80:
+        return "File exists";
     case 101:
         return "Disk full";
     default:
@@ -39,6 +41,8 @@ int InOutError::codeForSystemError(int systemError)
     case 123: // ERROR_INVALID_NAME
     case 206: // ERROR_FILENAME_EXCED_RANGE
         return 3;
+    case 183: // ERROR_ALREADY_EXISTS
+        return 80;
     case 32: // ERROR_SHARING_VIOLATION
     case 19: // ERROR_WRITE_PROTECT
         return 5;
@@ -64,6 +68,8 @@ int InOutError::codeForSystemError(int systemError)
     case EISDIR:
     case ETXTBSY:
         return 5;
+    case EEXIST:
+        return 80;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:

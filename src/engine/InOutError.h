@@ -6,8 +6,8 @@ namespace quillo {
 
 /**
  * A failed file output, carrying the classic input/output error code: 2 "File not found",
- * 3 "Invalid filename", 4 "Too many open files", 5 "File access denied", 101 "Disk full", and
- * "I/O error N" for any other code N.
+ * 3 "Invalid filename", 4 "Too many open files", 5 "File access denied", 80 "File exists", 101
+ * "Disk full", and "I/O error N" for any other code N.
  */
 class InOutError : public std::runtime_error
 {

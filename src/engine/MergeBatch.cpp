@@ -212,15 +212,19 @@ std::string text(std::string_view sourceFN, const PieceSet& set, std::string_vie
     return result + body;
 }
 
+std::string filePath(std::string_view destFolder, std::string_view sourceFN)
+{
+    return path::withTrailingSeparator(destFolder) + std::string(path::fileName(sourceFN)) +
+           std::string(kBatchSuffix);
+}
+
 void write(FileSystem& fileSystem, std::string_view sourceFN, std::string_view destFolder,
-           const PieceSet& set, std::string_view title, std::string_view webAddress)
+           const PieceSet& set, std::string_view title, std::string_view webAddress,
+           OutputFile::Existing existing)
 {
     const auto content = text(sourceFN, set, title, webAddress);
-    const auto folder = path::withTrailingSeparator(destFolder);
-    checkName(sourceFN, fileSystem.nameLimit(folder));
-    scriptfile::write(fileSystem,
-                      folder + std::string(path::fileName(sourceFN)) + std::string(kBatchSuffix),
-                      content, false);
+    checkName(sourceFN, fileSystem.nameLimit(path::withTrailingSeparator(destFolder)));
+    scriptfile::write(fileSystem, filePath(destFolder, sourceFN), content, false, existing);
 }
 
 } // namespace quillo::mergebatch

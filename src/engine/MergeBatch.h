@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OutputFile.h"
 #include "PieceSet.h"
 
 #include <cstddef>
@@ -46,13 +47,17 @@ void checkName(std::string_view sourceFN, std::optional<std::size_t> nameLimit =
 std::string text(std::string_view sourceFN, const PieceSet& set, std::string_view title,
                  std::string_view webAddress);
 
+/// The full name of N.bat for the pieces of `sourceFN` in `destFolder`.
+std::string filePath(std::string_view destFolder, std::string_view sourceFN);
+
 /**
- * Writes N.bat into `destFolder` through scriptfile::write(), replacing a file of that name.
- * Throws InOutError like it, and 3 when checkName() refuses the name (against the folder's name
- * limit).
+ * Writes N.bat into `destFolder` through scriptfile::write(), replacing a file of that name only
+ * where `existing` says so. Throws InOutError like it, and 3 when checkName() refuses the name
+ * (against the folder's name limit).
  */
 void write(FileSystem& fileSystem, std::string_view sourceFN, std::string_view destFolder,
-           const PieceSet& set, std::string_view title, std::string_view webAddress);
+           const PieceSet& set, std::string_view title, std::string_view webAddress,
+           OutputFile::Existing existing = OutputFile::Existing::Keep);
 
 } // namespace mergebatch
 

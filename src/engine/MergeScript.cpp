@@ -152,13 +152,16 @@ std::string text(std::string_view sourceFN, const PieceSet& set)
     return result.append(kChecksums).append(kJoin);
 }
 
-void write(FileSystem& fileSystem, std::string_view sourceFN, std::string_view destFolder,
-           const PieceSet& set)
+std::string filePath(std::string_view destFolder, std::string_view sourceFN)
 {
-    scriptfile::write(fileSystem,
-                      path::withTrailingSeparator(destFolder) +
-                          std::string(path::fileName(sourceFN)) + ".sh",
-                      text(sourceFN, set), true);
+    return path::withTrailingSeparator(destFolder) + std::string(path::fileName(sourceFN)) + ".sh";
+}
+
+void write(FileSystem& fileSystem, std::string_view sourceFN, std::string_view destFolder,
+           const PieceSet& set, OutputFile::Existing existing)
+{
+    scriptfile::write(fileSystem, filePath(destFolder, sourceFN), text(sourceFN, set), true,
+                      existing);
 }
 
 } // namespace quillo::mergescript

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OutputFile.h"
 #include "PieceSet.h"
 
 #include <string>
@@ -27,12 +28,15 @@ namespace mergescript {
  */
 std::string text(std::string_view sourceFN, const PieceSet& set);
 
+/// The full name of N.sh for the pieces of `sourceFN` in `destFolder`.
+std::string filePath(std::string_view destFolder, std::string_view sourceFN);
+
 /**
  * Writes N.sh into `destFolder` through scriptfile::write(), executable, replacing a file of that
- * name. Throws InOutError like it.
+ * name only where `existing` says so. Throws InOutError like it.
  */
 void write(FileSystem& fileSystem, std::string_view sourceFN, std::string_view destFolder,
-           const PieceSet& set);
+           const PieceSet& set, OutputFile::Existing existing = OutputFile::Existing::Keep);
 
 } // namespace mergescript
 

@@ -72,13 +72,16 @@ bool OutputFile::writeText(std::string_view text)
     return true;
 }
 
-bool OutputFile::commit(EngineError& error)
+bool OutputFile::commit(EngineError& error, Existing existing)
 {
     if (!m_file->close()) {
         error = {m_finalPath, m_file->lastError()};
         return false;
     }
-    if (!m_fileSystem.renameFile(m_temporaryPath, m_finalPath)) {
+    const bool renamed = existing == Existing::Replace
+                             ? m_fileSystem.renameFile(m_temporaryPath, m_finalPath)
+                             : m_fileSystem.renameNoReplace(m_temporaryPath, m_finalPath);
+    if (!renamed) {
         error = {m_finalPath, m_fileSystem.lastError()};
         return false;
     }

@@ -19,7 +19,8 @@ class FileSystem;
  * leave a temporary name but never a short file under a final one.
  *
  * The caller decides beforehand whether an existing file at the final name may be replaced, and
- * that only a regular file stands there.
+ * that only a regular file stands there. A name nobody agreed to replace is never replaced, even
+ * by a file that another program put there while this one was written.
  */
 class OutputFile
 {
@@ -41,9 +42,17 @@ public:
     /// says why, or is 0 when the system gave no reason.
     bool writeText(std::string_view text);
 
+    /// What commit() does with a file that stands at the final name by then.
+    enum class Existing
+    {
+        Keep,    ///< the rename fails: nobody agreed to replace a file of that name
+        Replace, ///< replaced in one step, as the user agreed
+    };
+
     /// Closes the file and renames it to its final name. False (the temporary file removed, the
-    /// final name untouched) when either fails; `error` then names the file and the reason.
-    bool commit(EngineError& error);
+    /// final name untouched) when either fails, or when a file stands at the final name and
+    /// `existing` keeps it; `error` then names the file and the reason.
+    bool commit(EngineError& error, Existing existing);
 
 private:
     OutputFile(FileSystem& fileSystem, std::string finalPath, std::string temporaryPath,

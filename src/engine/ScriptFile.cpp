@@ -15,7 +15,7 @@ constexpr int kDiskFull = 101;
 } // namespace
 
 void write(FileSystem& fileSystem, const std::string& fileName, std::string_view content,
-           bool executable)
+           bool executable, OutputFile::Existing existing)
 {
     const auto kind = fileSystem.entryKind(fileName);
     if (kind == EntryKind::Folder || kind == EntryKind::Link || kind == EntryKind::Other)
@@ -38,7 +38,7 @@ void write(FileSystem& fileSystem, const std::string& fileName, std::string_view
     // The rename would replace a file that another program holds; leave that file alone.
     if (fileSystem.entryKind(fileName) == EntryKind::File && !fileSystem.openRead(fileName))
         throw InOutError(InOutError::codeForSystemError(fileSystem.lastError()));
-    if (!output->commit(error))
+    if (!output->commit(error, existing))
         throw InOutError(InOutError::codeForSystemError(error.code));
 }
 

@@ -2,8 +2,33 @@
 
 #include "FileSystem.h"
 #include "Paths.h"
+#include "SystemErrors.h"
+
+#include <cstdio>
 
 namespace quillo {
+
+namespace {
+
+// Hidden, fixed in length (so that it fits wherever a piece name fits) and one per set name: a
+// 64-bit FNV-1a hash of the name tells the sets apart.
+std::string lockName(std::string_view setName)
+{
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (const char c : setName) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3u;
+    }
+    char name[40];
+    std::snprintf(name, sizeof name, ".quillo-%016llx.lock", static_cast<unsigned long long>(hash));
+    return name;
+}
+
+} // namespace
+
+Transfer::Transfer(std::uint32_t cacheSize) : m_cacheSize(cacheSize) {}
+
+Transfer::~Transfer() = default;
 
 void Transfer::setDestFolder(const std::string& destFolder)
 {
@@ -39,7 +64,23 @@ Transfer::Clearance Transfer::clearOutput(FileSystem& fileSystem, const std::str
     bool overWrite = true;
     if (ask)
         ask(finalPath, overWrite);
-    return overWrite ? Clearance::Granted : Clearance::Declined;
+    return overWrite ? Clearance::Agreed : Clearance::Declined;
+}
+
+void Transfer::releaseSet()
+{
+    m_setLock.reset();
+}
+
+bool Transfer::lockSet(FileSystem& fileSystem, std::string_view setName)
+{
+    m_setLock = fileSystem.lockFile(m_destFolder + lockName(setName));
+    if (m_setLock)
+        return true;
+    const int code = fileSystem.lastError();
+    m_lastFailure = {m_destFolder,
+                     syscode::meansHeldByAnotherProgram(code) ? EngineError::kSetBusy : code};
+    return false;
 }
 
 void Transfer::recordMoveFailure(const ByteMover::Failure& failure, const std::string& sourcePath,

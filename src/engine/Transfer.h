@@ -7,11 +7,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quillo {
 
+class FileLock;
 class FileSystem;
 
 /**
@@ -61,13 +64,14 @@ protected:
     /// Whether an output may be written under its final name.
     enum class Clearance
     {
-        Granted,  ///< nothing stands there, or a regular file that may be replaced
+        Granted,  ///< nothing stands there
+        Agreed,   ///< a regular file stands there that may be replaced
         Declined, ///< the overwrite question kept the file there
         NotAFile, ///< something other than a regular file stands there (lastFailure says so)
     };
 
-    explicit Transfer(std::uint32_t cacheSize) : m_cacheSize(cacheSize) {}
-    ~Transfer() = default;
+    explicit Transfer(std::uint32_t cacheSize);
+    ~Transfer();
 
     /**
      * Creates the destination folder when it is missing and NewFolder is set. Returns the kind of
@@ -80,6 +84,16 @@ protected:
     /// folder, pipe or device is neither asked about nor touched.
     Clearance clearOutput(FileSystem& fileSystem, const std::string& finalPath,
                           const OverWriteEvent& ask);
+
+    /**
+     * Takes the lock that lets one run at a time write the set `setName` (the bare file name of
+     * the set) in the destination folder: a hidden file beside the set, held until
+     * releaseSet() or the process's end. Doubles as the first test that the folder takes new
+     * files. False when another run holds it (lastFailure: the folder, kSetBusy) or the lock file
+     * cannot be made (lastFailure: the folder and the system's reason).
+     */
+    bool lockSet(FileSystem& fileSystem, std::string_view setName);
+    void releaseSet();
 
     /// Records a failed move: a read failure names `sourcePath`, a write failure `targetPath`; a
     /// move its step handler stopped keeps what the handler recorded.
@@ -95,6 +109,7 @@ private:
     bool m_newFolder = false;
     bool m_autoCache = false;
     EngineError m_lastFailure;
+    std::unique_ptr<FileLock> m_setLock;
     std::atomic<bool> m_cancelRequested{false};
     static_assert(std::atomic<bool>::is_always_lock_free, "set from signal handlers");
 };

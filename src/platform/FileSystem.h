@@ -77,6 +77,9 @@ public:
     /// Creates one level of folder.
     virtual bool createFolder(const std::string& path) = 0;
 
+    /// Removes a folder that is empty; fails, changing nothing, for any other.
+    virtual bool removeFolder(const std::string& path) = 0;
+
     virtual bool setCurrentDirectory(const std::string& path) = 0;
     virtual std::string currentDirectory() = 0;
 

@@ -12,7 +12,8 @@
 namespace quillo {
 
 void reportFailure(std::span<const FailureReport> table, int result, const EngineError& failure,
-                   CommandPage& page, const MainContext& context, const QString& files)
+                   CommandPage& page, const MainContext& context, const QString& files,
+                   const QString& note)
 {
     const auto found = std::find_if(table.begin(), table.end(), [result](const FailureReport& row) {
         return row.result == result;
@@ -47,6 +48,8 @@ void reportFailure(std::span<const FailureReport> table, int result, const Engin
         text = formatMessage(text, {files});
         break;
     }
+    if (!note.isEmpty())
+        text += u'\n' + note;
     throw UserError(text);
 }
 

@@ -38,9 +38,11 @@ struct FailureReport
 /**
  * Carries out the row of `table` for `result` (the last row covers every result the table does
  * not list): focuses or resets the page, ends the busy state, then throws the row's message as a
- * UserError, if it has one, showing the engine's `failure` or the `files` as the row says.
+ * UserError, if it has one, showing the engine's `failure` or the `files` as the row says, and
+ * then `note` on a line of its own when there is one.
  */
 void reportFailure(std::span<const FailureReport> table, int result, const EngineError& failure,
-                   CommandPage& page, const MainContext& context, const QString& files = {});
+                   CommandPage& page, const MainContext& context, const QString& files = {},
+                   const QString& note = {});
 
 } // namespace quillo

@@ -1,6 +1,7 @@
 #include "MainContext.h"
 
 #include "BusyCursor.h"
+#include "EasySplit.h"
 #include "FileSizeText.h"
 #include "FileSystem.h"
 #include "InterLang.h"
@@ -60,6 +61,29 @@ bool MainContext::askOverwrite(const std::string& fileName) const
     const auto answer = Prompts::message(&m_window, message(msg::OverWrite) + fromEngine(fileName),
                                          Prompts::Icon::Information, Prompts::Buttons::YesNo);
     return answer == Prompts::Answer::Yes;
+}
+
+bool MainContext::askOverwriteAll(const std::vector<std::string>& fileNames) const
+{
+    if (fileNames.size() == 1)
+        return askOverwrite(fileNames.front());
+    // A box taller than the screen would hide its buttons: the first names stand for the rest.
+    constexpr std::size_t kShown = 12;
+    auto text = message(msg::OverWriteSet);
+    for (std::size_t i = 0; i < fileNames.size() && i < kShown; ++i)
+        text += u'\n' + fromEngine(fileNames[i]);
+    if (fileNames.size() > kShown)
+        text += QStringLiteral("\n… (+%1)").arg(fileNames.size() - kShown);
+    const auto answer =
+        Prompts::message(&m_window, text, Prompts::Icon::Information, Prompts::Buttons::YesNo);
+    return answer == Prompts::Answer::Yes;
+}
+
+void MainContext::attachSetQuestion(EasySplit& split)
+{
+    split.setOnOverWriteSet([this](const std::vector<std::string>& fileNames, bool& overWrite) {
+        onWindowThread([&] { overWrite = askOverwriteAll(fileNames); });
+    });
 }
 
 void MainContext::showProgress(std::uint32_t percentDone)

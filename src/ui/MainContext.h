@@ -16,6 +16,7 @@ class QWidget;
 
 namespace quillo {
 
+class EasySplit;
 class FileSystem;
 class InterLang;
 class ProgressBar;
@@ -52,6 +53,8 @@ public:
 
     /// Asks whether an existing file may be replaced (the engines' overwrite question).
     bool askOverwrite(const std::string& fileName) const;
+    /// One Yes/No question about several existing files, listing them.
+    bool askOverwriteAll(const std::vector<std::string>& fileNames) const;
 
     /// Shows an engine's progress on the bar: the share done, the time left once it can be
     /// told, and in the tool tip the bytes done and the speed.
@@ -69,6 +72,8 @@ public:
             onWindowThread([&] { overWrite = askOverwrite(fileName); });
         });
     }
+    /// Sends a split's one question about every existing file of its set to the user.
+    void attachSetQuestion(EasySplit& split);
     void resetProgress() const;
 
     /**

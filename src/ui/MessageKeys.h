@@ -39,8 +39,13 @@ inline constexpr const char* Cancel = "Cancel"; ///< the command button's text d
 inline constexpr const char* AskCancel = "AskCancel";
 inline constexpr const char* SplitStopped = "SplitStopped"; ///< format: pieces completed
 inline constexpr const char* MergeStopped = "MergeStopped";
-inline constexpr const char* TimeLeft = "TimeLeft";       ///< format: "m:ss"
-inline constexpr const char* ProgressTip = "ProgressTip"; ///< format: done, total, speed
+inline constexpr const char* TimeLeft = "TimeLeft";         ///< format: "m:ss"
+inline constexpr const char* ProgressTip = "ProgressTip";   ///< format: done, total, speed
+inline constexpr const char* OverWriteSet = "OverWriteSet"; ///< followed by the names
+inline constexpr const char* SetBusy = "SetBusy";
+inline constexpr const char* PiecesRemoved = "PiecesRemoved";
+inline constexpr const char* PiecesOnEarlierDisks = "PiecesOnEarlierDisks"; ///< format: last piece
+inline constexpr const char* ChecksumSkipped = "ChecksumSkipped";
 
 /// Every key above.
 inline constexpr std::array kAll{
@@ -76,6 +81,11 @@ inline constexpr std::array kAll{
     MergeStopped,
     TimeLeft,
     ProgressTip,
+    OverWriteSet,
+    SetBusy,
+    PiecesRemoved,
+    PiecesOnEarlierDisks,
+    ChecksumSkipped,
 };
 
 } // namespace quillo::msg

@@ -6,11 +6,11 @@
 #include "Guarded.h"
 #include "MainContext.h"
 #include "MergeBatch.h"
-#include "MergeScript.h"
 #include "MessageFormat.h"
 #include "MessageKeys.h"
 #include "OptionsPage.h"
 #include "Prompts.h"
+#include "ReceiverScripts.h"
 #include "SourceRemoval.h"
 #include "SplitPage.h"
 
@@ -30,6 +30,7 @@ constexpr FailureReport kFailures[] = {
     {srDiskDeclined, msg::CanceledChangingDisk, Then::ResetPage},
     {srPieceNotReplaced, msg::SplitCanceled, Then::ResetPage},
     {srSourceBusy, msg::InUse, Then::FocusSource, FailureReport::Shows::FileName},
+    {srSetBusy, msg::SetBusy, Then::FocusFolder},
     {srFailed, msg::ErrorFileSystem, Then::ResetPage},
 };
 
@@ -41,6 +42,7 @@ SplitCommand::SplitCommand(MainContext& context, SplitPage& page, const OptionsP
       m_webAddress(std::move(webAddress)), m_engine(context.fileSystem())
 {
     context.attachEngine(m_engine);
+    context.attachSetQuestion(m_engine);
     m_engine.setOnNeedDisk([this](std::uint32_t diskId, bool& cont) {
         m_context.onWindowThread([&] { easySplitNeedDisk(diskId, cont); });
     });
@@ -79,6 +81,7 @@ void SplitCommand::sbSplitClick()
     m_engine.setCacheSize(m_options.bufferBytes());
     m_engine.setAutoCache(m_options.autoBuffer());
     m_engine.setChecksum(m_options.checksum());
+    m_engine.setReceiverScripts(m_page.writeBatch());
     // The pieces become the only copy: each disk's must be on it before the next is asked for.
     m_engine.setSyncPieces(m_page.deleteSource());
     const auto bytes = m_context.fileSystem().sizeOfFile(source).value_or(0);
@@ -132,7 +135,22 @@ void SplitCommand::finish(int result)
     else if (result == srCancelled)
         m_context.reportCancelled(msg::SplitStopped, {m_engine.pieceCount()});
     else
-        reportFailure(kFailures, result, m_engine.lastFailure(), m_page, m_context);
+        reportFailure(kFailures, result, m_engine.lastFailure(), m_page, m_context, {},
+                      whatIsLeft());
+}
+
+// A split that did not complete removed what it wrote on the disk in the drive; pieces on disks
+// taken out before are out of its reach, and the user must know where they went.
+QString SplitCommand::whatIsLeft() const
+{
+    QString note;
+    const auto handedOver = m_engine.firstPieceOnThisDisk() - 1;
+    if (handedOver > 0)
+        note = formatMessage(m_context.message(msg::PiecesOnEarlierDisks), {handedOver});
+    if (m_engine.pieceCount() >= m_engine.firstPieceOnThisDisk())
+        note += (note.isEmpty() ? QString() : QStringLiteral("\n")) +
+                m_context.message(msg::PiecesRemoved);
+    return note;
 }
 
 void SplitCommand::complete()
@@ -147,6 +165,8 @@ void SplitCommand::complete()
         auto text = m_context.message(msg::SplitCompleted) + QStringLiteral("\r\n") +
                     formatMessage(m_context.message(msg::SplittedIntoPcs),
                                   {MainContext::fromEngine(source), m_engine.pieceCount()});
+        if (m_engine.checksumSkipped())
+            text += QStringLiteral("\r\n") + m_context.message(msg::ChecksumSkipped);
         // The split itself is done; why the source is still there belongs to its report.
         if (kept)
             text += QStringLiteral("\r\n") + m_context.message(msg::SourceKept) +
@@ -161,14 +181,14 @@ void SplitCommand::complete()
 
 void SplitCommand::writeBatch()
 {
-    const auto set = m_engine.pieceSet();
-    mergebatch::write(m_context.fileSystem(), m_engine.sourceFN(), m_engine.destFolder(), set,
-                      Prompts::title().toStdString(), m_webAddress().toStdString());
-    mergescript::write(m_context.fileSystem(), m_engine.sourceFN(), m_engine.destFolder(), set);
+    writeReceiverScripts(m_context.fileSystem(), m_engine, Prompts::title().toStdString(),
+                         m_webAddress().toStdString());
 }
 
 void SplitCommand::easySplitNeedDisk(std::uint32_t diskId, bool& cont)
 {
+    // Here, on the window's thread: a program started on the full disk would keep it busy.
+    m_context.fileSystem().leaveCurrentDirectory();
     const auto text = m_context.message(msg::NoFreeSpace) +
                       formatMessage(m_context.message(msg::InsertDisk), {diskId});
     const auto answer = Prompts::message(&m_context.window(), text, Prompts::Icon::Information,

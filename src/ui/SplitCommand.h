@@ -33,6 +33,7 @@ private:
     void applySplitSize();
     std::uint32_t customSize();
     void finish(int result);
+    QString whatIsLeft() const;
     void complete();
     void writeBatch();
     void easySplitNeedDisk(std::uint32_t diskId, bool& cont);
