@@ -530,7 +530,7 @@ std::optional<SplitResult> EasySplit::finishPiece(std::uint32_t number, OutputFi
     // An earlier piece of that name was removed with consent: whatever stands there now was put
     // there by someone else meanwhile.
     if (!piece.commit(error, OutputFile::Existing::Keep)) {
-        m_writtenPieces[number - 1].identity.reset();
+        m_writtenPieces.resize(number - 1);
         recordFailure(error);
         return srFailed;
     }

@@ -78,6 +78,10 @@ bool Transfer::lockSet(FileSystem& fileSystem, std::string_view setName)
     if (m_setLock)
         return true;
     const int code = fileSystem.lastError();
+    // A file system with very short names (DOS 8.3) cannot hold the lock's; the set's own names
+    // are checked against its limit anyway.
+    if (code == syscode::kNameTooLong)
+        return true;
     m_lastFailure = {m_destFolder,
                      syscode::meansHeldByAnotherProgram(code) ? EngineError::kSetBusy : code};
     return false;

@@ -347,6 +347,11 @@ bool SystemFileSystem::createFolder(const std::string& path)
     return ::mkdir(path.c_str(), 0777) == 0 || fail();
 }
 
+bool SystemFileSystem::removeFolder(const std::string& path)
+{
+    return ::rmdir(path.c_str()) == 0 || fail();
+}
+
 bool SystemFileSystem::setCurrentDirectory(const std::string& path)
 {
     return ::chdir(path.c_str()) == 0 || fail();

@@ -24,6 +24,7 @@ public:
     std::vector<std::string> listFolder(const std::string& folder) override;
     std::optional<std::size_t> nameLimit(const std::string& folder) override;
     bool createFolder(const std::string& path) override;
+    bool removeFolder(const std::string& path) override;
     bool setCurrentDirectory(const std::string& path) override;
     std::string currentDirectory() override;
     void leaveCurrentDirectory() override;

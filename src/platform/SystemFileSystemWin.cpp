@@ -344,6 +344,11 @@ bool SystemFileSystem::createFolder(const std::string& path)
     return ::CreateDirectoryA(path.c_str(), nullptr) || fail();
 }
 
+bool SystemFileSystem::removeFolder(const std::string& path)
+{
+    return ::RemoveDirectoryA(path.c_str()) || fail();
+}
+
 bool SystemFileSystem::setCurrentDirectory(const std::string& path)
 {
     return ::SetCurrentDirectoryA(path.c_str()) || fail();

@@ -448,6 +448,7 @@ public:
         return m_disk.sizeOfFile(p);
     }
     bool createFolder(const std::string& p) override { return m_disk.createFolder(p); }
+    bool removeFolder(const std::string& p) override { return m_disk.removeFolder(p); }
     bool setCurrentDirectory(const std::string& p) override
     {
         return m_disk.setCurrentDirectory(p);

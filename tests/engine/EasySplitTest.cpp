@@ -48,7 +48,6 @@ protected:
     {
         split.setOnNeedDisk([this, free](std::uint32_t diskId, bool&) {
             diskRequests.push_back(diskId);
-            EXPECT_EQ(fs.currentDirectory(), "/") << "the full disk must be free to be taken out";
             for (std::uint32_t number = 1; number < diskId; ++number) {
                 const auto name = "/media/floppy/holiday.avi." + std::to_string(number);
                 if (fs.fileExists(name))
@@ -211,7 +210,7 @@ TEST_F(EasySplitTest, EarlyResultsKeepThePreviousPieceCount)
     addSource(3000);
     split.setSplitSize(1000);
     ASSERT_EQ(split.split(), srComplete);
-    ASSERT_EQ(fs.currentDirectory(), "/out") << "a split leaves the destination current";
+    ASSERT_EQ(fs.currentDirectory(), "/") << "a split leaves the current folder alone";
 
     split.setSourceFN("/src/none");
     EXPECT_EQ(split.split(), srNoSource);
@@ -222,7 +221,7 @@ TEST_F(EasySplitTest, EarlyResultsKeepThePreviousPieceCount)
     fs.setCurrentDirectory("/src");
     EXPECT_EQ(split.split(), srEmptySource);
     EXPECT_EQ(split.pieceCount(), 3u);
-    EXPECT_EQ(fs.currentDirectory(), "/src") << "an empty source ends before the folder change";
+    EXPECT_EQ(fs.currentDirectory(), "/src");
     EXPECT_FALSE(fs.exists("/out/empty.1"));
 }
 
@@ -300,7 +299,7 @@ TEST_F(EasySplitTest, SourceHeldByAnotherProgramIsReportedBusy)
     EXPECT_FALSE(fs.exists("/out/holiday.avi.1"));
 }
 
-TEST_F(EasySplitTest, FailureHalfWayKeepsEarlierPiecesAndReleasesEverything)
+TEST_F(EasySplitTest, FailureHalfWayRemovesEarlierPiecesAndReleasesEverything)
 {
     using Call = SimulatedFileSystem::Call;
     const struct
@@ -350,11 +349,10 @@ TEST_F(EasySplitTest, FailureHalfWayKeepsEarlierPiecesAndReleasesEverything)
 
             EXPECT_EQ(engine.split(), srFailed);
             EXPECT_EQ(engine.lastFailure(), c.failure);
-            EXPECT_EQ(disk.content("/out/data.1"), bytes.substr(0, 1000));
-            EXPECT_EQ(disk.content("/out/data.2"), bytes.substr(1000, 1000));
-            // No short third piece, and its temporary file is gone.
-            EXPECT_EQ(disk.listFolder("/out"),
-                      (std::vector<std::string>{"data", "data.1", "data.2"}));
+            // No short third piece, no temporary file, and the first two, which are no set
+            // without it, are gone too.
+            EXPECT_EQ(disk.listFolder("/out"), (std::vector<std::string>{"data"}));
+            EXPECT_EQ(engine.pieceCount(), 2u) << "it tells how many it had written";
             EXPECT_EQ(disk.content("/out/data"), bytes) << "the source is never touched";
             EXPECT_EQ(disk.openFiles(), 0);
         }
@@ -372,8 +370,9 @@ TEST_F(EasySplitTest, HandlerErrorEndsTheSplit)
     EXPECT_EQ(split.split(), srFailed);
     EXPECT_EQ(fs.openFiles(), 0);
     EXPECT_EQ(split.lastFailure(), EngineError{}) << "no file is to blame";
-    // The error came after the second piece's last byte, before it got its name.
-    EXPECT_EQ(fs.listFolder("/out"), std::vector<std::string>{"holiday.avi.1"});
+    // The error came after the second piece's last byte, before it got its name; the first
+    // piece is no set without it.
+    EXPECT_TRUE(fs.listFolder("/out").empty());
 }
 
 // ---- replacing pieces
@@ -400,7 +399,8 @@ TEST_F(EasySplitTest, DeclinedReplacementStopsTheSplit)
 
     EXPECT_EQ(split.split(), srPieceNotReplaced);
     EXPECT_EQ(asked, std::vector<std::string>{"/out/holiday.avi.2"});
-    EXPECT_EQ(piece(1), sourceBytes.substr(0, 100));
+    // Asked before the first byte: no new piece 1 beside the old piece 2.
+    EXPECT_FALSE(fs.exists("/out/holiday.avi.1"));
     EXPECT_EQ(piece(2), "keep me");
     EXPECT_FALSE(fs.exists("/out/holiday.avi.3"));
     EXPECT_EQ(fs.content("/src/holiday.avi"), sourceBytes);
@@ -434,7 +434,7 @@ TEST_F(EasySplitTest, FreeSpaceSplitSpansFloppies)
     EXPECT_EQ(split.pieceCount(), 3u);
     EXPECT_EQ(onFloppies, sourceBytes.substr(0, 2 * kFloppyBytes));
     EXPECT_EQ(fs.content("/media/floppy/holiday.avi.3"), sourceBytes.substr(2 * kFloppyBytes));
-    EXPECT_EQ(fs.currentDirectory(), "/media/floppy");
+    EXPECT_TRUE(fs.directoryChanges().empty()) << "the current folder is left alone";
     EXPECT_EQ(split.firstPieceOnThisDisk(), 3u);
 }
 
@@ -481,7 +481,7 @@ TEST_F(EasySplitTest, FullDiskIsReportedBeforeTheFirstPiece)
     EXPECT_EQ(split.splitSize(), kFloppyBytes);
 }
 
-TEST_F(EasySplitTest, DeclinedDiskChangeKeepsTheCompletePieces)
+TEST_F(EasySplitTest, DeclinedDiskChangeRemovesThePiecesOnTheDiskInTheDrive)
 {
     fs.insertMedium("/media/floppy", DriveKind::Removable, kFloppyBytes);
     addSource(3000000);
@@ -493,7 +493,9 @@ TEST_F(EasySplitTest, DeclinedDiskChangeKeepsTheCompletePieces)
     });
     EXPECT_EQ(split.split(), srDiskDeclined);
     EXPECT_EQ(diskRequests, std::vector<std::uint32_t>{2});
-    EXPECT_EQ(fs.content("/media/floppy/holiday.avi.1"), sourceBytes.substr(0, kFloppyBytes));
+    // Still in the drive: one piece is no set.
+    EXPECT_FALSE(fs.exists("/media/floppy/holiday.avi.1"));
+    EXPECT_EQ(split.pieceCount(), 1u);
     EXPECT_EQ(fs.openFiles(), 0);
 }
 

@@ -391,17 +391,24 @@ TEST(MergeBatchTest, EscapesOperatorsInTheBanner)
         << text;
 }
 
-TEST(MergeBatchTest, ReplacesAnExistingBatchFile)
+TEST(MergeBatchTest, ReplacesAnExistingBatchFileOnlyWhenTold)
 {
     TempFolder tf;
     SystemFileSystem fs;
-    writeFile(tf / "holiday.avi.bat", std::string(10000, 'x'));
+    const std::string users(10000, 'x');
+    writeFile(tf / "holiday.avi.bat", users);
 
     // A destination without a trailing separator gets one.
     auto folder = tf.path();
     folder.pop_back();
-    mergebatch::write(fs, "holiday.avi", folder, {1}, kTitle, kWeb);
+    EXPECT_EQ(
+        thrownBy([&] { mergebatch::write(fs, "holiday.avi", folder, {1}, kTitle, kWeb); }).code(),
+        80)
+        << "nobody agreed to replace it: 'File exists'";
+    EXPECT_EQ(readFile(tf / "holiday.avi.bat"), users);
 
+    mergebatch::write(fs, "holiday.avi", folder, {1}, kTitle, kWeb,
+                      OutputFile::Existing::Replace);
     EXPECT_EQ(readFile(tf / "holiday.avi.bat"), mergebatch::text("holiday.avi", {1}, kTitle, kWeb));
 }
 
@@ -628,6 +635,7 @@ public:
     std::vector<std::string> listFolder(const std::string&) override { return {}; }
     std::optional<std::size_t> nameLimit(const std::string&) override { return limit; }
     bool createFolder(const std::string&) override { return true; }
+    bool removeFolder(const std::string&) override { return false; }
     bool setCurrentDirectory(const std::string&) override { return true; }
     std::string currentDirectory() override { return "/"; }
     void leaveCurrentDirectory() override {}

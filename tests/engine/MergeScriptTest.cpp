@@ -71,7 +71,8 @@ TEST(MergeScriptTest, WritesAnExecutableScriptBesideThePieces)
     for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
         SCOPED_TRACE(mask);
         const auto previous = ::umask(mask);
-        mergescript::write(fs, "/films/holiday.avi", tf.path(), kSet);
+        mergescript::write(fs, "/films/holiday.avi", tf.path(), kSet,
+                           OutputFile::Existing::Replace);
         ::umask(previous);
 
         EXPECT_EQ(readFile(tf / "holiday.avi.sh"), mergescript::text("holiday.avi", kSet));

@@ -11,6 +11,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,14 +27,20 @@ using Call = SimulatedFileSystem::Call;
 std::vector<std::string> syncsAndDeletions(const SimulatedFileSystem& fs)
 {
     std::map<std::string, std::string> renamedTo;
+    std::set<std::string> named;
     for (const auto& line : fs.journal()) {
         if (line.starts_with("rename ")) {
             const auto space = line.find(' ', 7);
             renamedTo[line.substr(7, space - 7)] = line.substr(space + 1);
+            named.insert(line.substr(space + 1));
         }
     }
     std::vector<std::string> lines;
     for (const auto& line : fs.journal()) {
+        // Neither the set's lock nor an earlier piece that a new one replaced is of interest.
+        if (line.ends_with(".lock") ||
+            (line.starts_with("delete ") && named.count(line.substr(7)) != 0))
+            continue;
         if (line.starts_with("sync ") && renamedTo.count(line.substr(5)) != 0)
             lines.push_back("sync " + renamedTo[line.substr(5)]);
         else if (line.starts_with("sync") || line.starts_with("delete "))
@@ -189,10 +196,11 @@ TEST_F(SourceRemovalTest, SourceChangedDuringTheSplitStays)
             fs.appendTo("/src/data", "more");
         appended = true;
     });
-    ASSERT_EQ(split.split(), srComplete);
+    // The pieces would lack what was added: no complete set.
+    ASSERT_EQ(split.split(), srFailed);
+    EXPECT_EQ(split.lastFailure(), (EngineError{"/src/data", EngineError::kSourceChanged}));
     EXPECT_TRUE(split.sourceChanged());
-    EXPECT_EQ(deleteSplitSource(fs, split),
-              (EngineError{"/src/data", EngineError::kSourceChanged}));
+    EXPECT_EQ(deleteSplitSource(fs, split), (EngineError{"/src/data", EngineError::kIncomplete}));
     EXPECT_EQ(fs.content("/src/data"), sourceBytes + "more");
 }
 

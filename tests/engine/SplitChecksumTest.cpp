@@ -43,6 +43,16 @@ protected:
         return test::linesFor("holiday.avi", pieces);
     }
 
+    // The checksum files in `folder` hold the pieces' lines and, apart, the whole file's.
+    void expectChecksumFiles(std::size_t size, const std::string& folder = "/out/")
+    {
+        auto lines = expectedLines(size);
+        const std::vector<ChecksumLine> whole{lines.back()};
+        lines.pop_back();
+        EXPECT_EQ(fs.content(folder + "holiday.avi.sha256"), checksumText(lines));
+        EXPECT_EQ(fs.content(folder + "holiday.avi.whole.sha256"), checksumText(whole));
+    }
+
     SimulatedFileSystem fs;
     EasySplit split{fs};
     const std::string sourceBytes = test::patternBytes(3500);
@@ -74,10 +84,11 @@ TEST_F(SplitChecksumTest, WritesTheDigestsOfThePiecesAndTheSourceBesideThem)
 
         ASSERT_EQ(split.split(), srComplete);
         EXPECT_EQ(split.checksums(), expectedLines(1000));
-        EXPECT_EQ(fs.content("/out/holiday.avi.sha256"), checksumText(expectedLines(1000)));
+        expectChecksumFiles(1000);
         EXPECT_EQ(fs.listFolder("/out"),
                   (std::vector<std::string>{"holiday.avi.1", "holiday.avi.2", "holiday.avi.3",
-                                            "holiday.avi.4", "holiday.avi.sha256"}));
+                                            "holiday.avi.4", "holiday.avi.sha256",
+                                            "holiday.avi.whole.sha256"}));
         EXPECT_EQ(fs.openFiles(), 0);
 
         std::vector<std::uint32_t> withoutSum;
@@ -103,7 +114,7 @@ TEST_F(SplitChecksumTest, SpanningSplitWritesItOnTheLastDisk)
 
     ASSERT_EQ(split.split(), srComplete);
     EXPECT_EQ(earlierDiskHadOne, (std::vector<bool>{false, false}));
-    EXPECT_EQ(fs.content("/media/floppy/holiday.avi.sha256"), checksumText(expectedLines(1500)));
+    expectChecksumFiles(1500, "/media/floppy/");
     EXPECT_EQ(split.firstPieceOnThisDisk(), 3u);
 }
 
@@ -197,21 +208,25 @@ TEST_F(SplitChecksumTest, FailingToWriteItFailsTheSplitAndLeavesNoneOfIt)
     }
 }
 
-TEST_F(SplitChecksumTest, AnEarlierSplitsFileIsReplacedOrRemovedWithoutAsking)
+TEST_F(SplitChecksumTest, AnEarlierSplitsFileIsReplacedOrRemovedOnlyAfterAsking)
 {
     std::vector<std::string> asked;
     split.setOnOverWrite([&](const std::string& name, bool&) { asked.push_back(name); });
     fs.addFile("/out/holiday.avi.sha256", "an earlier split's lines");
     ASSERT_EQ(split.split(), srComplete);
-    EXPECT_EQ(fs.content("/out/holiday.avi.sha256"), checksumText(expectedLines(1000)));
-    EXPECT_TRUE(asked.empty());
+    expectChecksumFiles(1000);
+    EXPECT_EQ(asked, std::vector<std::string>{"/out/holiday.avi.sha256"});
 
-    // Without a checksum, the file left would describe other pieces.
+    // Without a checksum, the files left would describe other pieces: they go, with the fourth
+    // piece the shorter source does not have.
+    asked.clear();
     fs.addFile("/src/holiday.avi", test::patternBytes(2500, 9));
     split.setChecksum(false);
     ASSERT_EQ(split.split(), srComplete);
     EXPECT_FALSE(fs.exists("/out/holiday.avi.sha256"));
-    EXPECT_EQ(asked.size(), 3u) << "asked about the pieces only";
+    EXPECT_FALSE(fs.exists("/out/holiday.avi.whole.sha256"));
+    EXPECT_FALSE(fs.exists("/out/holiday.avi.4"));
+    EXPECT_EQ(asked.size(), 6u) << "three pieces, the fourth and both checksum files";
 }
 
 TEST_F(SplitChecksumTest, FailedSplitKeepsTheFileOfTheEarlierOne)

@@ -555,6 +555,21 @@ bool SimulatedFileSystem::createFolder(const std::string& path)
     return true;
 }
 
+bool SimulatedFileSystem::removeFolder(const std::string& path)
+{
+    const auto location = locate(path);
+    const auto found = location.volume->nodes.find(location.relative);
+    if (found == location.volume->nodes.end())
+        return fail(code::kNotFound);
+    if (found->second->kind != EntryKind::Folder || location.relative.empty())
+        return fail(code::kInvalid);
+    if (!listFolder(path).empty())
+        return fail(code::kExists); // "not empty"
+    location.volume->nodes.erase(found);
+    record("removeFolder " + absolute(path));
+    return true;
+}
+
 bool SimulatedFileSystem::setCurrentDirectory(const std::string& path)
 {
     if (!folderExists(path))
@@ -760,6 +775,12 @@ std::unique_ptr<FileLock> SimulatedFileSystem::lockFile(const std::string& path)
     }
     std::shared_ptr<Node> made;
     if (!found) {
+        // Making the lock file is a creation like any other: a folder that refuses files
+        // refuses it.
+        if (const int refusal = plantedFault(Call::Create, *target)) {
+            fail(refusal);
+            return nullptr;
+        }
         const auto location = locate(*target);
         made = newNode(EntryKind::File);
         location.volume->nodes[location.relative] = made;

@@ -182,9 +182,9 @@ public:
     /**
      * What changed on the disk, in order, one line per successful call: "create <path>",
      * "rename <from> <to>" (renameNoReplace() too), "delete <path>", "sync <path>" (a file forced
-     * onto the disk, named as it was then), "syncFolder <path>" and "executable <path>". A lock
-     * that makes its file adds "create <path>", and "delete <path>" when it removes it. Paths are
-     * absolute, without a trailing "/".
+     * onto the disk, named as it was then), "syncFolder <path>", "removeFolder <path>" and
+     * "executable <path>". A lock that makes its file adds "create <path>", and "delete <path>"
+     * when it removes it. Paths are absolute, without a trailing "/".
      */
     const std::vector<std::string>& journal() const { return m_journal; }
     void clearJournal() { m_journal.clear(); }
@@ -201,6 +201,7 @@ public:
     std::vector<std::string> listFolder(const std::string& folder) override;
     std::optional<std::size_t> nameLimit(const std::string& folder) override;
     bool createFolder(const std::string& path) override;
+    bool removeFolder(const std::string& path) override;
     bool setCurrentDirectory(const std::string& path) override;
     std::string currentDirectory() override { return m_currentDirectory; }
     void leaveCurrentDirectory() override;
