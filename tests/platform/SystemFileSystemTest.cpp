@@ -762,6 +762,16 @@ TEST_F(SystemFileSystemTest, ASecondLockOnTheSamePathIsHeldEvenInThisProcess)
     EXPECT_NE(lock, nullptr);
 }
 
+TEST_F(SystemFileSystemTest, ALockTakenByARelativeNameTakesItsFileAlongFromAnywhere)
+{
+    ASSERT_TRUE(fs.setCurrentDirectory(tf.path()));
+    auto lock = fs.lockFile("data.lock");
+    ASSERT_NE(lock, nullptr);
+    fs.leaveCurrentDirectory();
+    lock.reset();
+    EXPECT_EQ(fs.entryKind(tf / "data.lock"), EntryKind::None);
+}
+
 TEST_F(SystemFileSystemTest, ALockLeavesFilesThatAreNotItsOwn)
 {
     // A file that was there before the lock.
