@@ -77,16 +77,10 @@ VerifyReport::Entry check(FileSystem& fileSystem, const Expected& expected, char
     if (!file)
         return {expected.path, State::Unreadable, fileSystem.lastError()};
     Sha256 hash;
-    for (;;) {
-        const auto got = file->read(buffer, kBufferSize);
-        if (got < 0) {
-            const int code = file->lastError();
-            return {expected.path, State::Unreadable, code != 0 ? code : syscode::kIoError};
-        }
-        if (got == 0)
-            break;
-        hash.update(buffer, static_cast<std::size_t>(got));
-        progress.add(static_cast<std::uint64_t>(got));
+    if (!hash.updateFrom(*file, buffer, kBufferSize,
+                         [&](std::uint64_t bytes) { progress.add(bytes); })) {
+        const int code = file->lastError();
+        return {expected.path, State::Unreadable, code != 0 ? code : syscode::kIoError};
     }
     return {expected.path, hash.finish() == expected.digest ? State::Match : State::Mismatch};
 }
