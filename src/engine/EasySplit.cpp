@@ -109,9 +109,6 @@ SplitResult EasySplit::runSplit()
     m_createdFolder = !folderWasThere;
     // Kept for the disk changes: each new disk must be of the same kind.
     m_destinationKind = *destinationKind;
-    // The lock file is the first file made there: a folder that refuses it refuses the pieces.
-    if (!lockSet(m_fileSystem, path::fileName(m_sourceFN)))
-        return lastFailure().code == EngineError::kSetBusy ? srSetBusy : srBadDestination;
 
     auto source = m_fileSystem.openRead(m_sourceFN);
     if (!source) {
@@ -146,6 +143,13 @@ SplitResult EasySplit::runSplit()
 
 SplitResult EasySplit::splitOpenSource(File& source, std::uint64_t size)
 {
+    // The lock file is the first file made there: a folder that refuses it refuses the pieces.
+    if (!lockSet(m_fileSystem, path::fileName(m_sourceFN))) {
+        const int code = lastFailure().code;
+        return code == EngineError::kSetBusy        ? srSetBusy
+               : syscode::meansWriteRefused(code) ? srBadDestination
+                                                  : srFailed;
+    }
     if (const auto refused = planPieces(size))
         return *refused;
     if (!startHashing())

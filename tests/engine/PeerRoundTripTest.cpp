@@ -38,9 +38,11 @@ TEST_F(PeerRoundTripTest, OurPiecesJoinedByCatInNumberOrderGiveTheSource)
     split.setDestFolder(folder / "pieces");
     split.setSplitSize(4096);
     split.setCacheSize(1000);
+    const auto before = std::filesystem::current_path();
     ASSERT_EQ(split.split(), srComplete);
     ASSERT_EQ(split.pieceCount(), 13u);
-    EXPECT_EQ(std::filesystem::current_path().string() + "/", folder / "pieces/");
+    // The pieces' folder stays free to be unmounted: the process never went there.
+    EXPECT_EQ(std::filesystem::current_path(), before);
 
     std::string command = "cat";
     for (int number = 1; number <= 13; ++number)

@@ -182,10 +182,11 @@ TEST_F(RealFileSafetyTest, KilledSplitLeavesNoShortPieceUnderAFinalName)
 
     EXPECT_EQ(test::readFile(folder / "pieces/data.1"), bytes.substr(0, 1000));
     EXPECT_FALSE(stdfs::exists(folder / "pieces/data.2"));
-    // Besides the complete piece, at most the second one's temporary file.
+    // Besides the complete piece, at most the second one's temporary file and the set's lock
+    // file, which the system no longer holds.
     auto left = names(folder / "pieces");
     std::erase(left, "data.1");
-    ASSERT_LE(left.size(), 1u);
+    ASSERT_LE(left.size(), 2u);
     for (const auto& name : left)
         EXPECT_TRUE(name.starts_with(".")) << "only a temporary name may remain: " << name;
 #endif
@@ -207,10 +208,12 @@ TEST_F(RealFileSafetyTest, SourceChangedWhileItIsSplitIsReportedAndKept)
             if (!std::exchange(appended, true))
                 std::ofstream(source, std::ios::binary | std::ios::app) << "appended";
         });
-        ASSERT_EQ(split.split(), srComplete);
-        EXPECT_TRUE(split.sourceChanged());
-        EXPECT_EQ(deleteSplitSource(fs, split), (EngineError{source, EngineError::kSourceChanged}));
+        // The pieces would lack what was added: no complete set, and none left.
+        ASSERT_EQ(split.split(), srFailed);
+        EXPECT_EQ(split.lastFailure(), (EngineError{source, EngineError::kSourceChanged}));
+        EXPECT_EQ(deleteSplitSource(fs, split), (EngineError{source, EngineError::kIncomplete}));
         EXPECT_TRUE(stdfs::exists(source));
+        EXPECT_TRUE(names(folder / "pieces").empty());
     }
     stdfs::remove_all(folder / "pieces");
     stdfs::create_directory(folder / "pieces");
@@ -223,9 +226,7 @@ TEST_F(RealFileSafetyTest, SourceChangedWhileItIsSplitIsReportedAndKept)
         split.setOnProgress([&](std::uint32_t) { stdfs::resize_file(source, 1100); });
         EXPECT_EQ(split.split(), srFailed);
         EXPECT_EQ(split.lastFailure(), (EngineError{source, EngineError::kEndedEarly}));
-        EXPECT_EQ(test::readFile(folder / "pieces/data.1"), bytes.substr(0, 1000));
-        for (const auto& name : names(folder / "pieces"))
-            EXPECT_NE(name, "data.2") << "a piece cut short must not get its name";
+        EXPECT_TRUE(names(folder / "pieces").empty()) << "no piece, not even the whole first";
     }
 }
 

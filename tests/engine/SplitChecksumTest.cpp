@@ -200,10 +200,8 @@ TEST_F(SplitChecksumTest, FailingToWriteItFailsTheSplitAndLeavesNoneOfIt)
         EXPECT_EQ(split.lastFailure(), (EngineError{"/out/holiday.avi.sha256", c.code}));
         EXPECT_FALSE(split.complete());
         EXPECT_TRUE(split.checksums().empty());
-        EXPECT_EQ(fs.listFolder("/out"),
-                  (std::vector<std::string>{"holiday.avi.1", "holiday.avi.2", "holiday.avi.3",
-                                            "holiday.avi.4"}))
-            << "the pieces stay; no temporary file";
+        EXPECT_TRUE(fs.listFolder("/out").empty())
+            << "no set without its checksum file; no temporary file";
         EXPECT_EQ(fs.openFiles(), 0);
     }
 }

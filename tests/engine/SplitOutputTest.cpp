@@ -7,6 +7,7 @@
 #include "SystemCodes.h"
 #include "TempFolder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -117,7 +118,7 @@ TEST_F(SplitOutputTest, FreeSpaceSplitChecksEachNameBeforeItsPiece)
     EXPECT_EQ(fs.content("/src/data"), sourceBytes) << "not written through the link";
 }
 
-TEST_F(SplitOutputTest, OverwriteQuestionConcernsTheFinalNameAndPrecedesItsPiece)
+TEST_F(SplitOutputTest, OverwriteQuestionConcernsTheFinalNameAndPrecedesTheFirstByte)
 {
     fs.addFile("/out/data.2", "old two");
     std::vector<std::uint32_t> progress;
@@ -129,11 +130,15 @@ TEST_F(SplitOutputTest, OverwriteQuestionConcernsTheFinalNameAndPrecedesItsPiece
     });
     ASSERT_EQ(split.split(), srComplete);
     EXPECT_EQ(asked, std::vector<std::string>{"/out/data.2"});
-    EXPECT_EQ(progressWhenAsked, std::vector<std::uint32_t>{29}) << "after piece 1, before 2";
+    EXPECT_TRUE(progressWhenAsked.empty()) << "a fixed size knows every name at the start";
     EXPECT_EQ(fs.content("/out/data.2"), sourceBytes.substr(1000, 1000));
-    // Replaced by the rename of the complete piece: never deleted first.
-    for (const auto& line : fs.journal())
-        EXPECT_NE(line, "delete /out/data.2");
+    // Removed just before its new piece, which then takes a free name.
+    const auto& journal = fs.journal();
+    const auto removed = std::find(journal.begin(), journal.end(), "delete /out/data.2");
+    ASSERT_NE(removed, journal.end());
+    EXPECT_TRUE(std::none_of(journal.begin(), removed, [](const std::string& line) {
+        return line.ends_with(" /out/data.2");
+    })) << "nothing renamed onto the old piece";
 }
 
 TEST_F(SplitOutputTest, NameTooLongIsRefusedBeforeAnyPieceIsWritten)
@@ -223,9 +228,8 @@ TEST_F(SplitOutputTest, RecordsWhichFilesItReadAndWrote)
     EXPECT_FALSE(split.pieceIdentity(1)->sameFile(*split.pieceIdentity(2)));
 
     split.setOnProgress([&](std::uint32_t) { fs.appendTo("/src/data", "x"); });
-    ASSERT_EQ(split.split(), srComplete);
+    EXPECT_EQ(split.split(), srFailed) << "the pieces would lack what was added";
     EXPECT_TRUE(split.sourceChanged());
-    EXPECT_EQ(fs.content("/out/data.4"), sourceBytes.substr(3000)) << "as it was at the start";
 }
 
 } // namespace
