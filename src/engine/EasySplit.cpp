@@ -67,6 +67,7 @@ void EasySplit::startRun()
     m_complete = false;
     m_createdFolder = false;
     m_plannedPieces = 0;
+    m_planned = false;
     m_firstPieceOnThisDisk = 1;
     m_folderSyncedBelow = 1;
     m_agreed.clear();
@@ -87,7 +88,7 @@ SplitResult EasySplit::split()
         if (cancelRequested())
             result = srCancelled;
         // An incomplete set must not be mistaken for a whole one: its pieces go.
-        if (result == srCancelled || !m_writtenPieces.empty())
+        if (result == srCancelled || m_planned)
             removeThisRunsPieces();
     }
     releaseSet();
@@ -212,6 +213,7 @@ SplitResult EasySplit::writePieces(File& source, std::uint64_t size)
 // checks them all and asks about every existing one at once, so that a "no" writes nothing.
 std::optional<SplitResult> EasySplit::planPieces(std::uint64_t size)
 {
+    m_planned = true;
     if (m_splitMethod == smFreeSpace) {
         m_pieceCount = 1;
         m_splitSize = limitedTo32Bits(currentFreeSpace());

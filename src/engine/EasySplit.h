@@ -240,6 +240,7 @@ private:
     ProgressEvent m_onProgress;
     std::uint32_t m_pieceCount = 0;
     std::uint64_t m_plannedPieces = 0;
+    bool m_planned = false; ///< the run got as far as counting its pieces
     std::uint32_t m_firstPieceOnThisDisk = 1;
     std::uint32_t m_folderSyncedBelow = 1; ///< the folder was synced after the pieces below it
     bool m_complete = false;

@@ -143,14 +143,20 @@ TEST_F(SplitRun, DeleteSourceKeepsTheSourceWhenTheSplitDidNotComplete)
     }
 }
 
-TEST_F(SplitRun, BatchWritesBothMergeScriptsAndReplacesOldOnesUnasked)
+TEST_F(SplitRun, BatchWritesBothMergeScriptsAndReplacesOldOnesOnlyWithConsent)
 {
     writeFile(m_folder / "data.bin", patternBytes(2500));
     writeFile(m_folder / "data.bin.bat", "old");
     writeFile(m_folder / "data.bin.sh", "old");
 
-    const auto outcome = run({"split", "--batch", "--size", "1000", "data.bin"});
+    // The user's files, like pieces: without a terminal to ask, they stay and nothing is written.
+    auto outcome = run({"split", "--batch", "--size", "1000", "data.bin"});
+    EXPECT_EQ(outcome.status, 6) << outcome.err;
+    EXPECT_EQ(readFile(m_folder / "data.bin.bat"), "old");
+    EXPECT_EQ(readFile(m_folder / "data.bin.sh"), "old");
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "data.bin.1"));
 
+    outcome = run({"split", "--batch", "--yes", "--size", "1000", "data.bin"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     const PieceSet set{3, {1000, 1000, 500}, true};
     EXPECT_EQ(readFile(m_folder / "data.bin.bat"),
@@ -161,7 +167,7 @@ TEST_F(SplitRun, BatchWritesBothMergeScriptsAndReplacesOldOnesUnasked)
 #endif
 }
 
-TEST_F(SplitRun, BatchNamesTheScriptItCouldNotWrite)
+TEST_F(SplitRun, BatchNamesTheScriptThatCannotBeWrittenBeforeAnyPiece)
 {
     for (const std::string script : {"data.bin.bat", "data.bin.sh"}) {
         SCOPED_TRACE(script);
@@ -173,11 +179,11 @@ TEST_F(SplitRun, BatchNamesTheScriptItCouldNotWrite)
             run({"split", "--batch", "--delete-source", "--yes", "--size", "1000", "data.bin"});
 
         EXPECT_EQ(outcome.status, 5);
-        EXPECT_TRUE(contains(outcome.err, "the pieces are complete, but '" + (m_folder / script) +
-                                              "' could not be written (File access denied); '" +
-                                              (m_folder / "data.bin") + "' was kept"))
+        EXPECT_TRUE(contains(outcome.err, (m_folder / script) + ": not a regular file"))
             << outcome.err;
+        EXPECT_TRUE(contains(outcome.err, "nothing was written")) << outcome.err;
         EXPECT_TRUE(std::filesystem::exists(m_folder / "data.bin"));
+        EXPECT_FALSE(std::filesystem::exists(m_folder / "data.bin.1"));
         std::filesystem::remove(m_folder / script);
     }
 }
@@ -347,8 +353,9 @@ TEST_F(SplitRun, AsksBeforeReplacingAPieceAndNeverReplacesSilently)
     for (const auto& c : kOverwriteCases) {
         SCOPED_TRACE(c.name);
         std::filesystem::current_path(m_folder.path());
-        std::filesystem::remove(m_folder / "data.bin.2");
-        std::filesystem::remove(m_folder / "data.bin.3");
+        for (const auto* name :
+             {"data.bin.2", "data.bin.3", "data.bin.sha256", "data.bin.whole.sha256"})
+            std::filesystem::remove(m_folder / name);
         writeFile(piece, "old piece");
 
         const auto outcome =
@@ -365,7 +372,7 @@ TEST_F(SplitRun, AsksBeforeReplacingAPieceAndNeverReplacesSilently)
             EXPECT_FALSE(std::filesystem::exists(m_folder / "data.bin.2"));
             EXPECT_TRUE(contains(outcome.err, "'" + piece + "' exists and was not replaced"))
                 << outcome.err;
-            EXPECT_TRUE(contains(outcome.err, "no piece was written")) << outcome.err;
+            EXPECT_TRUE(contains(outcome.err, "nothing was written")) << outcome.err;
         }
     }
 }
@@ -520,26 +527,25 @@ TEST_F(SplitRun, AsksForTheNextDiskOnlyOnATerminal)
     };
     const auto prompt = "No room for piece 2 on " + m_folder.path() +
                         ". Insert the next disk and press Enter, or type q to stop: ";
+    // The disk in the drive was never changed: the piece on it goes with the incomplete set.
+    const auto removed = "the pieces written in '" + m_folder.path() + "' were removed.\n";
     const std::vector<Case> cases = {
         {"no terminal",
          {"--yes"},
          {"\n", false, false},
          4,
          "quillo-cli: no room for piece 2 on '" + m_folder.path() +
-             "' and no terminal to ask for the next disk; piece 1 is complete.\n"},
+             "' and no terminal to ask for the next disk; " + removed},
         {"q stops",
          {},
          {"q\n", true, false},
          4,
-         prompt + "quillo-cli: disk change declined; "
-                  "piece 1 is complete.\n"},
+         prompt + "quillo-cli: disk change declined; " + removed},
         {"end of input stops",
          {},
          {"", true, false},
          4,
-         prompt + "\nquillo-cli: disk change "
-                  "declined; piece 1 is "
-                  "complete.\n"},
+         prompt + "\nquillo-cli: disk change declined; " + removed},
         {"Enter goes on", {"--delete-source"}, {"\n", true, false}, 0, prompt},
     };
     const auto bytes = patternBytes(3000);
@@ -556,12 +562,13 @@ TEST_F(SplitRun, AsksForTheNextDiskOnlyOnATerminal)
 
         EXPECT_EQ(outcome.status, c.status);
         EXPECT_EQ(outcome.err, c.message);
-        EXPECT_TRUE(readFile(m_folder / "data.bin.1") == bytes.substr(0, 1000));
         if (c.status == 0) {
+            EXPECT_TRUE(readFile(m_folder / "data.bin.1") == bytes.substr(0, 1000));
             EXPECT_TRUE(readFile(m_folder / "data.bin.2") + readFile(m_folder / "data.bin.3") ==
                         bytes.substr(1000));
             EXPECT_FALSE(std::filesystem::exists(m_folder / "data.bin"));
         } else {
+            EXPECT_FALSE(std::filesystem::exists(m_folder / "data.bin.1"));
             EXPECT_FALSE(std::filesystem::exists(m_folder / "data.bin.2"));
         }
     }

@@ -48,6 +48,7 @@ const FormatText kFormatTexts[] = {
     {"PiecesMissing", {kSourceName}, {kSourceName}},
     {"ChecksumMismatch", {kSourceName}, {kSourceName}},
     {"SplitStopped", {std::uint32_t{37}}, {"37"}},
+    {"PiecesOnEarlierDisks", {std::uint32_t{12}}, {"12"}},
     {"TimeLeft", {QStringLiteral("12:34")}, {"12:34"}},
     {"ProgressTip",
      {QStringLiteral("1.5 GiB"), QStringLiteral("3.0 GiB"), QStringLiteral("81.2 MiB")},
