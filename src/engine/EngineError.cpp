@@ -23,6 +23,12 @@ std::string reason(int code)
         return "does not match its checksum";
     case EngineError::kChecksumFileInvalid:
         return "not a valid checksum file for these pieces";
+    case EngineError::kIsFolder:
+        return "is a folder, not a regular file";
+    case EngineError::kNotRegular:
+        return "is not a regular file (a pipe, socket or device)";
+    case EngineError::kMissing:
+        return "is missing";
     default:
         return std::system_category().message(code);
     }

@@ -26,6 +26,12 @@ struct EngineError
     static constexpr int kChecksumMismatch = -6;
     /// A checksum file cannot be read as the one of its set (see SetChecksums).
     static constexpr int kChecksumFileInvalid = -7;
+    /// A folder stands where a file is to be read (a piece, a checksum file).
+    static constexpr int kIsFolder = -8;
+    /// A pipe, socket or device stands where a file is to be read.
+    static constexpr int kNotRegular = -9;
+    /// A file the run needs is not there.
+    static constexpr int kMissing = -10;
 
     std::string path;
     int code = 0; ///< 0: no failure
