@@ -166,26 +166,32 @@ TEST_F(RealChecksumTest, MergeAndVerifyReadFilesThatSha256sumWrote)
         test::writeFile(folder / ("pieces/data." + std::to_string(number)),
                         bytes.substr((number - 1) * 5000, 5000));
     }
-    test::writeFile(folder / "pieces/data", bytes);
+    test::writeFile(folder / "pieces/data.5", "a piece of an earlier split");
     // Uppercase digits with CR LF and no line end after the last line, which sha256sum -c takes
     // as well as what it writes itself.
-    const auto shouted = R"( | awk '{ printf "%s  %s\r\n", toupper($1), $2 }' | head -c -2)";
+    const std::string shouted = R"( | awk '{ printf "%s  %s\r\n", toupper($1), $2 }' | head -c -2)";
+    const std::string pieces = "sha256sum data.1 data.2 data.3 data.4";
     struct
     {
         const char* what;
-        std::string pieces;
-        std::string whole;
+        std::string write; ///< run beside the pieces and the whole file
+        std::string check; ///< what sha256sum -c checks then
     } const cases[] = {
-        {"as written", "sha256sum data.1 data.2 data.3 data.4 > data.sha256",
-         "sha256sum data > data.whole.sha256"},
+        {"as written", pieces + " > data.sha256 && sha256sum data > data.whole.sha256",
+         "data.sha256 data.whole.sha256"},
         {"as taken",
-         std::string("sha256sum data.1 data.2 data.3 data.4") + shouted + " > data.sha256",
-         std::string("sha256sum data") + shouted + " > data.whole.sha256"},
+         pieces + shouted + " > data.sha256 && sha256sum data" + shouted + " > data.whole.sha256",
+         "data.sha256 data.whole.sha256"},
+        // Binary mode marks each name with '*'.
+        {"earlier form, binary",
+         "rm data.whole.sha256 && sha256sum -b data.1 data.2 data.3 data.4 data > data.sha256",
+         "data.sha256"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(succeedsInPieces(c.pieces + " && " + c.whole));
-        ASSERT_TRUE(succeedsInPieces("sha256sum -c --strict data.sha256 data.whole.sha256"));
+        test::writeFile(folder / "pieces/data", bytes);
+        ASSERT_TRUE(succeedsInPieces(c.write));
+        ASSERT_TRUE(succeedsInPieces("sha256sum -c --strict " + c.check));
         stdfs::remove(folder / "pieces/data");
 
         const auto report = verifySet(fs, folder / "pieces/data.1");
@@ -194,35 +200,11 @@ TEST_F(RealChecksumTest, MergeAndVerifyReadFilesThatSha256sumWrote)
         EasyMerge merge(fs);
         merge.setSourceFN(folder / "pieces/data.1");
         merge.setDestFolder(folder / "joined");
+        merge.setOnOverWrite([](const std::string&, bool& overWrite) { overWrite = true; });
         ASSERT_EQ(merge.merge(), mrComplete);
         EXPECT_TRUE(merge.checked());
         EXPECT_EQ(test::readFile(folder / "joined/data"), bytes);
-        stdfs::rename(folder / "joined/data", folder / "pieces/data");
     }
-}
-
-TEST_F(RealChecksumTest, MergeChecksAgainstAFileThatSha256sumWrote)
-{
-#ifdef _WIN32
-    GTEST_SKIP() << "sha256sum is a POSIX tool";
-#endif
-    const auto bytes = test::patternBytes(3 * 5000 + 1);
-    for (int number = 1; number <= 4; ++number) {
-        test::writeFile(folder / ("pieces/data." + std::to_string(number)),
-                        bytes.substr((number - 1) * 5000, 5000));
-    }
-    test::writeFile(folder / "pieces/data", bytes);
-    // Binary mode marks each name with '*'.
-    ASSERT_TRUE(succeedsInPieces("sha256sum -b data.1 data.2 data.3 data.4 data > data.sha256"));
-    stdfs::remove(folder / "pieces/data");
-    test::writeFile(folder / "pieces/data.5", "a piece of an earlier split");
-
-    EasyMerge merge(fs);
-    merge.setSourceFN(folder / "pieces/data.1");
-    merge.setDestFolder(folder / "joined");
-    ASSERT_EQ(merge.merge(), mrComplete);
-    EXPECT_TRUE(merge.checked());
-    EXPECT_EQ(test::readFile(folder / "joined/data"), bytes);
 }
 
 TEST_F(RealChecksumTest, FileOverFourGigabytesRoundTripsChecked)
