@@ -71,6 +71,8 @@ int mergeStatus(MergeResult result)
         return kPiecesMissingStatus;
     case mrChecksumFileInvalid:
         return kChecksumFileStatus;
+    case mrPieceGap:
+        return kPieceGapStatus;
     default:
         return result;
     }
@@ -79,18 +81,54 @@ int mergeStatus(MergeResult result)
 // What one checked file's line says when it is not a match.
 std::string verifyLine(const VerifyReport::Entry& entry)
 {
+    using State = VerifyReport::Entry::State;
     switch (entry.state) {
-    case VerifyReport::Entry::State::Mismatch:
+    case State::Mismatch:
         return inQuotes(entry.path) + " does not match its checksum";
-    case VerifyReport::Entry::State::Missing:
+    case State::Missing:
         return inQuotes(entry.path) + " is missing";
-    case VerifyReport::Entry::State::Unreadable:
-        return inQuotes(entry.path) + " cannot be read (" +
-               std::system_category().message(entry.error) + ")";
-    case VerifyReport::Entry::State::Match:
+    case State::NotAFile:
+        return inQuotes(entry.path) + " " + describe({{}, entry.error});
+    case State::Unreadable:
+        if (syscode::meansHeldByAnotherProgram(entry.error))
+            return heldByAnotherSentence(entry.path);
+        return inQuotes(entry.path) + " cannot be read (" + describe({{}, entry.error}) + ")";
+    case State::Match:
         break;
     }
     return {};
+}
+
+// The exit status a checked file's fault calls for.
+int verifyStatus(const VerifyReport::Entry& entry)
+{
+    using State = VerifyReport::Entry::State;
+    switch (entry.state) {
+    case State::Mismatch:
+        return kMismatchStatus;
+    case State::Missing:
+        return kPiecesMissingStatus;
+    case State::NotAFile:
+        return kUnreadableStatus;
+    case State::Unreadable:
+        return syscode::meansHeldByAnotherProgram(entry.error) ? kHeldStatus : kUnreadableStatus;
+    case State::Match:
+        break;
+    }
+    return 0;
+}
+
+// Of two verify statuses, the one that says most: wrong content first, a file held open last,
+// since that one may clear by itself.
+int graverStatus(int a, int b)
+{
+    constexpr int kOrder[] = {kMismatchStatus, kPiecesMissingStatus, kUnreadableStatus,
+                              kHeldStatus};
+    for (const int status : kOrder) {
+        if (a == status || b == status)
+            return status;
+    }
+    return a != 0 ? a : b;
 }
 
 void connect(EasySplit& split, ProgressMeter& meter, Prompter& prompter, FileSystem& fileSystem,
@@ -278,10 +316,6 @@ int Application::merge(const Options& options, Prompter& prompter)
     announce(m_console, result == mrComplete, mergeSentence(result, facts));
     if (const auto status = interruptedStatus(result == mrComplete))
         return *status;
-    if (result == mrComplete && !merge.leftOutPieces().empty()) {
-        m_console.error(leftOutSentence(merge.pieceCount(), merge.leftOutPieces()));
-        return kPiecesLeftOutStatus;
-    }
     return mergeStatus(result);
 }
 
@@ -298,37 +332,47 @@ int Application::verify(const Options& options)
     const auto report = verifySet(m_fileSystem, *first,
                                   [&](std::uint32_t percentDone) { meter.update(percentDone); });
     meter.finish();
-    const auto listing =
-        std::string(path::withoutExtension(*first)) + ".sha256"; // beside the first piece
     switch (report.outcome) {
     case VerifyReport::Outcome::NoChecksumFile:
-        m_console.error("there is no checksum file " + inQuotes(listing) + " beside the pieces");
+        m_console.error("there is no checksum file " + inQuotes(report.checksumFile) +
+                        " beside the pieces");
         return srNoSource;
     case VerifyReport::Outcome::ChecksumFileInvalid:
-        m_console.error(inQuotes(listing) + " is not a checksum file this program can read");
+        m_console.error("the checksum file cannot be used (" + describe(report.failure) + ")");
         return kChecksumFileStatus;
     case VerifyReport::Outcome::Checked:
         break;
     }
-    return reportVerified(report, listing);
+    return reportVerified(report);
 }
 
-int Application::reportVerified(const VerifyReport& report, const std::string& listing)
+int Application::reportVerified(const VerifyReport& report)
 {
-    bool missing = false;
-    bool bad = false;
+    int status = 0;
     for (const auto& entry : report.entries) {
         if (entry.state == VerifyReport::Entry::State::Match)
             continue;
-        (entry.state == VerifyReport::Entry::State::Missing ? missing : bad) = true;
+        status = graverStatus(status, verifyStatus(entry));
         m_console.out() << verifyLine(entry) << '\n';
     }
+    if (report.wholeOfPieces == VerifyReport::Whole::Mismatch) {
+        // Each piece matched its line: the lines do not describe the whole set.
+        status = graverStatus(status, kMismatchStatus);
+        m_console.out() << "the pieces listed in " << inQuotes(report.checksumFile)
+                        << ", joined in order, do not match the whole file's checksum in "
+                        << inQuotes(report.wholeChecksumFile)
+                        << " (a piece's line may have been removed)\n";
+    }
     m_console.out() << std::flush;
-    if (bad)
-        return kMismatchStatus;
-    if (missing)
-        return kPiecesMissingStatus;
-    m_console.report("Every file listed in " + inQuotes(listing) + " matches its checksum (" +
+    if (status != 0)
+        return status;
+    // Sets of earlier versions keep the whole file's line in the one checksum file.
+    const auto listings =
+        report.wholeChecksumFile == report.checksumFile
+            ? inQuotes(report.checksumFile)
+            : inQuotes(report.checksumFile) + " and " + inQuotes(report.wholeChecksumFile);
+    m_console.report("Every file listed in " + listings +
+                     " matches its checksum, and so do the pieces joined in order (" +
                      std::to_string(report.entries.size()) + " checked)");
     return 0;
 }

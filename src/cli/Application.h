@@ -51,7 +51,7 @@ private:
     int split(const Options& options, Prompter& prompter);
     int merge(const Options& options, Prompter& prompter);
     int verify(const Options& options);
-    int reportVerified(const VerifyReport& report, const std::string& listing);
+    int reportVerified(const VerifyReport& report);
     bool finishSplit(const Options& options, const EasySplit& split);
     bool deleteSource(const EasySplit& split);
 

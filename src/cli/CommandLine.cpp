@@ -327,9 +327,11 @@ std::string usageText()
        quillo-cli --help | --version
 
 Splits FILE into the pieces FILE.1, FILE.2, ... or joins such pieces back into one file. A split
-also writes FILE.sha256, which names the checksum of every piece and of the whole file; a merge
-that finds it beside FIRST.1 joins exactly the pieces it lists and checks each one, and verify
-checks the pieces (and the joined file, when it lies beside them) without writing anything.
+also writes FILE.sha256, the checksum of every piece, and FILE.whole.sha256, the checksum of the
+whole file ('sha256sum -c' checks the pieces with the first, and the joined file with the
+second). A merge that finds them beside FIRST.1 joins exactly the pieces listed and checks what
+it writes; verify checks the pieces, all of them together, and the joined file when it lies
+beside them, without writing anything.
 
 Split options:
   --size N[K|M|G]    pieces of N bytes (K = 1024, M = 1048576, G = 1073741824), up to 4294967295
@@ -344,7 +346,7 @@ Split options:
   --delete-source    delete FILE once every piece is complete and on the disk
   --batch            also write FILE.bat and FILE.sh, which check and join the pieces without this
                      program (FILE.bat on Windows, FILE.sh with any POSIX shell)
-  --no-checksum      do not write FILE.sha256
+  --no-checksum      do not write FILE.sha256 and FILE.whole.sha256
 
 Split and merge options:
   --dest DIR         the folder for the pieces or the joined file (default: the source's folder)
@@ -363,11 +365,13 @@ Exit status: 0 done; 1 no such file; 2 the destination is missing or cannot be w
 3 split: the file is empty, merge: joining failed (an existing joined file is kept); 4 split: a
 disk change was declined, merge: the joined file exists and was kept; 5 split failed, or the
 source was kept after a complete split; 6 an existing piece was kept, so the split stopped;
-7 the file or a piece is held open by another program; 8 merge: the set was joined, but pieces
-beyond a missing one were left out; 9 merge, verify: a piece or the joined file does not match
-the checksum file (nothing was joined); 10 merge, verify: pieces the checksum file lists are
-missing; 11 the checksum file cannot be read or is not one; 64 a wrong command line; 130, 143
-interrupted (SIGINT, SIGTERM): the run's pieces are removed, an existing joined file is kept.
+7 the file or a piece is held open by another program; 8 merge: a piece is missing before
+higher-numbered ones, so nothing was joined; 9 merge, verify: a piece, the pieces together or the
+joined file do not match the checksum files (nothing was joined); 10 merge, verify: pieces the
+checksum file lists are missing; 11 a checksum file cannot be read or is not one; 12 verify: a
+piece or the joined file cannot be read or is not a regular file; 64 a wrong command line; 130,
+143 interrupted (SIGINT, SIGTERM): the run's pieces are removed, an existing joined file is kept.
+When verify finds several kinds of fault, the status is the first of 9, 10, 12 and 7 that applies.
 )";
 }
 

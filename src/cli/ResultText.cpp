@@ -112,7 +112,7 @@ std::string quotedList(const std::vector<std::string>& names)
     return list;
 }
 
-constexpr std::array<Sentence<MergeFacts>, 10> kMergeSentences{{
+constexpr std::array<Sentence<MergeFacts>, 11> kMergeSentences{{
     {mrComplete,
      [](const MergeFacts& f) {
          return "Joined " + pieces(f.pieceCount) + " into " + inQuotes(f.target);
@@ -136,6 +136,11 @@ constexpr std::array<Sentence<MergeFacts>, 10> kMergeSentences{{
      [](const MergeFacts& f) {
          return "the checksum file lists pieces that are missing: " + quotedList(f.missing) +
                 "; nothing was joined";
+     }},
+    {mrPieceGap,
+     [](const MergeFacts& f) {
+         return "piece " + quotedList(f.missing) +
+                " is missing, though higher-numbered pieces lie beside it; nothing was joined";
      }},
     {mrChecksumMismatch,
      [](const MergeFacts& f) {
@@ -169,17 +174,6 @@ std::string sentenceFor(const std::array<Sentence<Facts>, N>& table, int result,
                : unknown + " ended with the unknown result " + std::to_string(result);
 }
 
-std::string numberList(const std::vector<std::uint32_t>& numbers)
-{
-    std::string list;
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        if (i > 0)
-            list += i + 1 == numbers.size() ? " and " : ", ";
-        list += std::to_string(numbers[i]);
-    }
-    return list;
-}
-
 } // namespace
 
 std::string splitSentence(SplitResult result, const SplitFacts& facts)
@@ -199,14 +193,6 @@ std::string heldByAnotherSentence(const std::string& fileName)
     return inQuotes(fileName) +
            " is held open by another program (perhaps another split or merge); try again once it "
            "is closed";
-}
-
-std::string leftOutSentence(std::uint32_t lastJoined, const std::vector<std::uint32_t>& leftOut)
-{
-    return (leftOut.size() == 1 ? "piece " : "pieces ") + numberList(leftOut) +
-           (leftOut.size() == 1 ? " lies" : " lie") + " beyond the missing piece " +
-           std::to_string(lastJoined + 1) + " and " + (leftOut.size() == 1 ? "was" : "were") +
-           " not joined";
 }
 
 } // namespace quillo::cli

@@ -38,8 +38,9 @@ struct MergeFacts
     bool noTerminalToAsk = false;
     std::string failure;  ///< the file and the system's reason, when the engine knows them
     std::string busyFile; ///< the piece another program holds
-    std::vector<std::string> missing; ///< pieces the checksum file lists that are not there
-    std::string badPiece;             ///< the piece or joined file that does not match
+    /// Pieces the checksum file lists that are not there, or the one that leaves a gap.
+    std::vector<std::string> missing;
+    std::string badPiece; ///< the piece or joined file that does not match
 };
 
 std::string splitSentence(SplitResult result, const SplitFacts& facts);
@@ -47,9 +48,5 @@ std::string mergeSentence(MergeResult result, const MergeFacts& facts);
 
 /// The sentence about a file that another program holds open.
 std::string heldByAnotherSentence(const std::string& fileName);
-
-/// The sentence about pieces that lie beyond a missing one and were not joined; `lastJoined` is
-/// the last piece joined, `leftOut` the numbers found beyond the gap (not empty).
-std::string leftOutSentence(std::uint32_t lastJoined, const std::vector<std::uint32_t>& leftOut);
 
 } // namespace quillo::cli

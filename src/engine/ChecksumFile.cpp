@@ -2,6 +2,8 @@
 
 #include "Paths.h"
 
+#include <algorithm>
+
 namespace quillo {
 
 namespace {
@@ -14,6 +16,8 @@ int hexValue(char c)
         return c - '0';
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -69,9 +73,8 @@ std::optional<std::vector<ChecksumLine>> parseChecksumText(std::string_view text
 {
     std::vector<ChecksumLine> lines;
     while (!text.empty()) {
-        const auto end = text.find('\n');
-        if (end == std::string_view::npos)
-            return std::nullopt;
+        // The last line may lack its line end.
+        const auto end = std::min(text.find('\n'), text.size());
         auto line = text.substr(0, end);
         if (line.ends_with('\r'))
             line.remove_suffix(1);
@@ -79,7 +82,7 @@ std::optional<std::vector<ChecksumLine>> parseChecksumText(std::string_view text
         if (!parsed)
             return std::nullopt;
         lines.push_back(std::move(*parsed));
-        text.remove_prefix(end + 1);
+        text.remove_prefix(std::min(end + 1, text.size()));
     }
     if (lines.empty())
         return std::nullopt;

@@ -19,18 +19,20 @@ struct ChecksumLine
 };
 
 /**
- * The checksum file of a split, N.sha256 beside its pieces: one line per piece in number order
- * and a last one for the whole file, each "<64 lowercase hex digits><two spaces><name>" ending in
- * LF, nothing else, so that the usual sha256sum tools check it. Every name must pass
- * fitsChecksumLine().
+ * Lines in the form the usual sha256sum tools check: each "<64 lowercase hex digits><two
+ * spaces><name>" ending in LF, nothing else. A split writes two files of them beside its pieces:
+ * N.sha256 (checksumPath()) with one line per piece in number order, which the tools check before
+ * anything is joined, and N.whole.sha256 (wholeChecksumPath()) with the one line of the whole
+ * file N, which they check once N is joined. Every name must pass fitsChecksumLine().
  */
 std::string checksumText(const std::vector<ChecksumLine>& lines);
 
 /**
- * Reads text of that form. Besides LF it takes CR LF line ends, and a '*' in place of the second
- * space (sha256sum -b writes it). Anything else gives nothing: an empty text, a blank line, a
- * last line without a line end, uppercase or short digests, an empty name, or a name with a
- * backslash, a separator or a NUL (the lines name bare files, and sha256sum escapes a backslash).
+ * Reads text of that form, taking what sha256sum -c takes: uppercase hex digits, CR LF line ends,
+ * a last line without a line end, and a '*' in place of the second space (sha256sum -b writes
+ * it). Anything else gives nothing: an empty text, a blank line, short digests, an empty name, or
+ * a name with a backslash, a separator or a NUL (the lines name bare files, and sha256sum escapes
+ * a backslash).
  */
 std::optional<std::vector<ChecksumLine>> parseChecksumText(std::string_view text);
 
@@ -41,7 +43,8 @@ bool fitsChecksumLine(std::string_view name);
 /// The checksum file of the pieces of `sourceFN` in `destFolder` (which ends in a separator).
 std::string checksumPath(std::string_view destFolder, std::string_view sourceFN);
 
-/// The checksum file of the whole file `sourceFN` joined from its pieces in `destFolder`.
+/// The file with the whole file's checksum line beside the pieces of `sourceFN` in `destFolder`
+/// (which ends in a separator): N.whole.sha256, which N.* still matches.
 std::string wholeChecksumPath(std::string_view destFolder, std::string_view sourceFN);
 
 } // namespace quillo

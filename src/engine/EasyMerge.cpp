@@ -2,6 +2,7 @@
 
 #include "ByteMover.h"
 #include "ChecksumHashers.h"
+#include "FileKind.h"
 #include "FileSystem.h"
 #include "OutputFile.h"
 #include "Paths.h"
@@ -51,7 +52,6 @@ void EasyMerge::setSourceFN(const std::string& sourceFN)
 void EasyMerge::startRun()
 {
     clearFailure();
-    m_leftOutPieces.clear();
     m_missingPieces.clear();
     m_badPiece.clear();
     m_checked = false;
@@ -80,9 +80,15 @@ MergeResult EasyMerge::runMerge()
     const std::string base(path::withoutExtension(m_sourceFN));
     const auto target = destFolder() + std::string(path::fileName(base));
     SetChecksums sums;
+    std::uint32_t count = 0;
     try {
         if (const auto refused = readChecksums(base, sums))
             return *refused;
+        count = static_cast<std::uint32_t>(sums.pieces.size());
+        if (!m_checked) {
+            if (const auto incomplete = findPieces(base, count))
+                return *incomplete;
+        }
     } catch (...) {
         return failedByError();
     }
@@ -99,13 +105,10 @@ MergeResult EasyMerge::runMerge()
     case Clearance::NotAFile:
         return mrFailed;
     }
-
-    if (m_checked) {
-        m_pieceCount = static_cast<std::uint32_t>(sums.pieces.size());
-    } else {
-        m_pieceCount = countPieces(base);
-        m_leftOutPieces = piecesBeyond(base, m_pieceCount);
-    }
+    m_pieceCount = count;
+    // The count looked as far as the first name not there, and SourceFN tells where it stopped.
+    if (!m_checked && count < std::numeric_limits<std::uint32_t>::max())
+        m_sourceFN = pieceName(base, count + 1);
     try {
         return join(base, target, m_checked ? &sums : nullptr, existing);
     } catch (...) {
@@ -126,8 +129,8 @@ MergeResult EasyMerge::failedByError()
     return mrFailed;
 }
 
-// A valid checksum file decides the set, every piece of which must be there before anything is
-// written: a set found short after hours of joining helps nobody.
+// A valid checksum file decides the set, every piece of which must be there as a regular file
+// before anything is written: a set found short after hours of joining helps nobody.
 std::optional<MergeResult> EasyMerge::readChecksums(const std::string& base, SetChecksums& sums)
 {
     sums = readSetChecksums(m_fileSystem, base);
@@ -141,38 +144,66 @@ std::optional<MergeResult> EasyMerge::readChecksums(const std::string& base, Set
         break;
     }
     m_checked = true;
-    for (std::size_t number = 1; number <= sums.pieces.size(); ++number) {
-        auto name = pieceName(base, static_cast<std::uint32_t>(number));
-        if (!m_fileSystem.fileExists(name))
+    EngineError notAFile;
+    for (std::uint32_t number = 1; number <= sums.pieces.size(); ++number) {
+        auto name = pieceName(base, number);
+        const auto why = whyNotAFile(m_fileSystem, name);
+        if (why.code == EngineError::kMissing)
             m_missingPieces.push_back(std::move(name));
+        else if (why && !notAFile)
+            notAFile = why;
     }
-    return m_missingPieces.empty() ? std::nullopt : std::optional(mrPiecesMissing);
+    if (!m_missingPieces.empty())
+        return mrPiecesMissing;
+    if (notAFile) {
+        recordFailure(notAFile);
+        return mrFailed;
+    }
+    return std::nullopt;
 }
 
-std::uint32_t EasyMerge::countPieces(const std::string& base)
+// Without a checksum file the set is the run of numbers from 1, which ends where nothing stands:
+// something else there is refused, and a piece beyond it leaves a set with a hole, which is not
+// the file it was cut from.
+std::optional<MergeResult> EasyMerge::findPieces(const std::string& base, std::uint32_t& count)
+{
+    count = countPieces(base);
+    if (count == std::numeric_limits<std::uint32_t>::max())
+        return std::nullopt;
+    auto next = pieceName(base, count + 1);
+    const auto why = whyNotAFile(m_fileSystem, next);
+    if (why.code != EngineError::kMissing) {
+        recordFailure(why);
+        return mrFailed;
+    }
+    if (!piecesBeyond(base, count + 1))
+        return std::nullopt;
+    recordFailure(why);
+    m_missingPieces.push_back(std::move(next));
+    return mrPieceGap;
+}
+
+std::uint32_t EasyMerge::countPieces(const std::string& base) const
 {
     std::uint32_t count = 1;
-    while (count < std::numeric_limits<std::uint32_t>::max()) {
-        m_sourceFN = pieceName(base, count + 1);
-        if (!m_fileSystem.fileExists(m_sourceFN))
-            break;
+    while (count < std::numeric_limits<std::uint32_t>::max() &&
+           m_fileSystem.fileExists(pieceName(base, count + 1)))
         ++count;
-    }
     return count;
 }
 
-std::vector<std::uint32_t> EasyMerge::piecesBeyond(const std::string& base, std::uint32_t last)
+// True when a file named like a piece of the set (the number in decimal without leading zeros)
+// and numbered above `number` lies beside the first piece.
+bool EasyMerge::piecesBeyond(const std::string& base, std::uint32_t number)
 {
     const std::string folder(path::folderPart(base));
     const auto stem = path::fileName(base);
-    std::vector<std::uint32_t> numbers;
     for (const auto& name : m_fileSystem.listFolder(folder.empty() ? "." : folder)) {
-        const auto number = pieceNumber(name, stem);
-        if (number && *number > last)
-            numbers.push_back(*number);
+        const auto found = pieceNumber(name, stem);
+        if (found && *found > number && m_fileSystem.fileExists(folder + name))
+            return true;
     }
-    std::sort(numbers.begin(), numbers.end());
-    return numbers;
+    return false;
 }
 
 MergeResult EasyMerge::join(const std::string& base, const std::string& target,
@@ -184,9 +215,7 @@ MergeResult EasyMerge::join(const std::string& base, const std::string& target,
         recordFailure(error);
         return syscode::meansWriteRefused(error.code) ? mrBadDestination : mrFailed;
     }
-    // Declared before the hasher, whose threads must stop before the pieces they read close.
-    std::unique_ptr<File> piece;
-    std::unique_ptr<File> previous; ///< open until its digest has been waited for
+    // Declared after the joined file: its threads read that file and must stop before it closes.
     std::unique_ptr<ChecksumHashers> hasher;
     std::uint64_t joinedSize = 0;
     if (sums) {
@@ -198,7 +227,7 @@ MergeResult EasyMerge::join(const std::string& base, const std::string& target,
     }
     for (std::uint32_t number = 1; number <= m_pieceCount; ++number) {
         m_sourceFN = pieceName(base, number);
-        if (const auto end = appendPiece(m_sourceFN, piece, *joined, joinedSize, hasher.get())) {
+        if (const auto end = appendPiece(m_sourceFN, *joined, joinedSize, hasher.get())) {
             // A cancelled run needs no look at the pieces before.
             if (cancelRequested())
                 return *end;
@@ -218,7 +247,6 @@ MergeResult EasyMerge::join(const std::string& base, const std::string& target,
             if (const auto end = checkPiece(*hasher, base, number - 1, *sums))
                 return *end;
         }
-        previous = std::move(piece);
     }
     if (hasher && m_pieceCount > 0) {
         if (const auto end = checkPiece(*hasher, base, m_pieceCount, *sums))
@@ -233,14 +261,12 @@ MergeResult EasyMerge::join(const std::string& base, const std::string& target,
     return mrComplete;
 }
 
-// The previous piece in `piece` closes here: its digest has been waited for. `joinedSize` grows
-// by the piece.
-std::optional<MergeResult> EasyMerge::appendPiece(const std::string& pieceName,
-                                                  std::unique_ptr<File>& piece, OutputFile& joined,
+// `joinedSize` grows by the piece.
+std::optional<MergeResult> EasyMerge::appendPiece(const std::string& pieceName, OutputFile& joined,
                                                   std::uint64_t& joinedSize,
                                                   ChecksumHashers* hasher)
 {
-    piece = m_fileSystem.openRead(pieceName);
+    const auto piece = m_fileSystem.openRead(pieceName);
     if (!piece) {
         const int code = m_fileSystem.lastError();
         recordFailure({pieceName, code});
@@ -267,8 +293,10 @@ bool EasyMerge::copyPiece(File& piece, std::uint64_t pieceSize, const std::strin
     if (step == 0)
         return pieceSize == 0;
     const auto stepDone = [&](std::uint64_t offset, std::uint64_t n) {
+        // What the joined file holds now, read back from it (the page cache, as a rule): a piece
+        // read twice could give the hasher other bytes than the copy.
         if (hasher)
-            hasher->add(piece, pieceName, offset, n);
+            hasher->add(joined.file(), joined.finalPath(), joinedSize + offset, n);
         // A cancel request stops the move after this step.
         return !cancelRequested();
     };

@@ -39,17 +39,25 @@ enum MergeResult : int
                                ///< this set; nothing was done
     mrCancelled = 9,           ///< requestCancel() stopped the merge: no joined file was written
                                ///< and an existing one is kept
+    mrPieceGap = 10,           ///< without a checksum file: a piece (missingPieces()) is missing
+                               ///< while higher-numbered ones lie beside the first; nothing was
+                               ///< done
 };
 
 /**
  * Joins the pieces N.1, N.2, … made by EasySplit back into N in a destination folder, in one
- * synchronous call. The set is the run of consecutive numbers beside the first piece: a gap ends
- * it. Reports progress once per piece; every failure of the file work ends in a result code.
+ * synchronous call. Without a checksum file the set is the run of consecutive numbers beside the
+ * first piece; a missing number with higher-numbered pieces beyond it leaves the set plainly
+ * incomplete (mrPieceGap), and something other than a regular file at the number that ends the
+ * run is refused (mrFailed). Either way nothing is written. Reports progress once per piece;
+ * every failure of the file work ends in a result code.
  *
  * When the checksum file N.sha256 that a split writes lies beside N.1 (see SetChecksums), the
  * merge is checked: the set is exactly the pieces it lists (others beside them are ignored), all
- * of which must be there before anything is written; each piece is hashed beside the copy and
- * must match before the merge goes past it, and the joined file must match the last line.
+ * of which must be regular files before anything is written. The bytes written into the joined
+ * file are hashed beside the copy, so that the digests describe what was written, not a second
+ * read of a piece: each piece's stretch must match its line before the merge goes past it, and
+ * the joined file must match the whole file's digest.
  *
  * The joined file is written under a temporary name and replaces a file of its name only when it
  * is complete, so that a failed or cancelled merge leaves an existing joined file as it was. Only
@@ -77,18 +85,11 @@ public:
     /// Pieces found and joined by the merge in progress or the last one.
     std::uint32_t pieceCount() const { return m_pieceCount; }
 
-    /**
-     * The numbers, ascending, of pieces beside the first one that the last merge left out: those
-     * named like the set (the number in decimal without leading zeros) and numbered above the
-     * last one joined, beyond the gap that ended the set. Empty when there are none, and when
-     * the merge ended before it looked for pieces.
-     */
-    const std::vector<std::uint32_t>& leftOutPieces() const { return m_leftOutPieces; }
-
     /// True when the last merge read a valid checksum file and checked the set against it.
     bool checked() const { return m_checked; }
 
     /// After mrPiecesMissing: the full names, in number order, of the listed pieces not there.
+    /// After mrPieceGap: the full name of the missing piece that higher-numbered ones follow.
     const std::vector<std::string>& missingPieces() const { return m_missingPieces; }
 
     /// After mrChecksumMismatch: the full name of the piece that does not match its checksum;
@@ -104,12 +105,12 @@ private:
     void startRun();
     MergeResult failedByError();
     std::optional<MergeResult> readChecksums(const std::string& base, SetChecksums& sums);
-    std::uint32_t countPieces(const std::string& base);
-    std::vector<std::uint32_t> piecesBeyond(const std::string& base, std::uint32_t last);
+    std::optional<MergeResult> findPieces(const std::string& base, std::uint32_t& count);
+    std::uint32_t countPieces(const std::string& base) const;
+    bool piecesBeyond(const std::string& base, std::uint32_t number);
     MergeResult join(const std::string& base, const std::string& target, const SetChecksums* sums,
                      OutputFile::Existing existing);
-    std::optional<MergeResult> appendPiece(const std::string& pieceName,
-                                           std::unique_ptr<File>& piece, OutputFile& joined,
+    std::optional<MergeResult> appendPiece(const std::string& pieceName, OutputFile& joined,
                                            std::uint64_t& joinedSize, ChecksumHashers* hasher);
     bool copyPiece(File& piece, std::uint64_t pieceSize, const std::string& pieceName,
                    OutputFile& joined, std::uint64_t joinedSize, ChecksumHashers* hasher);
@@ -124,7 +125,6 @@ private:
     OverWriteEvent m_onOverWrite;
     ProgressEvent m_onProgress;
     std::uint32_t m_pieceCount = 0;
-    std::vector<std::uint32_t> m_leftOutPieces;
     bool m_checked = false;
     std::vector<std::string> m_missingPieces;
     std::string m_badPiece;

@@ -28,6 +28,12 @@ std::string reason(int code)
     case EngineError::kSetBusy:
         return "another run is writing a set of this name in this folder; try again when it "
                "has ended";
+    case EngineError::kIsFolder:
+        return "is a folder, not a regular file";
+    case EngineError::kNotRegular:
+        return "is not a regular file (a pipe, socket or device)";
+    case EngineError::kMissing:
+        return "is missing";
     default:
         return std::system_category().message(code);
     }

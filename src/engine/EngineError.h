@@ -26,11 +26,17 @@ struct EngineError
     static constexpr int kChecksumMismatch = -6;
     /// A checksum file cannot be read as the one of its set (see SetChecksums).
     static constexpr int kChecksumFileInvalid = -7;
+    /// A folder stands where a file is to be read (a piece, a checksum file).
+    static constexpr int kIsFolder = -8;
+    /// A pipe, socket or device stands where a file is to be read.
+    static constexpr int kNotRegular = -9;
+    /// A file the run needs is not there.
+    static constexpr int kMissing = -10;
 
     /// A split would make more pieces than a set may have (EasySplit::kMaxPieces).
-    static constexpr int kTooManyPieces = -8;
+    static constexpr int kTooManyPieces = -11;
     /// Another run is writing a set of that name in that folder.
-    static constexpr int kSetBusy = -9;
+    static constexpr int kSetBusy = -12;
 
     std::string path;
     int code = 0; ///< 0: no failure

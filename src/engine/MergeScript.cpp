@@ -11,8 +11,8 @@ namespace {
 
 constexpr std::string_view kHead = R"sh(#!/bin/sh
 # Rebuilds a file from its numbered pieces beside this script: run "sh NAME.sh" from any folder.
-# The pieces are checked first (and against the .sha256 file when sha256sum or shasum is there);
-# an existing file of the rebuilt name is never replaced.
+# The pieces are checked first (and against the .sha256 file when sha256sum or shasum is there,
+# the rebuilt file against the .whole.sha256 file); an existing file of that name is never replaced.
 )sh";
 
 // Ends the run with one sentence on standard error, taking the temporary file with it.
@@ -51,27 +51,61 @@ constexpr std::string_view kSizeCheck =
 	[ "$((s))" = "$e" ] || fail "Piece '$p' has $((s)) bytes, $e expected."
 )sh";
 
-// Line k of the checksum file is piece k's; the first word of each line is the digest.
+// N.sha256 names piece k in line k; N.whole.sha256, or in sets of earlier versions a last line
+// of N.sha256, names N. The tools print lowercase digests; a line may hold uppercase ones.
 constexpr std::string_view kChecksums = R"sh(	i=$((i + 1))
 done
 c=$n.sha256
+h=
+w=
 if [ -f "$c" ]; then
 	if command -v sha256sum >/dev/null 2>&1; then
 		h=sha256sum
 	elif command -v shasum >/dev/null 2>&1; then
 		h='shasum -a 256'
 	else
-		h=
 		printf '%s\n' "Neither sha256sum nor shasum was found, so '$c' is not checked." >&2
 	fi
+fi
+cr=$(printf '\r')
+entry() {
+	l=${l%"$cr"}
+	x=${l%% *}
+	case $x in
+	*[A-F]*) x=$(printf '%s\n' "$x" | tr 'A-F' 'a-f') ;;
+	esac
+	f=${l#* }
+	f=${f#[ *]}
+}
+if [ -n "$h" ]; then
 	i=1
-	while [ -n "$h" ] && [ "$i" -le "$count" ]; do
-		p=$n.$i
-		IFS= read -r l || fail "'$c' has no line for piece '$p'."
-		s=$($h <"$p") || fail "Piece '$p' cannot be read."
-		[ "${s%% *}" = "${l%% *}" ] || fail "Piece '$p' does not match its checksum in '$c'."
-		i=$((i + 1))
-	done <"$c"
+	{
+		while [ "$i" -le "$count" ]; do
+			p=$n.$i
+			l=
+			{ IFS= read -r l || [ -n "$l" ]; } || fail "'$c' has no line for piece '$p'."
+			entry
+			[ "$f" = "$p" ] || fail "'$c' has no line for piece '$p'."
+			s=$($h <"$p") || fail "Piece '$p' cannot be read."
+			[ "${s%% *}" = "$x" ] || fail "Piece '$p' does not match its checksum in '$c'."
+			i=$((i + 1))
+		done
+		l=
+		if { IFS= read -r l || [ -n "$l" ]; }; then
+			entry
+			[ "$f" != "$n" ] || { w=$x; wf=$c; }
+		fi
+	} <"$c"
+	if [ -z "$w" ] && [ -f "$n.whole.sha256" ]; then
+		wf=$n.whole.sha256
+		l=
+		{ IFS= read -r l || [ -n "$l" ]; } <"$wf" || fail "'$wf' has no line for '$n'."
+		entry
+		[ "$f" = "$n" ] || fail "'$wf' has no line for '$n'."
+		w=$x
+	elif [ -z "$w" ]; then
+		printf '%s\n' "'$n.whole.sha256' is missing, so the joined file is not checked." >&2
+	fi
 fi
 )sh";
 
@@ -89,6 +123,11 @@ while [ "$i" -le "$count" ]; do
 	cat -- "$n.$i" || fail "Piece '$n.$i' could not be copied; nothing was joined."
 	i=$((i + 1))
 done >>"$t"
+if [ -n "$w" ]; then
+	s=$($h <"$t") || fail "'$t' cannot be read; nothing was joined."
+	[ "${s%% *}" = "$w" ] ||
+		fail "The joined file does not match its checksum in '$wf'; nothing was joined."
+fi
 if ln -- "$t" "$n" 2>/dev/null ||
 	{ [ ! -e "$n" ] && [ ! -L "$n" ] && mv -n -- "$t" "$n" 2>/dev/null && [ ! -e "$t" ]; }; then
 	rm -f -- "$t"

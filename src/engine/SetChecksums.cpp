@@ -1,12 +1,14 @@
 #include "SetChecksums.h"
 
 #include "ChecksumFile.h"
+#include "FileKind.h"
 #include "FileSystem.h"
 #include "Paths.h"
 #include "PieceNames.h"
 #include "SystemErrors.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace quillo {
 
@@ -36,15 +38,50 @@ std::string readAll(File& file, int& code)
     }
 }
 
-bool describesSet(const std::vector<ChecksumLine>& lines, std::string_view stem)
+// The lines of a checksum file, or the failure that names it and says why there are none.
+std::optional<std::vector<ChecksumLine>> readLines(FileSystem& fileSystem, const std::string& path,
+                                                   EngineError& failure)
 {
-    if (lines.size() < 2)
-        return false;
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-        if (lines[i].name != pieceName(stem, static_cast<std::uint32_t>(i + 1)))
-            return false;
+    if (const auto notAFile = whyNotAFile(fileSystem, path)) {
+        failure = notAFile;
+        return std::nullopt;
     }
-    return lines.back().name == stem;
+    const auto file = fileSystem.openRead(path);
+    if (!file) {
+        failure = {path, fileSystem.lastError()};
+        return std::nullopt;
+    }
+    int code = 0;
+    const auto text = readAll(*file, code);
+    auto lines = code == 0 ? parseChecksumText(text) : std::nullopt;
+    if (!lines)
+        failure = {path, code != 0 ? code : EngineError::kChecksumFileInvalid};
+    return lines;
+}
+
+// How many lines from the first name the pieces of `stem` in number order.
+std::size_t pieceLines(const std::vector<ChecksumLine>& lines, std::string_view stem)
+{
+    std::size_t count = 0;
+    // More lines than 32-bit piece numbers cannot be: the size cap keeps them far below.
+    while (count < lines.size() &&
+           lines[count].name == pieceName(stem, static_cast<std::uint32_t>(count + 1)))
+        ++count;
+    return count;
+}
+
+// The whole file's digest from N.whole.sha256: its one line must name N.
+bool readWhole(FileSystem& fileSystem, std::string_view stem, SetChecksums& set)
+{
+    const auto lines = readLines(fileSystem, set.wholePath, set.failure);
+    if (!lines)
+        return false;
+    if (lines->size() != 1 || lines->front().name != stem) {
+        set.failure = {set.wholePath, EngineError::kChecksumFileInvalid};
+        return false;
+    }
+    set.whole = lines->front().digest;
+    return true;
 }
 
 } // namespace
@@ -52,30 +89,30 @@ bool describesSet(const std::vector<ChecksumLine>& lines, std::string_view stem)
 SetChecksums readSetChecksums(FileSystem& fileSystem, const std::string& base)
 {
     SetChecksums set;
-    set.path = checksumPath(path::folderPart(base), base);
+    const auto folder = path::folderPart(base);
+    const auto stem = path::fileName(base);
+    set.path = checksumPath(folder, base);
     if (fileSystem.entryKind(set.path) == EntryKind::None)
         return set;
     set.status = SetChecksums::Status::Invalid;
-    const auto file = fileSystem.openRead(set.path);
-    if (!file) {
-        set.failure = {set.path, fileSystem.lastError()};
+    const auto lines = readLines(fileSystem, set.path, set.failure);
+    if (!lines)
         return set;
-    }
-    int code = 0;
-    const auto text = readAll(*file, code);
-    if (code != 0) {
-        set.failure = {set.path, code};
-        return set;
-    }
-    const auto lines = parseChecksumText(text);
-    // More lines than 32-bit piece numbers cannot be: the size cap keeps them far below.
-    if (!lines || !describesSet(*lines, path::fileName(base))) {
+    const auto count = pieceLines(*lines, stem);
+    if (count > 0 && count + 1 == lines->size() && lines->back().name == stem) {
+        // Written by an earlier version: the whole file's line last.
+        set.wholePath = set.path;
+        set.whole = lines->back().digest;
+    } else if (count > 0 && count == lines->size()) {
+        set.wholePath = wholeChecksumPath(folder, base);
+        if (!readWhole(fileSystem, stem, set))
+            return set;
+    } else {
         set.failure = {set.path, EngineError::kChecksumFileInvalid};
         return set;
     }
-    for (std::size_t i = 0; i + 1 < lines->size(); ++i)
+    for (std::size_t i = 0; i < count; ++i)
         set.pieces.push_back((*lines)[i].digest);
-    set.whole = lines->back().digest;
     set.status = SetChecksums::Status::Read;
     return set;
 }

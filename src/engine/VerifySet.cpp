@@ -1,5 +1,6 @@
 #include "VerifySet.h"
 
+#include "FileKind.h"
 #include "FileSystem.h"
 #include "Paths.h"
 #include "PieceNames.h"
@@ -56,40 +57,81 @@ struct Expected
     Sha256::Digest digest;
 };
 
-std::vector<Expected> expectedFiles(FileSystem& fileSystem, const std::string& base,
-                                    const SetChecksums& sums)
+/** Reads and hashes the files of a set through one buffer, counting progress. */
+class Checker
 {
-    std::vector<Expected> files;
-    for (std::size_t i = 0; i < sums.pieces.size(); ++i)
-        files.push_back({pieceName(base, static_cast<std::uint32_t>(i + 1)), sums.pieces[i]});
-    if (fileSystem.fileExists(base))
-        files.push_back({base, sums.whole});
-    return files;
+public:
+    Checker(FileSystem& fileSystem, ByteProgress& progress)
+        : m_fileSystem(fileSystem), m_progress(progress),
+          m_buffer(std::make_unique<char[]>(kBufferSize))
+    {}
+
+    /// Checks one file against its digest; its bytes also go into `stream` when there is one.
+    VerifyReport::Entry check(const Expected& expected, Sha256* stream)
+    {
+        using State = VerifyReport::Entry::State;
+        if (const auto notAFile = whyNotAFile(m_fileSystem, expected.path)) {
+            if (notAFile.code == EngineError::kMissing)
+                return {expected.path, State::Missing};
+            return {expected.path, State::NotAFile, notAFile.code};
+        }
+        const auto file = m_fileSystem.openRead(expected.path);
+        if (!file)
+            return {expected.path, State::Unreadable, m_fileSystem.lastError()};
+        Sha256 hash;
+        for (;;) {
+            const auto got = file->read(m_buffer.get(), kBufferSize);
+            if (got < 0) {
+                const int code = file->lastError();
+                return {expected.path, State::Unreadable, code != 0 ? code : syscode::kIoError};
+            }
+            if (got == 0)
+                break;
+            hash.update(m_buffer.get(), static_cast<std::size_t>(got));
+            if (stream)
+                stream->update(m_buffer.get(), static_cast<std::size_t>(got));
+            m_progress.add(static_cast<std::uint64_t>(got));
+        }
+        return {expected.path, hash.finish() == expected.digest ? State::Match : State::Mismatch};
+    }
+
+private:
+    FileSystem& m_fileSystem;
+    ByteProgress& m_progress;
+    std::unique_ptr<char[]> m_buffer;
+};
+
+std::uint64_t bytesToHash(FileSystem& fileSystem, const std::string& base, std::size_t pieces)
+{
+    std::uint64_t total = fileSystem.sizeOfFile(base).value_or(0);
+    for (std::size_t i = 0; i < pieces; ++i)
+        total +=
+            fileSystem.sizeOfFile(pieceName(base, static_cast<std::uint32_t>(i + 1))).value_or(0);
+    return total;
 }
 
-VerifyReport::Entry check(FileSystem& fileSystem, const Expected& expected, char* buffer,
-                          ByteProgress& progress)
+// The pieces, each against its line and all of them as one stream against the whole file's.
+void checkPieces(Checker& checker, const std::string& base, const SetChecksums& sums,
+                 VerifyReport& report)
 {
     using State = VerifyReport::Entry::State;
-    if (!fileSystem.fileExists(expected.path))
-        return {expected.path, State::Missing};
-    const auto file = fileSystem.openRead(expected.path);
-    if (!file)
-        return {expected.path, State::Unreadable, fileSystem.lastError()};
-    Sha256 hash;
-    if (!hash.updateFrom(*file, buffer, kBufferSize,
-                         [&](std::uint64_t bytes) { progress.add(bytes); })) {
-        const int code = file->lastError();
-        return {expected.path, State::Unreadable, code != 0 ? code : syscode::kIoError};
+    Sha256 stream;
+    bool intact = true;
+    for (std::size_t i = 0; i < sums.pieces.size(); ++i) {
+        const Expected piece{pieceName(base, static_cast<std::uint32_t>(i + 1)), sums.pieces[i]};
+        report.entries.push_back(checker.check(piece, intact ? &stream : nullptr));
+        intact = intact && report.entries.back().state == State::Match;
     }
-    return {expected.path, hash.finish() == expected.digest ? State::Match : State::Mismatch};
+    if (intact)
+        report.wholeOfPieces = stream.finish() == sums.whole ? VerifyReport::Whole::Match
+                                                             : VerifyReport::Whole::Mismatch;
 }
 
 } // namespace
 
 bool VerifyReport::allMatch() const
 {
-    return outcome == Outcome::Checked &&
+    return outcome == Outcome::Checked && wholeOfPieces == Whole::Match &&
            std::all_of(entries.begin(), entries.end(),
                        [](const Entry& entry) { return entry.state == Entry::State::Match; });
 }
@@ -114,14 +156,12 @@ VerifyReport verifySet(FileSystem& fileSystem, const std::string& firstPiece,
         break;
     }
     report.outcome = VerifyReport::Outcome::Checked;
-    const auto files = expectedFiles(fileSystem, base, sums);
-    std::uint64_t total = 0;
-    for (const auto& file : files)
-        total += fileSystem.sizeOfFile(file.path).value_or(0);
-    ByteProgress bytes(std::move(progress), total);
-    const auto buffer = std::make_unique<char[]>(kBufferSize);
-    for (const auto& file : files)
-        report.entries.push_back(check(fileSystem, file, buffer.get(), bytes));
+    report.wholeChecksumFile = sums.wholePath;
+    ByteProgress bytes(std::move(progress), bytesToHash(fileSystem, base, sums.pieces.size()));
+    Checker checker(fileSystem, bytes);
+    checkPieces(checker, base, sums, report);
+    if (fileSystem.fileExists(base))
+        report.entries.push_back(checker.check({base, sums.whole}, nullptr));
     bytes.finish();
     return report;
 }

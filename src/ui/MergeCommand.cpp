@@ -30,17 +30,10 @@ constexpr FailureReport kFailures[] = {
     {mrSourceBusy, msg::InUse, Then::FocusSource, FailureReport::Shows::FileName},
     {mrChecksumFileInvalid, msg::ChecksumFileInvalid, Then::FocusSource},
     {mrPiecesMissing, msg::PiecesMissing, Then::FocusSource, FailureReport::Shows::Files},
+    {mrPieceGap, msg::PieceGap, Then::FocusSource, FailureReport::Shows::Files},
     {mrChecksumMismatch, msg::ChecksumMismatch, Then::FocusSource, FailureReport::Shows::Files},
     {mrFailed, msg::ErrorFileSystem, Then::ResetPage},
 };
-
-QString numberList(const std::vector<std::uint32_t>& numbers)
-{
-    QStringList items;
-    for (const auto number : numbers)
-        items.append(QString::number(number));
-    return items.join(QStringLiteral(", "));
-}
 
 } // namespace
 
@@ -98,10 +91,6 @@ void MergeCommand::finish(int result)
     try {
         text = m_context.message(msg::MergeCompleted) + QStringLiteral("\r\n\r\n") +
                formatMessage(m_context.message(msg::FilesMerged), {m_engine.pieceCount()});
-        // Pieces beyond a missing one: the set may not be what the user meant to join.
-        if (const auto& leftOut = m_engine.leftOutPieces(); !leftOut.empty())
-            text += QStringLiteral("\r\n") +
-                    formatMessage(m_context.message(msg::PiecesLeftOut), {numberList(leftOut)});
     } catch (...) {
         BusyCursor::clear();
         throw;
@@ -110,11 +99,11 @@ void MergeCommand::finish(int result)
     m_page.reset();
 }
 
-// The files the checksum file's check named: the missing pieces, or the one that differs.
+// The files the check of the set named: the missing pieces, or the one that differs.
 QString MergeCommand::checkedFiles(int result) const
 {
     QStringList names;
-    if (result == mrPiecesMissing) {
+    if (result == mrPiecesMissing || result == mrPieceGap) {
         for (const auto& piece : m_engine.missingPieces())
             names.append(MainContext::fromEngine(piece));
     } else if (result == mrChecksumMismatch) {

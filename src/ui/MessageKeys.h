@@ -31,7 +31,7 @@ inline constexpr const char* OverWrite = "OverWrite";
 inline constexpr const char* NotFirstPiece = "NotFirstPiece";
 inline constexpr const char* SelDestFolder = "SelDestFolder";
 inline constexpr const char* SourceKept = "SourceKept";
-inline constexpr const char* PiecesLeftOut = "PiecesLeftOut";       ///< format: the piece numbers
+inline constexpr const char* PieceGap = "PieceGap";                 ///< format: the missing piece
 inline constexpr const char* PiecesMissing = "PiecesMissing";       ///< format: the missing pieces
 inline constexpr const char* ChecksumMismatch = "ChecksumMismatch"; ///< format: the bad file
 inline constexpr const char* ChecksumFileInvalid = "ChecksumFileInvalid";
@@ -71,7 +71,7 @@ inline constexpr std::array kAll{
     NotFirstPiece,
     SelDestFolder,
     SourceKept,
-    PiecesLeftOut,
+    PieceGap,
     PiecesMissing,
     ChecksumMismatch,
     ChecksumFileInvalid,

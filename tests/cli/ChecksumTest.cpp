@@ -1,7 +1,12 @@
+#include "ChecksumFile.h"
 #include "CliTest.h"
+#include "SimulatedFileSystem.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <system_error>
 
 namespace quillo::cli::test {
 namespace {
@@ -15,7 +20,7 @@ bool contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-/** A file split into five 1000-byte pieces with its checksum file, in the work folder. */
+/** A file split into five 1000-byte pieces with its checksum files, in the work folder. */
 class ChecksumRun : public CliTest
 {
 protected:
@@ -26,6 +31,21 @@ protected:
             run({"split", "data.bin", "--size", "1000", "--dest", "pieces", "--new-folder"});
         EXPECT_EQ(split.status, 0) << split.err;
         std::filesystem::current_path(m_folder.path());
+        takeTheCurrentForm();
+    }
+
+    // A split that still puts the whole file's line last in N.sha256 leaves it there; the files
+    // are made over into the current form with the same functions.
+    void takeTheCurrentForm() const
+    {
+        const auto sums = m_folder / "pieces/data.bin.sha256";
+        const auto whole = m_folder / "pieces/data.bin.whole.sha256";
+        auto lines = parseChecksumText(readFile(sums));
+        if (std::filesystem::exists(whole) || !lines || lines->back().name != "data.bin")
+            return;
+        writeFile(whole, checksumText({lines->back()}));
+        lines->pop_back();
+        writeFile(sums, checksumText(*lines));
     }
 
     std::string piece(int number) const
@@ -109,6 +129,196 @@ TEST_F(ChecksumRun, MergeJoinsTheListedPiecesOnly)
     const auto outcome = run({"merge", "pieces/data.bin.1", "--dest", "out", "--new-folder"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_TRUE(readFile(m_folder / "out/data.bin") == m_bytes);
+}
+
+TEST_F(ChecksumRun, VerifyCatchesAListThatLostALine)
+{
+    auto lines = parseChecksumText(readFile(m_folder / "pieces/data.bin.sha256")).value();
+    lines.pop_back();
+    writeFile(m_folder / "pieces/data.bin.sha256", checksumText(lines));
+    const auto outcome = run({"verify", "pieces/data.bin.1"});
+    EXPECT_EQ(outcome.status, 9);
+    EXPECT_EQ(outcome.out, "the pieces listed in '" + m_folder / "pieces/data.bin.sha256" +
+                               "', joined in order, do not match the whole file's checksum in '" +
+                               m_folder / "pieces/data.bin.whole.sha256" +
+                               "' (a piece's line may have been removed)\n");
+}
+
+using quillo::test::SimulatedFileSystem;
+using Call = SimulatedFileSystem::Call;
+namespace code = quillo::test::code;
+
+// A full path on Windows starts with a drive, which the simulated disk passes over.
+#ifdef _WIN32
+const std::string kDrive = "C:";
+#else
+const std::string kDrive;
+#endif
+
+std::string reason(int code)
+{
+    return std::system_category().message(code);
+}
+
+/** Three pieces /p/x.1 … /p/x.3 and their checksum files on a simulated disk. */
+class SimulatedSet : public CliTest
+{
+protected:
+    /// A new disk with the set, for the next run.
+    SimulatedFileSystem& freshSet()
+    {
+        m_disk = std::make_unique<SimulatedFileSystem>();
+        m_disk->addFolder("/p");
+        m_disk->addFolder("/out");
+        std::vector<ChecksumLine> lines;
+        std::string whole;
+        for (int number = 1; number <= 3; ++number) {
+            const auto bytes = patternBytes(100, static_cast<std::uint32_t>(number));
+            const auto name = "x." + std::to_string(number);
+            m_disk->addFile("/p/" + name, bytes);
+            lines.push_back({name, digest(bytes)});
+            whole += bytes;
+        }
+        m_disk->addFile("/p/x.sha256", checksumText(lines));
+        m_disk->addFile("/p/x.whole.sha256", checksumText({{"x", digest(whole)}}));
+        return *m_disk;
+    }
+
+    static Sha256::Digest digest(const std::string& bytes)
+    {
+        Sha256 hash;
+        hash.update(bytes.data(), bytes.size());
+        return hash.finish();
+    }
+
+    static std::string path(const std::string& name) { return kDrive + "/p/" + name; }
+
+    Outcome runOnDisk(const std::vector<std::string>& args) { return run(args, {}, m_disk.get()); }
+
+    std::unique_ptr<SimulatedFileSystem> m_disk;
+};
+
+TEST_F(SimulatedSet, VerifyGivesEachPieceItCannotReadItsReasonAndStatus)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(SimulatedFileSystem&)> plant;
+        int status;
+        std::string out;
+    } cases[] = {
+        {"held", [](SimulatedFileSystem& disk) { disk.holdByOtherProgram("/p/x.2"); }, 7,
+         "'" + path("x.2") +
+             "' is held open by another program (perhaps another split or merge); try again once "
+             "it is closed\n"},
+        {"no permission",
+         [](SimulatedFileSystem& disk) {
+             disk.failOn(Call::OpenRead, "/p/x.2", code::kAccessDenied);
+         },
+         12, "'" + path("x.2") + "' cannot be read (" + reason(code::kAccessDenied) + ")\n"},
+        {"read error", [](SimulatedFileSystem& disk) { disk.failReadAt("/p/x.2", 10); }, 12,
+         "'" + path("x.2") + "' cannot be read (" + reason(code::kIoError) + ")\n"},
+        {"folder",
+         [](SimulatedFileSystem& disk) {
+             disk.deleteFile("/p/x.2");
+             disk.addFolder("/p/x.2");
+         },
+         12, "'" + path("x.2") + "' is a folder, not a regular file\n"},
+        {"pipe",
+         [](SimulatedFileSystem& disk) {
+             disk.deleteFile("/p/x.2");
+             disk.addOther("/p/x.2");
+         },
+         12, "'" + path("x.2") + "' is not a regular file (a pipe, socket or device)\n"},
+        {"held and missing: the missing piece first",
+         [](SimulatedFileSystem& disk) {
+             disk.holdByOtherProgram("/p/x.2");
+             disk.deleteFile("/p/x.3");
+         },
+         10,
+         "'" + path("x.2") +
+             "' is held open by another program (perhaps another split or merge); try again once "
+             "it is closed\n'" +
+             path("x.3") + "' is missing\n"},
+        {"unreadable and different: the difference first",
+         [](SimulatedFileSystem& disk) {
+             disk.failOn(Call::OpenRead, "/p/x.2", code::kAccessDenied);
+             disk.addFile("/p/x.3", "changed");
+         },
+         9,
+         "'" + path("x.2") + "' cannot be read (" + reason(code::kAccessDenied) + ")\n'" +
+             path("x.3") + "' does not match its checksum\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.plant(freshSet());
+        const auto outcome = runOnDisk({"verify", path("x.1")});
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.out, c.out);
+    }
+}
+
+TEST_F(SimulatedSet, AChecksumFileThatCannotBeUsedIsNamedWithTheReason)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(SimulatedFileSystem&)> plant;
+        std::string why; ///< the file and the reason
+    } cases[] = {
+        {"folder",
+         [](SimulatedFileSystem& disk) {
+             disk.deleteFile("/p/x.sha256");
+             disk.addFolder("/p/x.sha256");
+         },
+         path("x.sha256") + ": is a folder, not a regular file"},
+        {"pipe",
+         [](SimulatedFileSystem& disk) {
+             disk.deleteFile("/p/x.sha256");
+             disk.addOther("/p/x.sha256");
+         },
+         path("x.sha256") + ": is not a regular file (a pipe, socket or device)"},
+        {"no permission",
+         [](SimulatedFileSystem& disk) {
+             disk.failOn(Call::OpenRead, "/p/x.sha256", code::kAccessDenied);
+         },
+         path("x.sha256") + ": " + reason(code::kAccessDenied)},
+        {"no whole file", [](SimulatedFileSystem& disk) { disk.deleteFile("/p/x.whole.sha256"); },
+         path("x.whole.sha256") + ": is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.plant(freshSet());
+        const auto verify = runOnDisk({"verify", path("x.1")});
+        EXPECT_EQ(verify.status, 11);
+        EXPECT_EQ(verify.err, "quillo-cli: the checksum file cannot be used (" + c.why + ").\n");
+        const auto merge = runOnDisk({"merge", path("x.1"), "--dest", kDrive + "/out"});
+        EXPECT_EQ(merge.status, 11);
+        EXPECT_EQ(merge.err, "quillo-cli: the checksum file cannot be used (" + c.why +
+                                 "); nothing was joined.\n");
+        EXPECT_FALSE(m_disk->exists("/out/x"));
+    }
+}
+
+TEST_F(SimulatedSet, MergeNamesAPieceThatIsNoFile)
+{
+    for (const bool checked : {true, false}) {
+        SCOPED_TRACE(checked);
+        auto& disk = freshSet();
+        if (!checked) {
+            disk.deleteFile("/p/x.sha256");
+            disk.deleteFile("/p/x.whole.sha256");
+        }
+        disk.deleteFile("/p/x.2");
+        disk.addFolder("/p/x.2");
+        const auto outcome = runOnDisk({"merge", path("x.1"), "--dest", kDrive + "/out"});
+        EXPECT_EQ(outcome.status, 3);
+        const auto target = kDrive + "/out/x";
+        EXPECT_EQ(outcome.err, "quillo-cli: joining into '" + target + "' failed: " + path("x.2") +
+                                   ": is a folder, not a regular file; '" + target +
+                                   "' was left as it was.\n");
+        EXPECT_FALSE(disk.exists("/out/x"));
+    }
 }
 
 } // namespace

@@ -246,18 +246,20 @@ TEST_F(SplitRun, AFileAnotherProgramHoldsHasItsOwnStatus)
     }
 }
 
-TEST_F(MergeRun, NamesThePiecesBeyondAGapAndEndsWithItsOwnStatus)
+TEST_F(MergeRun, AGapBeforeHigherPiecesJoinsNothingAndEndsWithItsOwnStatus)
 {
     for (const auto& name : {"set.1", "set.2", "set.4", "set.6"})
         writeFile(m_folder / name, name);
+    const auto before = snapshot();
 
-    const auto outcome = run({"merge", "set.1", "--dest", "out", "--new-folder"});
+    const auto outcome = run({"merge", "set.1", "--dest", ".", "--yes"});
 
     EXPECT_EQ(outcome.status, 8);
-    EXPECT_EQ(readFile(m_folder / "out/set"), "set.1set.2");
-    EXPECT_EQ(outcome.out, "Joined 2 pieces into '" + m_folder / "out/set" + "'.\n");
-    EXPECT_EQ(outcome.err, "quillo-cli: pieces 4 and 6 lie beyond the missing piece 3 and were "
-                           "not joined.\n");
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "quillo-cli: piece '" + m_folder / "set.3" +
+                               "' is missing, though higher-numbered pieces lie beside it; "
+                               "nothing was joined.\n");
+    EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(SplitRun, RefusesBadInputNamingTheFileOrFolder)

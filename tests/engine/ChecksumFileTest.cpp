@@ -31,9 +31,13 @@ TEST(ChecksumFile, TextReadsBackToTheSameLines)
     EXPECT_EQ(parseChecksumText(checksumText(lines)), lines);
 }
 
-TEST(ChecksumFile, ReadsWhatOtherToolsWrite)
+TEST(ChecksumFile, ReadsWhatOtherToolsWriteAndSha256sumTakes)
 {
     const std::vector<ChecksumLine> expected{{"x.1", digestOf("abc")}, {"x", digestOf("")}};
+    std::string upper;
+    for (const char c : kAbc)
+        upper += static_cast<char>(c >= 'a' && c <= 'f' ? c - 'a' + 'A' : c);
+    const auto mixed = upper.substr(0, 32) + kAbc.substr(32);
     const struct
     {
         const char* what;
@@ -42,6 +46,10 @@ TEST(ChecksumFile, ReadsWhatOtherToolsWrite)
         {"CR LF", kAbc + "  x.1\r\n" + kEmpty + "  x\r\n"},
         {"binary marker", kAbc + " *x.1\n" + kEmpty + " *x\n"},
         {"both mixed", kAbc + " *x.1\r\n" + kEmpty + "  x\n"},
+        {"uppercase digits", upper + "  x.1\n" + kEmpty + "  x\n"},
+        {"digits of both cases", mixed + "  x.1\n" + kEmpty + "  x\n"},
+        {"no final line end", kAbc + "  x.1\n" + kEmpty + "  x"},
+        {"no final line end after CR", kAbc + "  x.1\r\n" + kEmpty + "  x\r"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseChecksumText(c.text), expected) << c.what;
@@ -50,8 +58,6 @@ TEST(ChecksumFile, ReadsWhatOtherToolsWrite)
 TEST(ChecksumFile, AnythingElseIsRefused)
 {
     const auto digits63 = kAbc.substr(0, 63);
-    auto upper = kAbc;
-    upper[0] = 'B';
     const struct
     {
         const char* what;
@@ -61,12 +67,11 @@ TEST(ChecksumFile, AnythingElseIsRefused)
         {"blank line", "\n"},
         {"blank line between", kAbc + "  x.1\n\n" + kEmpty + "  x\n"},
         {"trailing blank line", kAbc + "  x\n\n"},
-        {"no line end", kAbc + "  x"},
-        {"no final line end", kAbc + "  x.1\n" + kEmpty + "  x"},
         {"63 digits", digits63 + "  x\n"},
         {"65 digits", kAbc + "0  x\n"},
-        {"uppercase digit", upper + "  x\n"},
         {"not a digit", "g" + kAbc.substr(1) + "  x\n"},
+        {"not a digit, uppercase", "G" + kAbc.substr(1) + "  x\n"},
+        {"63 digits without a line end", digits63 + "  x"},
         {"one space", kAbc + " x\n"},
         {"tab", kAbc + "\tx\n"},
         {"no name", kAbc + "  \n"},
@@ -89,11 +94,14 @@ TEST(ChecksumFile, NamesWithALineEndOrBackslashCannotBeWritten)
     EXPECT_FALSE(fitsChecksumLine("back\\slash"));
 }
 
-TEST(ChecksumFile, PathIsTheSourceNameBesideThePieces)
+TEST(ChecksumFile, PathsAreTheSourceNameBesideThePieces)
 {
     EXPECT_EQ(checksumPath("/media/floppy/", "/home/me/holiday.avi"),
               "/media/floppy/holiday.avi.sha256");
     EXPECT_EQ(checksumPath("/out/", "README"), "/out/README.sha256");
+    EXPECT_EQ(wholeChecksumPath("/media/floppy/", "/home/me/holiday.avi"),
+              "/media/floppy/holiday.avi.whole.sha256");
+    EXPECT_EQ(wholeChecksumPath("/out/", "README"), "/out/README.whole.sha256");
 }
 
 } // namespace

@@ -90,10 +90,11 @@ TEST_F(EasyMergeTest, JoinsConsecutivePiecesAndReportsOncePerPiece)
     }
 }
 
-TEST_F(EasyMergeTest, GapEndsTheSet)
+TEST_F(EasyMergeTest, SetEndsAtTheFirstMissingNumber)
 {
     const auto all = addPieces({10, 20, 30, 40});
     fs.deleteFile("/pieces/x.3");
+    fs.deleteFile("/pieces/x.4");
     ASSERT_EQ(merge.merge(), mrComplete);
     EXPECT_EQ(merge.pieceCount(), 2u);
     EXPECT_EQ(fs.content("/out/x"), all.substr(0, 30));
@@ -429,31 +430,75 @@ TEST_F(EasyMergeTest, DestinationThatRefusesNewFilesIsABadDestination)
     EXPECT_EQ(fs.content("/out/x"), all);
 }
 
-TEST_F(EasyMergeTest, LeftOutPiecesAreThoseBeyondTheGap)
+TEST_F(EasyMergeTest, GapBeforeHigherPiecesJoinsNothingAndNamesTheMissingPiece)
 {
-    const auto all = addPieces({10, 20, 30, 40, 50, 60, 70});
+    addPieces({10, 20, 30, 40, 50, 60, 70});
     for (const auto* gone : {"/pieces/x.3", "/pieces/x.5", "/pieces/x.6"})
         fs.deleteFile(gone);
-    // Names of other sets, or not written as this program numbers its pieces.
+    fs.addFile("/out/x", "an earlier joined file");
+    bool asked = false;
+    merge.setOnOverWrite([&](const std::string&, bool&) { asked = true; });
+    fs.clearJournal();
+
+    EXPECT_EQ(merge.merge(), mrPieceGap);
+    EXPECT_EQ(merge.missingPieces(), std::vector<std::string>{"/pieces/x.3"});
+    EXPECT_EQ(merge.lastFailure(), (EngineError{"/pieces/x.3", EngineError::kMissing}));
+    EXPECT_FALSE(asked) << "nothing to replace it with";
+    EXPECT_TRUE(fs.journal().empty()) << "nothing created";
+    EXPECT_EQ(fs.content("/out/x"), "an earlier joined file");
+    EXPECT_TRUE(progress.empty());
+
+    fs.addFile("/pieces/x.3", "");
+    merge.setSourceFN("/pieces/x.1");
+    EXPECT_EQ(merge.merge(), mrPieceGap) << "x.7 lies beyond x.5";
+    EXPECT_EQ(merge.missingPieces(), std::vector<std::string>{"/pieces/x.5"});
+}
+
+TEST_F(EasyMergeTest, OnlyPiecesOfTheSetMakeAGap)
+{
+    const auto all = addPieces({10, 20, 30});
+    // Names of other sets, not written as this program numbers its pieces, or no file.
     for (const auto* other : {"/pieces/x.07", "/pieces/x.9a", "/pieces/x.", "/pieces/y.8",
                               "/pieces/xx.8", "/pieces/x.99999999999", "/pieces/x.1.2"})
         fs.addFile(other, "");
+    fs.addFolder("/pieces/x.8");
+    fs.addLink("/pieces/x.9", "/nowhere");
     fs.addFolder("/pieces/sub");
     fs.addFile("/pieces/sub/x.9", "");
 
     ASSERT_EQ(merge.merge(), mrComplete);
-    EXPECT_EQ(fs.content("/out/x"), all.substr(0, 30));
-    EXPECT_EQ(merge.leftOutPieces(), (std::vector<std::uint32_t>{4, 7}));
+    EXPECT_EQ(fs.content("/out/x"), all);
+    EXPECT_TRUE(merge.missingPieces().empty());
+}
 
-    fs.addFile("/pieces/x.3", "");
-    merge.setSourceFN("/pieces/x.1");
-    ASSERT_EQ(merge.merge(), mrComplete);
-    EXPECT_EQ(merge.leftOutPieces(), (std::vector<std::uint32_t>{7}));
+TEST_F(EasyMergeTest, NoFileWhereTheSetEndsIsRefusedNotTakenForItsEnd)
+{
+    const struct
+    {
+        const char* what;
+        void (SimulatedFileSystem::*plant)(const std::string&);
+        int code;
+    } cases[] = {
+        {"folder", &SimulatedFileSystem::addFolder, EngineError::kIsFolder},
+        {"pipe", &SimulatedFileSystem::addOther, EngineError::kNotRegular},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimulatedFileSystem disk;
+        disk.addFolder("/p");
+        disk.addFile("/p/x.1", "one");
+        disk.addFile("/p/x.2", "two");
+        (disk.*c.plant)("/p/x.3");
+        disk.clearJournal();
+        EasyMerge engine(disk);
+        engine.setSourceFN("/p/x.1");
+        engine.setDestFolder("/p/");
 
-    merge.setSourceFN("/pieces/x.1");
-    merge.setOnOverWrite([](const std::string&, bool& overWrite) { overWrite = false; });
-    ASSERT_EQ(merge.merge(), mrTargetNotReplaced);
-    EXPECT_TRUE(merge.leftOutPieces().empty()) << "the set was not looked at";
+        EXPECT_EQ(engine.merge(), mrFailed);
+        EXPECT_EQ(engine.lastFailure(), (EngineError{"/p/x.3", c.code}));
+        EXPECT_TRUE(engine.missingPieces().empty()) << "not missing: something else is there";
+        EXPECT_TRUE(disk.journal().empty());
+    }
 }
 
 } // namespace

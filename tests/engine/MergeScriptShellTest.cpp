@@ -1,10 +1,12 @@
 // Runs written N.sh scripts under the POSIX shells a receiver may have (dash, bash, busybox sh)
 // on sets a real split wrote, whole and damaged.
+#include "ChecksumTesting.h"
 #include "EasySplit.h"
 #include "MergeScript.h"
 #include "RealFolderTest.h"
 #include "TempFolder.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -69,6 +71,18 @@ struct Outcome
     std::string err;
 };
 
+/// The checksum files' form: N.sha256 and N.whole.sha256, or N's line last in N.sha256.
+enum class Form
+{
+    Current,
+    Earlier,
+};
+
+void PrintTo(Form form, std::ostream* out)
+{
+    *out << (form == Form::Current ? "current form" : "earlier form");
+}
+
 /// Damage done to a set before its script runs: `folder` holds the pieces of `name`.
 using Damage = std::function<void(const std::string& folder, const std::string& name)>;
 
@@ -89,8 +103,8 @@ protected:
         stdfs::create_directory(folder / kPieces);
     }
 
-    /// Splits `content` into pieces of 1000 bytes with its checksum file and N.sh.
-    void split(const std::string& name, const std::string& content)
+    /// Splits `content` into pieces of 1000 bytes with its checksum files in `form` and N.sh.
+    void split(const std::string& name, const std::string& content, Form form = Form::Current)
     {
         const auto source = folder / name;
         writeFile(source, content);
@@ -102,6 +116,24 @@ protected:
         ASSERT_EQ(split.split(), srComplete);
         mergescript::write(fs, source, pieces(), split.pieceSet());
         stdfs::remove(source);
+        if (fitsChecksumLine(name))
+            writeChecksumFiles(name, split.pieceCount(), form);
+    }
+
+    /// The checksum files of the set in `form`, from the pieces as they are.
+    void writeChecksumFiles(const std::string& name, std::uint32_t count, Form form) const
+    {
+        std::vector<std::string> bytes;
+        for (std::uint32_t number = 1; number <= count; ++number)
+            bytes.push_back(readFile(pieces() + name + "." + std::to_string(number)));
+        const auto whole = pieces() + name + ".whole.sha256";
+        if (form == Form::Current) {
+            writeFile(pieces() + name + ".sha256", checksumText(test::pieceLinesFor(name, bytes)));
+            writeFile(whole, checksumText({test::wholeLineFor(name, bytes)}));
+        } else {
+            writeFile(pieces() + name + ".sha256", checksumText(test::linesFor(name, bytes)));
+            stdfs::remove(whole);
+        }
     }
 
     /// Runs N.sh from the pieces' parent folder; `path` replaces PATH when not empty.
@@ -167,19 +199,23 @@ TEST_P(MergeScriptShellTest, RebuildsWholeSetsByteForByte)
         "line\nbreak.bin",  "假期 影片.avi",
         "-n.bin",
     };
-    for (const auto& name : names) {
-        SCOPED_TRACE(name);
-        const auto original = patternBytes(11 * 1000 + 1, 9); // 12 pieces: N.10 sorts before N.2
-        split(name, original);
+    for (const auto form : {Form::Current, Form::Earlier}) {
+        for (const auto& name : names) {
+            SCOPED_TRACE(::testing::Message() << name << ", " << ::testing::PrintToString(form));
+            stdfs::remove_all(pieces());
+            stdfs::create_directory(pieces());
+            const auto original = patternBytes(11 * 1000 + 1, 9); // 12 pieces: N.10 before N.2
+            split(name, original, form);
 
-        const auto outcome = run(name);
-        EXPECT_EQ(outcome.status, 0) << outcome.err;
-        EXPECT_EQ(outcome.out, "Rebuilt '" + name + "' from 12 pieces.\n");
-        EXPECT_EQ(outcome.err, "");
-        const auto rebuilt = readFile(pieces() + name);
-        EXPECT_EQ(rebuilt.size(), original.size());
-        EXPECT_TRUE(rebuilt == original) << "the rebuilt file differs from the original";
-        EXPECT_EQ(leftovers(), std::vector<std::string>{});
+            const auto outcome = run(name);
+            EXPECT_EQ(outcome.status, 0) << outcome.err;
+            EXPECT_EQ(outcome.out, "Rebuilt '" + name + "' from 12 pieces.\n");
+            EXPECT_EQ(outcome.err, "");
+            const auto rebuilt = readFile(pieces() + name);
+            EXPECT_EQ(rebuilt.size(), original.size());
+            EXPECT_TRUE(rebuilt == original) << "the rebuilt file differs from the original";
+            EXPECT_EQ(leftovers(), std::vector<std::string>{});
+        }
     }
 }
 
@@ -201,6 +237,22 @@ TEST_P(MergeScriptShellTest, RefusesABadSetNamingThePiece)
         bytes[500] = static_cast<char>(bytes[500] ^ 1);
         writeFile(folder + name + ".2", bytes);
     };
+    const auto rewrite = [](const std::string& file,
+                            void (*change)(std::vector<ChecksumLine> & lines)) -> Damage {
+        return [=](const std::string& folder, const std::string& name) {
+            auto lines = parseChecksumText(readFile(folder + name + file)).value();
+            change(lines);
+            writeFile(folder + name + file, checksumText(lines));
+        };
+    };
+    const auto dropLast = [](std::vector<ChecksumLine>& lines) { lines.pop_back(); };
+    const auto swapFirstTwo = [](std::vector<ChecksumLine>& lines) {
+        std::swap(lines[0], lines[1]);
+    };
+    const auto wrongLast = [](std::vector<ChecksumLine>& lines) {
+        lines.back().digest = test::digestOf("another file");
+    };
+    const auto renameLast = [](std::vector<ChecksumLine>& lines) { lines.back().name = "other"; };
     struct
     {
         const char* label;
@@ -209,6 +261,7 @@ TEST_P(MergeScriptShellTest, RefusesABadSetNamingThePiece)
         std::string err;    ///< "@" stands for the name
         std::string kept;   ///< a file at N before and after, if any
         std::string linkTo; ///< or a symbolic link there to this, if any
+        Form form = Form::Current;
     } const cases[] = {
         {"missing piece", "data.bin", remove(".3"), "Piece '@.3' is missing.\n", "", ""},
         {"missing last piece", "it's $x.bin", remove(".4"), "Piece '@.4' is missing.\n", "", ""},
@@ -224,6 +277,18 @@ TEST_P(MergeScriptShellTest, RefusesABadSetNamingThePiece)
              stdfs::create_directory(folder + name + ".1");
          },
          "Piece '@.1' is not a file.\n", "", ""},
+        {"last piece's line removed", "data.bin", rewrite(".sha256", dropLast),
+         "'@.sha256' has no line for piece '@.4'.\n", "", ""},
+        {"lines out of order", "data.bin", rewrite(".sha256", swapFirstTwo),
+         "'@.sha256' has no line for piece '@.1'.\n", "", ""},
+        {"another whole file", "it's $x.bin", rewrite(".whole.sha256", wrongLast),
+         "The joined file does not match its checksum in '@.whole.sha256'; nothing was joined.\n",
+         "", ""},
+        {"another whole file in the earlier form", "data.bin", rewrite(".sha256", wrongLast),
+         "The joined file does not match its checksum in '@.sha256'; nothing was joined.\n", "", "",
+         Form::Earlier},
+        {"whole line of another name", "data.bin", rewrite(".whole.sha256", renameLast),
+         "'@.whole.sha256' has no line for '@'.\n", "", ""},
         {"existing file", "data.bin", noDamage, "'@' already exists; nothing was joined.\n", "mine",
          ""},
         {"dangling link at the file's name", "data.bin", noDamage,
@@ -233,7 +298,7 @@ TEST_P(MergeScriptShellTest, RefusesABadSetNamingThePiece)
         SCOPED_TRACE(c.label);
         stdfs::remove_all(pieces());
         stdfs::create_directory(pieces());
-        split(c.name, patternBytes(3500, 4));
+        split(c.name, patternBytes(3500, 4), c.form);
         if (!c.kept.empty())
             writeFile(pieces() + c.name, c.kept);
         if (!c.linkTo.empty())
@@ -308,6 +373,37 @@ TEST_P(MergeScriptShellTest, ChecksWithWhicheverHashToolIsThere)
     EXPECT_EQ(outcome.err,
               "Neither sha256sum nor shasum was found, so 'data.bin.sha256' is not checked.\n");
     EXPECT_EQ(readFile(pieces() + name).size(), original.size());
+}
+
+TEST_P(MergeScriptShellTest, TakesChecksumFilesAsSha256sumDoes)
+{
+    const auto original = patternBytes(2500, 3);
+    split("data.bin", original);
+    // Uppercase digits, CR LF line ends and no line end after the last line.
+    for (const auto* file : {"data.bin.sha256", "data.bin.whole.sha256"}) {
+        const auto lines = parseChecksumText(readFile(pieces() + file)).value();
+        std::string text;
+        for (const auto& line : lines) {
+            auto hex = Sha256::hex(line.digest);
+            for (auto& c : hex)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            text += hex + "  " + line.name + "\r\n";
+        }
+        writeFile(pieces() + file, text.substr(0, text.size() - 2));
+    }
+    auto outcome = run("data.bin");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_TRUE(readFile(pieces() + "data.bin") == original) << "the rebuilt file differs";
+
+    // Without the whole file's line the pieces are still checked, and the receiver is told.
+    stdfs::remove(pieces() + "data.bin");
+    stdfs::remove(pieces() + "data.bin.whole.sha256");
+    outcome = run("data.bin");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err,
+              "'data.bin.whole.sha256' is missing, so the joined file is not checked.\n");
+    EXPECT_TRUE(readFile(pieces() + "data.bin") == original) << "the rebuilt file differs";
 }
 
 TEST_P(MergeScriptShellTest, MovesWithoutReplacingWhereTheFileSystemHasNoLinks)

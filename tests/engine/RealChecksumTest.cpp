@@ -7,6 +7,7 @@
 #include "RealFolderTest.h"
 #include "SystemFileSystem.h"
 #include "TempFolder.h"
+#include "VerifySet.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -101,7 +102,61 @@ TEST_F(RealChecksumTest, SystemToolsCheckTheFileASplitWrites)
                      << " (scripts/setup installs busybox)";
 }
 
-TEST_F(RealChecksumTest, MergeChecksAgainstAFileThatSha256sumWrote)
+TEST_F(RealChecksumTest, StockToolsCheckThePiecesBeforeTheJoinAndTheWholeFileAfter)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "sha256sum, busybox and shasum are POSIX tools";
+#endif
+    const std::string name = "my holiday \xc3\xa9t\xc3\xa9.bin";
+    const auto bytes = test::patternBytes(12 * 4096 + 123);
+    test::writeFile(folder / name, bytes);
+    EasySplit split(fs);
+    split.setSourceFN(folder / name);
+    split.setDestFolder(folder / "pieces");
+    split.setSplitSize(4096);
+    ASSERT_EQ(split.split(), srComplete);
+    ASSERT_EQ(split.pieceCount(), 13u);
+    // The two files as a split writes them, through the same function.
+    std::vector<std::string> pieces;
+    std::string join = "cat";
+    for (std::uint32_t number = 1; number <= 13; ++number) {
+        const auto piece = name + "." + std::to_string(number);
+        pieces.push_back(test::readFile(folder / ("pieces/" + piece)));
+        join += " " + quoted(piece);
+    }
+    test::writeFile(checksumPath(folder / "pieces/", name),
+                    checksumText(test::pieceLinesFor(name, pieces)));
+    test::writeFile(wholeChecksumPath(folder / "pieces/", name),
+                    checksumText({test::wholeLineFor(name, pieces)}));
+
+    const auto checkWith = [](const std::string& sums) {
+        return std::vector<std::pair<std::string, std::string>>{
+            {"sha256sum", "sha256sum -c --strict " + sums},
+            {"busybox", "busybox sha256sum -c " + sums},
+            {"shasum", "shasum -a 256 -c " + sums},
+        };
+    };
+    std::vector<std::string> missing;
+    // Nothing joined yet: no file named N beside the pieces.
+    for (const auto& [program, command] : checkWith(quoted(name + ".sha256"))) {
+        if (!installed(program)) {
+            missing.push_back(program);
+            continue;
+        }
+        EXPECT_TRUE(succeedsInPieces(command)) << command;
+    }
+    ASSERT_TRUE(succeedsInPieces(join + " > " + quoted(name)));
+    for (const auto& [program, command] : checkWith(quoted(name + ".whole.sha256"))) {
+        if (installed(program)) {
+            EXPECT_TRUE(succeedsInPieces(command)) << command;
+        }
+    }
+    if (!missing.empty())
+        GTEST_SKIP() << "not installed, so not run: " << testing::PrintToString(missing)
+                     << " (scripts/setup installs busybox; shasum comes with perl)";
+}
+
+TEST_F(RealChecksumTest, MergeAndVerifyReadFilesThatSha256sumWrote)
 {
 #ifdef _WIN32
     GTEST_SKIP() << "sha256sum is a POSIX tool";
@@ -111,18 +166,45 @@ TEST_F(RealChecksumTest, MergeChecksAgainstAFileThatSha256sumWrote)
         test::writeFile(folder / ("pieces/data." + std::to_string(number)),
                         bytes.substr((number - 1) * 5000, 5000));
     }
-    test::writeFile(folder / "pieces/data", bytes);
-    // Binary mode marks each name with '*'.
-    ASSERT_TRUE(succeedsInPieces("sha256sum -b data.1 data.2 data.3 data.4 data > data.sha256"));
-    stdfs::remove(folder / "pieces/data");
     test::writeFile(folder / "pieces/data.5", "a piece of an earlier split");
+    // Uppercase digits with CR LF and no line end after the last line, which sha256sum -c takes
+    // as well as what it writes itself.
+    const std::string shouted = R"( | awk '{ printf "%s  %s\r\n", toupper($1), $2 }' | head -c -2)";
+    const std::string pieces = "sha256sum data.1 data.2 data.3 data.4";
+    struct
+    {
+        const char* what;
+        std::string write; ///< run beside the pieces and the whole file
+        std::string check; ///< what sha256sum -c checks then
+    } const cases[] = {
+        {"as written", pieces + " > data.sha256 && sha256sum data > data.whole.sha256",
+         "data.sha256 data.whole.sha256"},
+        {"as taken",
+         pieces + shouted + " > data.sha256 && sha256sum data" + shouted + " > data.whole.sha256",
+         "data.sha256 data.whole.sha256"},
+        // Binary mode marks each name with '*'.
+        {"earlier form, binary",
+         "rm data.whole.sha256 && sha256sum -b data.1 data.2 data.3 data.4 data > data.sha256",
+         "data.sha256"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::writeFile(folder / "pieces/data", bytes);
+        ASSERT_TRUE(succeedsInPieces(c.write));
+        ASSERT_TRUE(succeedsInPieces("sha256sum -c --strict " + c.check));
+        stdfs::remove(folder / "pieces/data");
 
-    EasyMerge merge(fs);
-    merge.setSourceFN(folder / "pieces/data.1");
-    merge.setDestFolder(folder / "joined");
-    ASSERT_EQ(merge.merge(), mrComplete);
-    EXPECT_TRUE(merge.checked());
-    EXPECT_EQ(test::readFile(folder / "joined/data"), bytes);
+        const auto report = verifySet(fs, folder / "pieces/data.1");
+        EXPECT_TRUE(report.allMatch());
+        EXPECT_EQ(report.entries.size(), 4u);
+        EasyMerge merge(fs);
+        merge.setSourceFN(folder / "pieces/data.1");
+        merge.setDestFolder(folder / "joined");
+        merge.setOnOverWrite([](const std::string&, bool& overWrite) { overWrite = true; });
+        ASSERT_EQ(merge.merge(), mrComplete);
+        EXPECT_TRUE(merge.checked());
+        EXPECT_EQ(test::readFile(folder / "joined/data"), bytes);
+    }
 }
 
 TEST_F(RealChecksumTest, FileOverFourGigabytesRoundTripsChecked)

@@ -6,6 +6,7 @@
 #include "SystemCodes.h"
 #include "TempFolder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace quillo {
@@ -15,6 +16,7 @@ namespace code = test::code;
 using test::SimulatedFileSystem;
 using State = VerifyReport::Entry::State;
 using Outcome = VerifyReport::Outcome;
+using Whole = VerifyReport::Whole;
 
 class VerifySetTest : public ::testing::Test
 {
@@ -27,7 +29,8 @@ protected:
             fs.addFile("/p/x." + std::to_string(i + 1), pieces[i]);
             all += pieces[i];
         }
-        fs.addFile("/p/x.sha256", checksumText(test::linesFor("x", pieces)));
+        fs.addFile("/p/x.sha256", checksumText(test::pieceLinesFor("x", pieces)));
+        fs.addFile("/p/x.whole.sha256", checksumText({test::wholeLineFor("x", pieces)}));
     }
 
     VerifyReport verify()
@@ -47,6 +50,8 @@ TEST_F(VerifySetTest, IntactSetMatchesWithOrWithoutTheJoinedFile)
     auto report = verify();
     EXPECT_EQ(report.outcome, Outcome::Checked);
     EXPECT_TRUE(report.allMatch());
+    EXPECT_EQ(report.wholeOfPieces, Whole::Match);
+    EXPECT_EQ(report.wholeChecksumFile, "/p/x.whole.sha256");
     ASSERT_EQ(report.entries.size(), 5u) << "no joined file beside the pieces";
     EXPECT_EQ(report.entries[4], (VerifyReport::Entry{"/p/x.5", State::Match}));
     ASSERT_FALSE(progress.empty());
@@ -68,8 +73,14 @@ TEST_F(VerifySetTest, EachFileGetsItsOwnState)
     fs.deleteFile("/p/x.3");
     fs.holdByOtherProgram("/p/x.4");
     fs.failReadAt("/p/x.5", 4000, code::kIoError);
+    // Two more listed pieces, which are no files.
+    auto seven = pieces;
+    seven.insert(seven.end(), {"six", "seven"});
+    fs.addFile("/p/x.sha256", checksumText(test::pieceLinesFor("x", seven)));
+    fs.addFolder("/p/x.6");
+    fs.addOther("/p/x.7");
     fs.addFile("/p/x", all + "more");
-    fs.addFile("/p/x.6", "beyond the list");
+    fs.addFile("/p/x.8", "beyond the list");
     fs.clearJournal();
 
     const auto report = verify();
@@ -81,10 +92,59 @@ TEST_F(VerifySetTest, EachFileGetsItsOwnState)
                                   {"/p/x.3", State::Missing},
                                   {"/p/x.4", State::Unreadable, code::kBusy},
                                   {"/p/x.5", State::Unreadable, code::kIoError},
+                                  {"/p/x.6", State::NotAFile, EngineError::kIsFolder},
+                                  {"/p/x.7", State::NotAFile, EngineError::kNotRegular},
                                   {"/p/x", State::Mismatch},
                               }));
+    EXPECT_EQ(report.wholeOfPieces, Whole::NotChecked) << "the bad pieces say more";
     EXPECT_TRUE(fs.journal().empty()) << "nothing written";
     EXPECT_EQ(fs.openFiles(), 0);
+}
+
+TEST_F(VerifySetTest, PiecesAreCheckedAsOneStreamAgainstTheWhole)
+{
+    // The last piece's line removed, or a wrong whole line: each listed piece still matches.
+    auto fewer = test::pieceLinesFor("x", pieces);
+    fewer.pop_back();
+    const struct
+    {
+        const char* what;
+        std::string list;
+        std::string whole;
+    } cases[] = {
+        {"last line removed", checksumText(fewer), checksumText({test::wholeLineFor("x", pieces)})},
+        {"another whole", checksumText(test::pieceLinesFor("x", pieces)),
+         checksumText({{"x", test::digestOf("another file")}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs.addFile("/p/x.sha256", c.list);
+        fs.addFile("/p/x.whole.sha256", c.whole);
+        const auto report = verify();
+        EXPECT_EQ(report.outcome, Outcome::Checked);
+        EXPECT_FALSE(report.allMatch());
+        EXPECT_EQ(report.wholeOfPieces, Whole::Mismatch);
+        EXPECT_TRUE(std::all_of(report.entries.begin(), report.entries.end(),
+                                [](const auto& entry) { return entry.state == State::Match; }));
+    }
+}
+
+TEST_F(VerifySetTest, ReadsTheFormOfEarlierVersions)
+{
+    fs.deleteFile("/p/x.whole.sha256");
+    auto lines = test::linesFor("x", pieces);
+    fs.addFile("/p/x.sha256", checksumText(lines));
+    fs.addFile("/p/x", all);
+    auto report = verify();
+    EXPECT_TRUE(report.allMatch());
+    EXPECT_EQ(report.wholeChecksumFile, "/p/x.sha256");
+    EXPECT_EQ(report.entries.size(), 6u);
+
+    lines.back().digest = test::digestOf("another file");
+    fs.addFile("/p/x.sha256", checksumText(lines));
+    report = verify();
+    EXPECT_EQ(report.wholeOfPieces, Whole::Mismatch);
+    EXPECT_EQ(report.entries.back(), (VerifyReport::Entry{"/p/x", State::Mismatch}));
 }
 
 TEST_F(VerifySetTest, WithoutAUsableChecksumFileNothingIsChecked)
@@ -103,6 +163,13 @@ TEST_F(VerifySetTest, WithoutAUsableChecksumFileNothingIsChecked)
     EXPECT_FALSE(report.allMatch());
     EXPECT_TRUE(report.entries.empty());
     EXPECT_TRUE(progress.empty());
+
+    fs.addFile("/p/x.sha256", checksumText(test::pieceLinesFor("x", pieces)));
+    fs.deleteFile("/p/x.whole.sha256");
+    fs.addFolder("/p/x.whole.sha256");
+    report = verify();
+    EXPECT_EQ(report.outcome, Outcome::ChecksumFileInvalid);
+    EXPECT_EQ(report.failure, (EngineError{"/p/x.whole.sha256", EngineError::kIsFolder}));
 }
 
 } // namespace

@@ -77,6 +77,7 @@ void SimulatedFile::noteRead(std::uint64_t offset, std::uint64_t n)
 void SimulatedFile::consumeRead(std::uint64_t n)
 {
     noteRead(m_position, n);
+    m_fs.rewriteRead(*m_node, m_position, n);
     m_position += n;
 }
 
@@ -125,6 +126,8 @@ std::int64_t SimulatedFile::readAt(void* buffer, std::size_t n, std::uint64_t of
 std::int64_t SimulatedFile::write(const void* buffer, std::size_t n)
 {
     std::this_thread::sleep_for(m_fs.m_transferDelay);
+    // A hasher may read what was written before while this write grows the file.
+    const std::lock_guard lock(m_fs.m_readLock);
     if (m_closed)
         return fail(code::kBadHandle);
     int error = 0;

@@ -18,8 +18,8 @@ namespace quillo::test {
  * failReadsAfter()'s budget, so a second reader that trails a transfer changes neither where nor
  * whether the budget runs out. failReadAt() faults stop every kind of read at their offset.
  *
- * readAt() may run on another thread while this thread reads or copies out of the same file; a
- * file that is being written must not be read meanwhile.
+ * readAt() may run on another thread while this thread reads, writes or copies the same file,
+ * as a hasher reads back the joined file that a merge writes.
  */
 class SimulatedFile final : public File
 {

@@ -336,6 +336,28 @@ void SimulatedFileSystem::failReadAt(const std::string& path, std::uint64_t offs
     m_readFaults.push_back({requireFile(path), offset, error});
 }
 
+void SimulatedFileSystem::rewriteAfterRead(const std::string& path, std::uint64_t offset,
+                                           std::string bytes)
+{
+    auto file = requireFile(path);
+    if (offset > file->length() || bytes.size() > file->length() - offset)
+        throw std::logic_error("a rewrite after a read past the end of " + path);
+    m_lateRewrites.push_back({std::move(file), offset, std::move(bytes)});
+}
+
+void SimulatedFileSystem::rewriteRead(const Node& node, std::uint64_t offset, std::uint64_t n)
+{
+    for (auto it = m_lateRewrites.begin(); it != m_lateRewrites.end();) {
+        if (it->node.get() != &node || it->offset < offset || it->offset - offset >= n) {
+            ++it;
+            continue;
+        }
+        it->node->writeAt(it->offset, it->bytes.data(), it->bytes.size());
+        markChanged(*it->node);
+        it = m_lateRewrites.erase(it);
+    }
+}
+
 void SimulatedFileSystem::failCreate(const std::string& path)
 {
     failOn(Call::Create, path, code::kAccessDenied);
@@ -369,6 +391,7 @@ void SimulatedFileSystem::clearFaults()
 {
     m_faults.clear();
     m_readFaults.clear();
+    m_lateRewrites.clear();
     m_writeFault = {};
     m_readBudget = kUnlimited;
 }

@@ -128,6 +128,11 @@ public:
     void failReadsAfter(std::uint64_t bytes) { m_readBudget = bytes; }
     /// Reading the file now at `path` yields its bytes up to `offset`, then fails with `error`.
     void failReadAt(const std::string& path, std::uint64_t offset, int error = code::kIoError);
+    /// Another program puts `bytes` at `offset` into the file now at `path` (inside it) just after
+    /// a read() or kernel copy has taken the byte at `offset`, once: whoever reads that stretch
+    /// again with readAt(), as a hasher trailing a copy does, finds other bytes than the copy
+    /// moved.
+    void rewriteAfterRead(const std::string& path, std::uint64_t offset, std::string bytes);
     /// No file can be made under this name (code::kAccessDenied): creating it fails, and so does
     /// renaming a file onto it.
     void failCreate(const std::string& path);
@@ -245,6 +250,12 @@ private:
         std::uint64_t offset = 0;
         int error = 0;
     };
+    struct LateRewrite
+    {
+        std::shared_ptr<Node> node;
+        std::uint64_t offset = 0;
+        std::string bytes;
+    };
     struct Hook
     {
         Call call;
@@ -287,6 +298,8 @@ private:
     void touch(Node& node);
     /// Only the file's record changed (a rename, its rights): its change time moves.
     void markChanged(Node& node);
+    /// Carries out the rewrites planted inside the stretch of `node` that was just read.
+    void rewriteRead(const Node& node, std::uint64_t offset, std::uint64_t n);
     /// The reason a lock cannot be taken on `path` (absolute, links followed), 0 when it can.
     int lockRefusal(const std::string& path, const Node* found) const;
     /// Lets go of a lock of lockFile(), removing `made` (the file the lock made, if any) when it
@@ -303,6 +316,7 @@ private:
     std::vector<Hook> m_hooks;
     std::set<std::string> m_locked; // absolute paths
     std::vector<ReadFault> m_readFaults;
+    std::vector<LateRewrite> m_lateRewrites;
     WriteFault m_writeFault;
     std::optional<std::size_t> m_nameLimit = 255;
     bool m_freeSpaceFails = false;

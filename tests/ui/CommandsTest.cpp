@@ -476,19 +476,24 @@ private slots:
         QVERIFY(!f->disk.exists("/out/a.bin.2"));
     }
 
-    void mergeNamesPiecesBeyondAGap()
+    void mergeRefusesASetWithAGap()
     {
         for (const char* name : {"/out/x.1", "/out/x.2", "/out/x.4", "/out/x.7"})
             f->disk.addFile(name, name);
         f->disk.addFolder("/back");
+        f->installShippedLanguage("English.lng");
+        f->storeSetting("SelLng", "English.lng");
         f->start();
         find<PageControl>("pgcQuillo")->setCurrentIndex(1);
         find<LabeledEdit>("ledMergeFile")->setText("/out/x.1");
         find<LabeledEdit>("ledMergeFolder")->setText("/back");
         click("sbMerge");
         QCOMPARE(f->prompts.texts(),
-                 QStringList{"MergeCompleted\r\n\r\nfilesmerged\r\nPiecesLeftOut"});
-        QCOMPARE(f->disk.content("/back/x"), std::string("/out/x.1/out/x.2"));
+                 QStringList{"Piece /out/x.3 is missing, though higher-numbered pieces lie beside "
+                             "it, so nothing was joined."});
+        QCOMPARE(focused(), find<QWidget>("ledMergeFile"));
+        QCOMPARE(leftovers("/back"), QStringList());
+        QVERIFY(!f->disk.exists("/back/x"));
     }
 
     void failedMergeKeepsTheJoinedFileItReplaces()
@@ -867,6 +872,14 @@ private slots:
         QTest::newRow("held piece")
             << "/out/y.1"
             << "/back" << QStringList{"/out/y.2 inuse."} << "ledMergeFile" << false;
+        QTest::newRow("checksum file that is a folder")
+            << "/out/c.1"
+            << "/back"
+            << QStringList{"ChecksumFileInvalid\n/out/c.sha256: is a folder, not a regular file."}
+            << "ledMergeFile" << false;
+        QTest::newRow("gap before a higher piece")
+            << "/out/g.1"
+            << "/back" << QStringList{"PieceGap."} << "ledMergeFile" << false;
     }
 
     void mergeResults()
@@ -884,9 +897,15 @@ private slots:
         f->disk.holdByOtherProgram("/out/y.2");
         const std::string zero(64, '0');
         f->disk.addFile("/out/z.1", "one");
-        f->disk.addFile("/out/z.sha256", zero + "  z.1\n" + zero + "  z\n");
+        f->disk.addFile("/out/z.sha256", zero + "  z.1\n");
+        f->disk.addFile("/out/z.whole.sha256", zero + "  z\n");
         f->disk.addFile("/out/m.1", "one");
-        f->disk.addFile("/out/m.sha256", zero + "  m.1\n" + zero + "  m.2\n" + zero + "  m\n");
+        f->disk.addFile("/out/m.sha256", zero + "  m.1\n" + zero + "  m.2\n");
+        f->disk.addFile("/out/m.whole.sha256", zero + "  m\n");
+        f->disk.addFile("/out/c.1", "one");
+        f->disk.addFolder("/out/c.sha256");
+        f->disk.addFile("/out/g.1", "one");
+        f->disk.addFile("/out/g.3", "three");
         f->disk.addFolder("/back");
         f->start();
         showAndActivate();

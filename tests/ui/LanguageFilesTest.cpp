@@ -44,7 +44,7 @@ const FormatText kFormatTexts[] = {
     {"splittedintopcs", {kSourceName, std::uint32_t{4711}}, {kSourceName, "4711"}},
     {"InsertDisk", {std::uint32_t{815}}, {"815"}},
     {"filesmerged", {std::uint32_t{2093}}, {"2093"}},
-    {"PiecesLeftOut", {QStringLiteral("5, 7")}, {"5, 7"}},
+    {"PieceGap", {kSourceName}, {kSourceName}},
     {"PiecesMissing", {kSourceName}, {kSourceName}},
     {"ChecksumMismatch", {kSourceName}, {kSourceName}},
     {"SplitStopped", {std::uint32_t{37}}, {"37"}},
