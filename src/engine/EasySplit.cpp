@@ -34,9 +34,7 @@ bool EasySplit::sourceChanged() const
 {
     if (!m_complete || !m_sourceAtOpen || !m_sourceAtEnd)
         return true;
-    return !m_sourceAtEnd->sameFile(*m_sourceAtOpen) ||
-           m_sourceAtEnd->size != m_sourceAtOpen->size ||
-           m_sourceAtEnd->modified != m_sourceAtOpen->modified;
+    return *m_sourceAtEnd != *m_sourceAtOpen;
 }
 
 std::optional<FileIdentity> EasySplit::pieceIdentity(std::uint32_t number) const

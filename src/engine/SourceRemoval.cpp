@@ -2,11 +2,18 @@
 
 #include "EasySplit.h"
 #include "FileSystem.h"
+#include "Paths.h"
 #include "PieceNames.h"
+#include "Sha256.h"
+#include "SystemErrors.h"
+
+#include <memory>
 
 namespace quillo {
 
 namespace {
+
+constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 
 EngineError checkSource(FileSystem& fileSystem, const EasySplit& split)
 {
@@ -64,6 +71,31 @@ EngineError syncPieces(FileSystem& fileSystem, const EasySplit& split)
     return {};
 }
 
+// FAT's and exFAT's times may not show a rewrite that kept the size, and the medium keeps no change
+// time: there only the bytes tell that the source is still what its pieces hold.
+EngineError checkContent(FileSystem& fileSystem, const EasySplit& split)
+{
+    const auto& source = split.sourceFN();
+    const auto folder = path::folderPart(source);
+    if (!fileSystem.coarseTimes(folder.empty() ? "." : std::string(folder)))
+        return {};
+    const auto& written = split.writtenDigest();
+    if (!written)
+        return {source, EngineError::kSourceChanged};
+    const auto file = fileSystem.openRead(source);
+    if (!file)
+        return {source, fileSystem.lastError()};
+    Sha256 hash;
+    const auto buffer = std::make_unique<char[]>(kBufferSize);
+    if (!hash.updateFrom(*file, buffer.get(), kBufferSize)) {
+        const int code = file->lastError();
+        return {source, code != 0 ? code : syscode::kIoError};
+    }
+    if (hash.finish() != *written)
+        return {source, EngineError::kSourceChanged};
+    return {};
+}
+
 } // namespace
 
 EngineError deleteSplitSource(FileSystem& fileSystem, const EasySplit& split)
@@ -73,6 +105,9 @@ EngineError deleteSplitSource(FileSystem& fileSystem, const EasySplit& split)
     if (auto failure = checkPieces(fileSystem, split))
         return failure;
     if (auto failure = syncPieces(fileSystem, split))
+        return failure;
+    // Last, so that the bytes are read as near to the deletion as can be.
+    if (auto failure = checkContent(fileSystem, split))
         return failure;
     const auto& source = split.sourceFN();
     if (!fileSystem.deleteFile(source))

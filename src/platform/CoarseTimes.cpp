@@ -15,4 +15,9 @@ bool coarseTimesOfFileSystem(std::uint64_t magic, std::string_view mountType)
     return subtype == "exfat";
 }
 
+bool coarseTimesOfVolumeType(std::string_view name)
+{
+    return name == "FAT" || name == "FAT32" || name == "exFAT";
+}
+
 } // namespace quillo

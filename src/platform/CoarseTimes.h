@@ -5,7 +5,7 @@
 
 namespace quillo {
 
-/// statfs() f_type values the coarse-time decision looks at.
+/// Linux statfs() f_type values the coarse-time decision looks at.
 inline constexpr std::uint64_t kMsdosMagic = 0x4d44;     // vfat, msdos: FAT's two seconds
 inline constexpr std::uint64_t kExfatMagic = 0x2011BAB0; // the kernel's exFAT
 inline constexpr std::uint64_t kFuseMagic = 0x65735546;  // any FUSE mount; its type tells more
@@ -17,5 +17,8 @@ inline constexpr std::uint64_t kFuseMagic = 0x65735546;  // any FUSE mount; its 
  * ("fuseblk.exfat"), since FUSE file systems share one f_type. `mountType` matters only then.
  */
 bool coarseTimesOfFileSystem(std::uint64_t magic, std::string_view mountType);
+
+/// The same for a Windows volume by the file-system name GetVolumeInformation gives ("FAT32").
+bool coarseTimesOfVolumeType(std::string_view name);
 
 } // namespace quillo

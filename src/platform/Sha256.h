@@ -1,8 +1,11 @@
 #pragma once
 
+#include "File.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +29,14 @@ public:
     Sha256& operator=(Sha256&&) noexcept;
 
     void update(const void* data, std::size_t size);
+
+    /**
+     * Feeds what `file` holds from where it stands to its end, read through `buffer` (`size`
+     * bytes); `onRead` hears the count of each read. False when a read fails: the file's
+     * lastError() tells why.
+     */
+    bool updateFrom(File& file, char* buffer, std::size_t size,
+                    const std::function<void(std::uint64_t)>& onRead = {});
 
     /// The digest of everything fed since construction or the last finish().
     Digest finish();

@@ -166,9 +166,6 @@ private:
     std::atomic<int> m_lastError = 0;
 };
 
-/// openLockFile(): the file was there and went before it could be opened.
-constexpr int kLockFileGone = -2;
-
 // Takes the exclusive lock. Only a lock that another holder has refuses the file; a file system
 // that cannot lock at all leaves the file unlocked.
 bool lockExclusively(int fd)
@@ -219,6 +216,24 @@ private:
     std::string m_path;
     bool m_created;
 };
+
+/// openLockFile(): the file was there and went before it could be opened.
+constexpr int kLockFileGone = -2;
+
+// Opens the lock file at `path`, creating it when missing (`created` tells): the descriptor, -1 on
+// a failure (errno), or kLockFileGone.
+int openLockFile(const std::string& path, bool& created)
+{
+    // O_NOFOLLOW: a link at the name would point the lock, and its removal, somewhere else.
+    constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
+    int fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
+    created = fd >= 0;
+    if (fd >= 0 || errno != EEXIST)
+        return fd;
+    fd = ::open(path.c_str(), kFlags);
+    // Gone between the two opens: its holder let go.
+    return fd < 0 && errno == ENOENT ? kLockFileGone : fd;
+}
 
 std::string readWholeFile(const char* path)
 {
@@ -522,21 +537,11 @@ bool SystemFileSystem::renameNoReplace(const std::string& from, const std::strin
     return m_lastError == 0;
 }
 
-int SystemFileSystem::openLockFile(const std::string& path, bool& created)
+std::unique_ptr<FileLock> SystemFileSystem::lockFile(const std::string& given)
 {
-    // O_NOFOLLOW: a link at the name would point the lock, and its removal, somewhere else.
-    constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
-    int fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
-    created = fd >= 0;
-    if (fd >= 0 || errno != EEXIST)
-        return fd;
-    fd = ::open(path.c_str(), kFlags);
-    // Gone between the two opens: its holder let go.
-    return fd < 0 && errno == ENOENT ? kLockFileGone : fd;
-}
-
-std::unique_ptr<FileLock> SystemFileSystem::lockFile(const std::string& path)
-{
+    // The file goes with the lock, which may be after the current directory has changed.
+    const auto here = given.starts_with('/') ? std::string() : currentDirectory();
+    const auto path = here.empty() ? given : here + "/" + given;
     // A holder that lets go removes the file it made; whoever opened or locked that file meanwhile
     // holds a file without a name and starts again.
     constexpr int kAttempts = 8;

@@ -46,9 +46,6 @@ private:
     /// Opens or creates `path` for writing (`flags` added to the open), locked like openRead();
     /// the descriptor, or -1 with lastError() set.
     int openForWriting(const std::string& path, int flags);
-    /// Opens the lock file at `path`, creating it when missing (`created` tells): the descriptor,
-    /// -1 on failure (errno), or kLockFileGone when it went while it was being opened.
-    int openLockFile(const std::string& path, bool& created);
 
     std::string m_sysfsRoot;
     int m_lastError = 0;

@@ -1,3 +1,4 @@
+#include "CoarseTimes.h"
 #include "SystemFileSystem.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -27,19 +28,71 @@ std::uint64_t joined(DWORD high, DWORD low)
     return (std::uint64_t{high} << 32) | low;
 }
 
-// The identity of an open handle; the time stays in FILETIME ticks.
+// The identity of an open handle; the times stay in FILETIME ticks.
 std::optional<FileIdentity> identityOfHandle(HANDLE handle)
 {
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(handle, &info))
+    FILE_BASIC_INFO times{};
+    if (!::GetFileInformationByHandle(handle, &info) ||
+        !::GetFileInformationByHandleEx(handle, FileBasicInfo, &times, sizeof times))
         return std::nullopt;
     FileIdentity identity;
     identity.device = info.dwVolumeSerialNumber;
     identity.number = joined(info.nFileIndexHigh, info.nFileIndexLow);
     identity.size = joined(info.nFileSizeHigh, info.nFileSizeLow);
-    identity.modified = static_cast<std::int64_t>(
-        joined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime));
+    identity.modified = times.LastWriteTime.QuadPart;
+    identity.changed = times.ChangeTime.QuadPart;
     return identity;
+}
+
+/**
+ * A lock file held with LockFileEx. The file this lock made goes first, while the lock still
+ * holds: marked for deletion, which takes effect as the handle closes. A file that was there
+ * before stays.
+ */
+class WinLock final : public FileLock
+{
+public:
+    WinLock(HANDLE handle, bool created) : m_handle(handle), m_created(created) {}
+    ~WinLock() override
+    {
+        if (m_created) {
+            // Aggregate set-up: windows.h makes a macro of the member's name, DeleteFile.
+            FILE_DISPOSITION_INFO disposition{TRUE};
+            ::SetFileInformationByHandle(m_handle, FileDispositionInfo, &disposition,
+                                         sizeof disposition);
+        }
+        ::CloseHandle(m_handle);
+    }
+    WinLock(const WinLock&) = delete;
+    WinLock& operator=(const WinLock&) = delete;
+
+private:
+    HANDLE m_handle;
+    bool m_created;
+};
+
+// Opens the lock file, creating it when missing (`created` tells). Every run shares it fully, so
+// that only the byte lock decides who holds it.
+HANDLE openLockHandle(const std::string& path, bool& created)
+{
+    constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE | DELETE;
+    constexpr DWORD kSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE handle = ::CreateFileA(path.c_str(), kAccess, kSharing, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_HIDDEN, nullptr);
+    created = handle != INVALID_HANDLE_VALUE;
+    if (!created && ::GetLastError() == ERROR_FILE_EXISTS)
+        handle = ::CreateFileA(path.c_str(), kAccess, kSharing, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    return handle;
+}
+
+// True when the file is on its way out: its holder let go and removes it as it closes.
+bool deletePending(HANDLE handle)
+{
+    FILE_STANDARD_INFO info{};
+    return ::GetFileInformationByHandleEx(handle, FileStandardInfo, &info, sizeof info) &&
+           info.DeletePending;
 }
 
 /** A file handle opened with share mode 0, so no other program can open the file meanwhile. */
@@ -392,14 +445,24 @@ DriveKind SystemFileSystem::driveKind(const std::string& folder)
     return static_cast<DriveKind>(type);
 }
 
-std::optional<std::uint64_t> SystemFileSystem::freeSpace()
+std::optional<std::uint64_t> SystemFileSystem::freeSpace(const std::string& folder)
 {
     ULARGE_INTEGER available{};
-    if (!::GetDiskFreeSpaceExA(nullptr, &available, nullptr, nullptr)) {
+    if (!::GetDiskFreeSpaceExA(folder.c_str(), &available, nullptr, nullptr)) {
         fail();
         return std::nullopt;
     }
     return available.QuadPart;
+}
+
+bool SystemFileSystem::coarseTimes(const std::string& folder)
+{
+    char root[MAX_PATH + 1];
+    char type[MAX_PATH + 1];
+    if (!::GetVolumePathNameA(folder.c_str(), root, sizeof root) ||
+        !::GetVolumeInformationA(root, nullptr, 0, nullptr, nullptr, nullptr, type, sizeof type))
+        return fail();
+    return coarseTimesOfVolumeType(type);
 }
 
 bool SystemFileSystem::deleteFile(const std::string& path)
@@ -441,6 +504,49 @@ bool SystemFileSystem::renameFile(const std::string& from, const std::string& to
 {
     // Within one folder this is a single rename in the file system, never a copy.
     return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) || fail();
+}
+
+bool SystemFileSystem::renameNoReplace(const std::string& from, const std::string& to)
+{
+    // Without MOVEFILE_REPLACE_EXISTING the file system itself refuses a taken name, in the same
+    // step as the rename.
+    if (::MoveFileExA(from.c_str(), to.c_str(), 0))
+        return true;
+    fail();
+    // A folder at the name gives ERROR_ALREADY_EXISTS; callers know one code for a taken name.
+    if (m_lastError == ERROR_ALREADY_EXISTS)
+        m_lastError = ERROR_FILE_EXISTS;
+    return false;
+}
+
+std::unique_ptr<FileLock> SystemFileSystem::lockFile(const std::string& path)
+{
+    // A holder that lets go marks its file for deletion; whoever opened that file meanwhile
+    // starts again with a new one.
+    constexpr int kAttempts = 8;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        bool created = false;
+        const HANDLE handle = openLockHandle(path, created);
+        if (handle == INVALID_HANDLE_VALUE) {
+            fail();
+            return nullptr;
+        }
+        // The first byte stands for the whole file. A file system that cannot lock at all keeps
+        // the file as the only sign of a run, as on POSIX.
+        OVERLAPPED first{};
+        if (!::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                          &first) &&
+            ::GetLastError() == ERROR_LOCK_VIOLATION) {
+            fail();
+            ::CloseHandle(handle);
+            return nullptr;
+        }
+        if (!deletePending(handle))
+            return std::make_unique<WinLock>(handle, created);
+        ::CloseHandle(handle);
+    }
+    m_lastError = ERROR_LOCK_VIOLATION;
+    return nullptr;
 }
 
 bool SystemFileSystem::makeExecutable(const std::string& path)

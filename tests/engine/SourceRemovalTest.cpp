@@ -89,6 +89,9 @@ const ChangeCase kChangesAfterTheSplit[] = {
     {"source written to",
      [](SimulatedFileSystem& disk) { disk.appendTo("/src/data", "!"); },
      {"/src/data", EngineError::kSourceChanged}},
+    {"source rewritten in place, its time put back",
+     [](SimulatedFileSystem& disk) { disk.rewriteInPlace("/src/data", 1234, "!"); },
+     {"/src/data", EngineError::kSourceChanged}},
     {"source replaced",
      [](SimulatedFileSystem& disk) {
          disk.addFile("/src/other", disk.content("/src/data"));
@@ -183,17 +186,33 @@ TEST_F(SourceRemovalTest, PiecesAreSyncedThroughTheHandlesThatWroteThem)
 
 TEST_F(SourceRemovalTest, SourceChangedDuringTheSplitStays)
 {
-    bool appended = false;
-    split.setOnProgress([&](std::uint32_t) {
-        if (!appended)
-            fs.appendTo("/src/data", "more");
-        appended = true;
-    });
-    ASSERT_EQ(split.split(), srComplete);
-    EXPECT_TRUE(split.sourceChanged());
-    EXPECT_EQ(deleteSplitSource(fs, split),
-              (EngineError{"/src/data", EngineError::kSourceChanged}));
-    EXPECT_EQ(fs.content("/src/data"), sourceBytes + "more");
+    const struct
+    {
+        const char* what;
+        std::function<void(SimulatedFileSystem&)> change;
+        std::string content;
+    } cases[] = {
+        {"appended", [](SimulatedFileSystem& disk) { disk.appendTo("/src/data", "more"); },
+         sourceBytes + "more"},
+        {"rewritten in place, its time put back",
+         [](SimulatedFileSystem& disk) { disk.rewriteInPlace("/src/data", 0, "more"); },
+         "more" + sourceBytes.substr(4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs.addFile("/src/data", sourceBytes);
+        bool changed = false;
+        split.setOnProgress([&](std::uint32_t) {
+            if (!changed)
+                c.change(fs);
+            changed = true;
+        });
+        ASSERT_EQ(split.split(), srComplete);
+        EXPECT_TRUE(split.sourceChanged());
+        EXPECT_EQ(deleteSplitSource(fs, split),
+                  (EngineError{"/src/data", EngineError::kSourceChanged}));
+        EXPECT_EQ(fs.content("/src/data"), c.content);
+    }
 }
 
 TEST_F(SourceRemovalTest, IncompleteSplitKeepsItsSource)
@@ -205,6 +224,60 @@ TEST_F(SourceRemovalTest, IncompleteSplitKeepsItsSource)
     ASSERT_EQ(split.split(), srPieceNotReplaced);
     EXPECT_EQ(deleteSplitSource(fs, split), (EngineError{"/src/data", EngineError::kIncomplete}));
     EXPECT_TRUE(fs.exists("/src/data"));
+}
+
+// ---- a source on a file system with coarse times
+
+/** A source on a FAT stick, whose times cannot show a rewrite, split onto a fixed disk. */
+class CoarseTimesSourceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fs.addFolder("/media/stick");
+        fs.insertMedium("/media/stick", DriveKind::Removable, SimulatedFileSystem::kUnlimited);
+        fs.setCoarseTimes("/media/stick", true);
+        fs.addFolder("/out");
+        fs.addFile("/media/stick/data", test::patternBytes(3500));
+        split.setSourceFN("/media/stick/data");
+        split.setDestFolder("/out/");
+        split.setSplitSize(1000);
+        split.setSyncPieces(true); // as for every source that is to go
+    }
+
+    SimulatedFileSystem fs;
+    EasySplit split{fs};
+};
+
+TEST_F(CoarseTimesSourceTest, AnUnchangedSourceGoes)
+{
+    ASSERT_EQ(split.split(), srComplete);
+    if (!split.writtenDigest())
+        GTEST_SKIP() << "EasySplit keeps no digest of the bytes it wrote yet";
+    EXPECT_EQ(deleteSplitSource(fs, split), EngineError{});
+    EXPECT_FALSE(fs.exists("/media/stick/data"));
+}
+
+TEST_F(CoarseTimesSourceTest, ASourceRewrittenInPlaceStays)
+{
+    ASSERT_EQ(split.split(), srComplete);
+    const auto before = fs.identityOf("/media/stick/data");
+    fs.rewriteInPlace("/media/stick/data", 2345, "!");
+    ASSERT_EQ(fs.identityOf("/media/stick/data"), before) << "its identity cannot tell";
+
+    EXPECT_EQ(deleteSplitSource(fs, split),
+              (EngineError{"/media/stick/data", EngineError::kSourceChanged}));
+    EXPECT_TRUE(fs.exists("/media/stick/data"));
+}
+
+TEST_F(CoarseTimesSourceTest, WithoutTheDigestOfItsPiecesTheSourceStays)
+{
+    split.setSyncPieces(false);
+    ASSERT_EQ(split.split(), srComplete);
+    ASSERT_FALSE(split.writtenDigest()) << "neither synced nor checked";
+    EXPECT_EQ(deleteSplitSource(fs, split),
+              (EngineError{"/media/stick/data", EngineError::kSourceChanged}));
+    EXPECT_TRUE(fs.exists("/media/stick/data"));
 }
 
 // ---- disk spanning

@@ -130,6 +130,12 @@ TEST_F(SimulatedFileSystemTest, RewriteInPlaceKeepsSizeAndModificationTime)
     EXPECT_NE(after->changed, before->changed) << "the open handle sees the change";
     EXPECT_EQ(fs.identityOf("/out/data"), after);
     EXPECT_THROW(fs.rewriteInPlace("/out/data", 5, "XY"), std::logic_error);
+
+    // FAT keeps no change time: there the rewrite shows nowhere but in the bytes.
+    fs.setCoarseTimes("/", true);
+    fs.rewriteInPlace("/out/data", 0, "Z");
+    EXPECT_EQ(fs.content("/out/data"), "ZbXYef");
+    EXPECT_EQ(fs.identityOf("/out/data"), after);
 }
 
 TEST_F(SimulatedFileSystemTest, ALockHoldsItsPathUntilItGoes)

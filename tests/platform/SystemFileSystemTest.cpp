@@ -3,15 +3,21 @@
 #include "FakeSysfs.h"
 #include "FileContent.h"
 #include "MountTable.h"
+#include "NoReplaceRename.h"
+#include "SystemErrors.h"
 #include "TempFolder.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -19,6 +25,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -82,6 +89,25 @@ void setModified(const std::string& path, std::int64_t nanoseconds)
     const timespec times[2] = {{0, UTIME_OMIT},
                                {nanoseconds / 1'000'000'000, nanoseconds % 1'000'000'000}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// Waits until the clock the kernel stamps change times with has passed the file's change time, so
+// that the next change of the file shows in it.
+void waitPastChangeTime(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+    const auto stamped =
+        std::chrono::seconds(info.st_ctim.tv_sec) + std::chrono::nanoseconds(info.st_ctim.tv_nsec);
+    for (;;) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec) > stamped)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 // A rename or a change of rights moves the change time; the rest names the same content.
@@ -643,6 +669,184 @@ TEST_F(SystemFileSystemTest, AsksTheDiskUnderTheMountWhetherItIsRemovable)
         EXPECT_EQ(SystemFileSystem(sysfs.root()).driveKind(tf.path()),
                   driveKindOfFileSystem(mount->type, removable));
     }
+}
+
+TEST_F(SystemFileSystemTest, ChangeTimeMovesWithTheRecordWhereModificationTimeStays)
+{
+    const auto path = tf / "source";
+    writeFile(path, "abc");
+    const std::int64_t modified = 1'234'567'890'123'456'789;
+    setModified(path, modified);
+    auto file = fs.openRead(path);
+    ASSERT_NE(file, nullptr);
+    const auto before = file->identity();
+    ASSERT_TRUE(before.has_value());
+    EXPECT_EQ(fs.identityOf(path), before);
+
+    waitPastChangeTime(path);
+    ASSERT_TRUE(fs.makeExecutable(path));
+    const auto after = fs.identityOf(path);
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(after->modified, modified);
+    EXPECT_GT(after->changed, before->changed);
+    EXPECT_EQ(file->identity(), after) << "the open handle sees the same";
+}
+
+/** One way to rename without replacing: the file system's, or one of its fallbacks alone. */
+struct NoReplaceCase
+{
+    const char* way;
+    std::function<int(SystemFileSystem&, const std::string&, const std::string&)> rename;
+};
+
+const NoReplaceCase kNoReplaceWays[] = {
+    {"system",
+     [](SystemFileSystem& fs, const std::string& from, const std::string& to) {
+         return fs.renameNoReplace(from, to) ? 0 : fs.lastError();
+     }},
+    {"link and unlink",
+     [](SystemFileSystem&, const std::string& from, const std::string& to) {
+         return renameNoReplace(from, to, NoReplaceWay::Link);
+     }},
+    {"check and rename",
+     [](SystemFileSystem&, const std::string& from, const std::string& to) {
+         return renameNoReplace(from, to, NoReplaceWay::Check);
+     }},
+};
+
+TEST_F(SystemFileSystemTest, RenameNoReplaceKeepsWhatStandsAtTheName)
+{
+    for (const auto& way : kNoReplaceWays) {
+        SCOPED_TRACE(way.way);
+        TempFolder folder;
+        const auto from = folder / "data.tmp";
+        writeFile(from, "new");
+        writeFile(folder / "file", "old");
+        ASSERT_EQ(::mkdir((folder / "folder").c_str(), 0777), 0);
+        ASSERT_EQ(::symlink((folder / "gone").c_str(), (folder / "dangling").c_str()), 0);
+        const auto moving = fs.identityOf(from);
+
+        for (const char* name : {"file", "folder", "dangling"}) {
+            SCOPED_TRACE(name);
+            const auto standing = fs.identityOf(folder / name);
+            EXPECT_EQ(way.rename(fs, from, folder / name), EEXIST);
+            EXPECT_EQ(fs.identityOf(folder / name), standing);
+            EXPECT_EQ(fs.identityOf(from), moving);
+        }
+        EXPECT_EQ(readFile(folder / "file"), "old");
+        EXPECT_EQ(fs.entryKind(folder / "gone"), EntryKind::None);
+
+        ASSERT_EQ(way.rename(fs, from, folder / "data"), 0);
+        EXPECT_EQ(readFile(folder / "data"), "new");
+        EXPECT_EQ(fs.entryKind(from), EntryKind::None);
+        EXPECT_TRUE(fs.identityOf(folder / "data")->sameFile(*moving));
+
+        EXPECT_EQ(way.rename(fs, from, folder / "other"), ENOENT);
+    }
+}
+
+TEST_F(SystemFileSystemTest, ASecondLockOnTheSamePathIsHeldEvenInThisProcess)
+{
+    const auto path = tf / "data.lock";
+    auto lock = fs.lockFile(path);
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(fs.entryKind(path), EntryKind::File);
+
+    EXPECT_EQ(fs.lockFile(path), nullptr);
+    EXPECT_TRUE(syscode::meansHeldByAnotherProgram(fs.lastError())) << fs.lastError();
+    EXPECT_FALSE(ForeignLock(path, LOCK_EX).locked());
+
+    lock.reset();
+    EXPECT_EQ(fs.entryKind(path), EntryKind::None) << "the lock made its file and took it along";
+    lock = fs.lockFile(path);
+    EXPECT_NE(lock, nullptr);
+}
+
+TEST_F(SystemFileSystemTest, ALockTakenByARelativeNameTakesItsFileAlongFromAnywhere)
+{
+    ASSERT_TRUE(fs.setCurrentDirectory(tf.path()));
+    auto lock = fs.lockFile("data.lock");
+    ASSERT_NE(lock, nullptr);
+    fs.leaveCurrentDirectory();
+    lock.reset();
+    EXPECT_EQ(fs.entryKind(tf / "data.lock"), EntryKind::None);
+}
+
+TEST_F(SystemFileSystemTest, ALockLeavesFilesThatAreNotItsOwn)
+{
+    // A file that was there before the lock.
+    const auto path = tf / "data.lock";
+    writeFile(path, "someone's");
+    fs.lockFile(path).reset();
+    EXPECT_EQ(readFile(path), "someone's");
+
+    // A file put in place of the one the lock made.
+    const auto made = tf / "made.lock";
+    auto lock = fs.lockFile(made);
+    ASSERT_NE(lock, nullptr);
+    writeFile(tf / "replacement", "theirs");
+    ASSERT_TRUE(fs.renameFile(tf / "replacement", made));
+    lock.reset();
+    EXPECT_EQ(readFile(made), "theirs");
+}
+
+TEST_F(SystemFileSystemTest, ALockIsRefusedWhereNoFileCanBeLocked)
+{
+    ASSERT_EQ(::mkdir((tf / "folder").c_str(), 0777), 0);
+    writeFile(tf / "file", "x");
+    ASSERT_EQ(::symlink((tf / "file").c_str(), (tf / "link").c_str()), 0);
+    const struct
+    {
+        const char* name;
+        int error;
+    } cases[] = {
+        {"missing/data.lock", ENOENT},
+        {"folder", EISDIR},
+        {"link", ELOOP}, // its removal would remove where it points
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fs.lockFile(tf / c.name), nullptr);
+        EXPECT_EQ(fs.lastError(), c.error);
+    }
+    EXPECT_EQ(readFile(tf / "file"), "x");
+}
+
+TEST_F(SystemFileSystemTest, ALockDiesWithItsProcess)
+{
+    const auto path = tf / "data.lock";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        auto lock = SystemFileSystem().lockFile(path);
+        const char outcome = lock ? 'y' : 'n';
+        (void)::write(ready[1], &outcome, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char outcome = 0;
+    ASSERT_EQ(::read(ready[0], &outcome, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(outcome, 'y');
+    EXPECT_EQ(fs.lockFile(path), nullptr);
+    EXPECT_TRUE(syscode::meansHeldByAnotherProgram(fs.lastError()));
+
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(fs.entryKind(path), EntryKind::File) << "a killed holder leaves its file";
+    EXPECT_NE(fs.lockFile(path), nullptr);
+}
+
+TEST_F(SystemFileSystemTest, TemporaryFolderKeepsFineTimes)
+{
+    EXPECT_FALSE(fs.coarseTimes(tf.path()));
+    EXPECT_FALSE(fs.coarseTimes(tf / "missing"));
+    EXPECT_EQ(fs.lastError(), ENOENT);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The Win32 file system: share modes, the system's error codes, drive kinds, free space, the
-// final rename and offsets past 4 GiB.
+// final renames, lock files and offsets past 4 GiB.
 #include "FileContent.h"
 #include "HeldFile.h"
 #include "SystemCodes.h"
@@ -156,7 +156,11 @@ TEST_F(SystemFileSystemWinTest, RenameReplacesTheTargetAndKeepsTheFile)
     ASSERT_TRUE(fs.renameFile(source, target));
     EXPECT_EQ(readFile(target), "new content");
     EXPECT_EQ(fs.entryKind(source), EntryKind::None);
-    EXPECT_EQ(fs.identityOf(target), identity);
+    const auto renamed = fs.identityOf(target);
+    ASSERT_TRUE(renamed.has_value());
+    EXPECT_TRUE(renamed->sameFile(*identity));
+    EXPECT_EQ(renamed->size, identity->size);
+    EXPECT_EQ(renamed->modified, identity->modified) << "a rename changes only the record";
 
     // Windows replaces no file that is open, and the old one keeps its bytes.
     writeFile(source, "newer");
@@ -249,8 +253,10 @@ TEST_F(SystemFileSystemWinTest, TellsDriveKindFreeSpaceAndNameLimit)
     ASSERT_TRUE(fs.setCurrentDirectory(tf.path()));
     EXPECT_EQ(fs.driveKind("."), DriveKind::Fixed) << "a relative folder is on the current drive";
 
-    // Other programs may write in between; a unit mistake is off by a factor of thousands.
-    const auto free = fs.freeSpace();
+    // Asked of a folder, whatever the current directory. Other programs may write in between; a
+    // unit mistake is off by a factor of thousands.
+    fs.leaveCurrentDirectory();
+    const auto free = fs.freeSpace(tf.path());
     const auto expected = std::filesystem::space(tf.path()).available;
     ASSERT_TRUE(free.has_value());
     const std::uint64_t slack = 1 << 20;
@@ -258,6 +264,48 @@ TEST_F(SystemFileSystemWinTest, TellsDriveKindFreeSpaceAndNameLimit)
     EXPECT_GE(*free + slack, expected);
 
     EXPECT_EQ(fs.nameLimit(tf.path()), 255u);
+    EXPECT_FALSE(fs.coarseTimes(tf.path()));
+}
+
+TEST_F(SystemFileSystemWinTest, RenameNoReplaceKeepsWhatStandsAtTheName)
+{
+    const auto source = tf / "holiday.avi.part";
+    writeFile(source, "new");
+    writeFile(tf / "file", "old");
+    std::filesystem::create_directory(tf / "folder");
+    const auto moving = fs.identityOf(source);
+    ASSERT_TRUE(moving.has_value());
+
+    for (const char* name : {"file", "folder"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(fs.renameNoReplace(source, tf / name));
+        EXPECT_EQ(fs.lastError(), code::kExists);
+        EXPECT_EQ(fs.identityOf(source), moving);
+    }
+    EXPECT_EQ(readFile(tf / "file"), "old");
+    EXPECT_TRUE(fs.folderExists(tf / "folder"));
+
+    ASSERT_TRUE(fs.renameNoReplace(source, tf / "holiday.avi"));
+    EXPECT_EQ(readFile(tf / "holiday.avi"), "new");
+    EXPECT_EQ(fs.entryKind(source), EntryKind::None);
+}
+
+TEST_F(SystemFileSystemWinTest, ALockHoldsUntilItGoesAndTakesOnlyItsOwnFile)
+{
+    const auto path = tf / "holiday.avi.lock";
+    auto lock = fs.lockFile(path);
+    ASSERT_NE(lock, nullptr);
+    EXPECT_TRUE(fs.fileExists(path));
+    EXPECT_EQ(fs.lockFile(path), nullptr) << "even for the same process";
+    EXPECT_TRUE(syscode::meansHeldByAnotherProgram(fs.lastError())) << fs.lastError();
+    lock.reset();
+    EXPECT_EQ(fs.entryKind(path), EntryKind::None);
+
+    writeFile(path, "someone's");
+    lock = fs.lockFile(path);
+    ASSERT_NE(lock, nullptr);
+    lock.reset();
+    EXPECT_EQ(readFile(path), "someone's");
 }
 
 TEST_F(SystemFileSystemWinTest, ChangesAndLeavesTheCurrentDirectory)

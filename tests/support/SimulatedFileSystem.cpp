@@ -274,7 +274,8 @@ void SimulatedFileSystem::rewriteInPlace(const std::string& path, std::uint64_t 
     if (offset > file->length() || bytes.size() > file->length() - offset)
         throw std::logic_error("a rewrite in place past the end of " + path);
     file->writeAt(offset, bytes.data(), bytes.size());
-    markChanged(*file);
+    if (!locate(path).volume->coarseTimes)
+        markChanged(*file);
 }
 
 void SimulatedFileSystem::insertMedium(const std::string& mountPoint, DriveKind kind,

@@ -38,7 +38,8 @@ namespace quillo::test {
  * truncation; each volume is a device. A write, a truncation or appendTo() moves a file's
  * modification time forward (a counter, not a clock). Its change time moves with every one of
  * those and also with a rename of the file, makeExecutable() and rewriteInPlace(), which keeps
- * the modification time, as a program that puts the old time back does.
+ * the modification time, as a program that puts the old time back does (on a coarse-time volume
+ * it keeps the change time as well).
  *
  * Locks: lockFile() keeps a set of locked paths. A second lock on a locked path fails with
  * code::kBusy, as does a lock on a file that is open or held by another program; holdLock() plays
@@ -91,7 +92,8 @@ public:
     void appendTo(const std::string& path, std::string_view bytes);
     /// Another program overwrites bytes of the file at `offset` (which must lie inside it) and
     /// puts its modification time back: size and modification time stay, only the change time
-    /// moves.
+    /// moves; on a coarse-time volume not even that, as FAT keeps no change time on the medium
+    /// (a rewrite made on another system shows nowhere).
     void rewriteInPlace(const std::string& path, std::uint64_t offset, std::string_view bytes);
     /// A new, empty medium of `kind` in the folder `mountPoint` (which must exist), holding `free`
     /// bytes; it hides what was there, including an earlier medium.
