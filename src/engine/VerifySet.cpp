@@ -79,18 +79,15 @@ public:
         if (!file)
             return {expected.path, State::Unreadable, m_fileSystem.lastError()};
         Sha256 hash;
-        for (;;) {
-            const auto got = file->read(m_buffer.get(), kBufferSize);
-            if (got < 0) {
-                const int code = file->lastError();
-                return {expected.path, State::Unreadable, code != 0 ? code : syscode::kIoError};
-            }
-            if (got == 0)
-                break;
-            hash.update(m_buffer.get(), static_cast<std::size_t>(got));
+        const auto onRead = [&](std::uint64_t got) {
+            // The buffer still holds what was just read.
             if (stream)
                 stream->update(m_buffer.get(), static_cast<std::size_t>(got));
-            m_progress.add(static_cast<std::uint64_t>(got));
+            m_progress.add(got);
+        };
+        if (!hash.updateFrom(*file, m_buffer.get(), kBufferSize, onRead)) {
+            const int code = file->lastError();
+            return {expected.path, State::Unreadable, code != 0 ? code : syscode::kIoError};
         }
         return {expected.path, hash.finish() == expected.digest ? State::Match : State::Mismatch};
     }
