@@ -64,6 +64,7 @@ int mergeStatus(MergeResult result)
 {
     switch (result) {
     case mrSourceBusy:
+    case mrSetBusy:
         return kHeldStatus;
     case mrChecksumMismatch:
         return kMismatchStatus;

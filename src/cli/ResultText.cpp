@@ -112,7 +112,7 @@ std::string quotedList(const std::vector<std::string>& names)
     return list;
 }
 
-constexpr std::array<Sentence<MergeFacts>, 11> kMergeSentences{{
+constexpr std::array<Sentence<MergeFacts>, 12> kMergeSentences{{
     {mrComplete,
      [](const MergeFacts& f) {
          return "Joined " + pieces(f.pieceCount) + " into " + inQuotes(f.target);
@@ -136,6 +136,10 @@ constexpr std::array<Sentence<MergeFacts>, 11> kMergeSentences{{
      [](const MergeFacts& f) {
          return "the checksum file lists pieces that are missing: " + quotedList(f.missing) +
                 "; nothing was joined";
+     }},
+    {mrSetBusy,
+     [](const MergeFacts& f) {
+         return "another run is writing " + inQuotes(f.target) + "; nothing was joined";
      }},
     {mrPieceGap,
      [](const MergeFacts& f) {

@@ -64,6 +64,7 @@ MergeResult EasyMerge::merge()
     // interrupted), the run was cancelled; the temporary joined file is gone with it.
     if (result != mrComplete && cancelRequested())
         result = mrCancelled;
+    releaseSet();
     clearCancel();
     return result;
 }
@@ -110,6 +111,13 @@ MergeResult EasyMerge::runMerge()
     if (!m_checked && count < std::numeric_limits<std::uint32_t>::max())
         m_sourceFN = pieceName(base, count + 1);
     try {
+        // One run at a time writes a name in a folder, a split of that name included.
+        if (!lockSet(m_fileSystem, path::fileName(base))) {
+            const int code = lastFailure().code;
+            return code == EngineError::kSetBusy        ? mrSetBusy
+                   : syscode::meansWriteRefused(code) ? mrBadDestination
+                                                      : mrFailed;
+        }
         return join(base, target, m_checked ? &sums : nullptr, existing);
     } catch (...) {
         return failedByError();

@@ -42,6 +42,8 @@ enum MergeResult : int
     mrPieceGap = 10,           ///< without a checksum file: a piece (missingPieces()) is missing
                                ///< while higher-numbered ones lie beside the first; nothing was
                                ///< done
+    mrSetBusy = 11,            ///< another run is writing a file of the joined file's name in the
+                               ///< destination; nothing was done
 };
 
 /**

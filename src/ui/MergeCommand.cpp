@@ -28,6 +28,7 @@ constexpr FailureReport kFailures[] = {
     // The user kept the file: nothing to report, the fields stay for another folder.
     {mrTargetNotReplaced, nullptr, Then::FocusFolder},
     {mrSourceBusy, msg::InUse, Then::FocusSource, FailureReport::Shows::FileName},
+    {mrSetBusy, msg::SetBusy, Then::FocusFolder},
     {mrChecksumFileInvalid, msg::ChecksumFileInvalid, Then::FocusSource},
     {mrPiecesMissing, msg::PiecesMissing, Then::FocusSource, FailureReport::Shows::Files},
     {mrPieceGap, msg::PieceGap, Then::FocusSource, FailureReport::Shows::Files},

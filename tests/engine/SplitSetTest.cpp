@@ -2,6 +2,7 @@
 // earlier set, another program or run writing the same names meanwhile, and what a split that
 // does not complete leaves behind.
 #include "ChecksumTesting.h"
+#include "EasyMerge.h"
 #include "EasySplit.h"
 #include "EngineErrorPrinting.h"
 #include "ReceiverScripts.h"
@@ -219,6 +220,27 @@ TEST_F(SplitSetTest, ASecondRunOnTheSameSetIsRefusedBeforeItWritesAnything)
     EXPECT_EQ(outFiles().size(), 4u) << "the pieces and nothing else: no lock file left";
     // Once the first has ended, the set is free again.
     EXPECT_EQ(second.split(), srComplete) << describe(second.lastFailure());
+}
+
+TEST_F(SplitSetTest, AMergeIntoTheFolderOfARunningSplitOfThatNameIsRefused)
+{
+    fs.addFolder("/pieces");
+    fs.addFile("/pieces/f.1", "a set of another f");
+    EasyMerge merge(fs);
+    merge.setSourceFN("/pieces/f.1");
+    merge.setDestFolder("/out/");
+    MergeResult mergeResult = mrComplete;
+    split.setOnProgress([&](std::uint32_t) {
+        if (mergeResult == mrComplete)
+            mergeResult = merge.merge();
+    });
+
+    ASSERT_EQ(split.split(), srComplete) << describe(split.lastFailure());
+
+    EXPECT_EQ(mergeResult, mrSetBusy);
+    EXPECT_FALSE(fs.exists("/out/f")) << "nothing was joined beside the pieces being written";
+    merge.setSourceFN("/pieces/f.1");
+    EXPECT_EQ(merge.merge(), mrComplete) << "free again once the split has ended";
 }
 
 // ---- a split that does not complete leaves no set behind

@@ -173,7 +173,8 @@ private slots:
         QCOMPARE(f->prompts.texts(), QStringList{"SplitCompleted\r\nsplittedintopcs"});
         QCOMPARE(f->prompts.shown[0].icon, Prompts::Icon::None);
         QVERIFY(!f->disk.exists("/data/holiday.avi"));
-        QVERIFY(f->disk.content("/out/holiday.avi.sha256").ends_with("  holiday.avi\n"));
+        QVERIFY(f->disk.content("/out/holiday.avi.sha256").ends_with("  holiday.avi.3\n"));
+        QVERIFY(f->disk.content("/out/holiday.avi.whole.sha256").ends_with("  holiday.avi\n"));
         // The pieces became the only copy: they reached the disk before the source went.
         QVERIFY(
             syncedBefore({"/out/holiday.avi.1", "/out/holiday.avi.2", "/out/holiday.avi.3", "/out"},
@@ -383,8 +384,10 @@ private slots:
         find<CheckBox>("chkDelSplit")->setChecked(true);
         f->prompts.answers = {Prompts::Answer::Cancel};
         click("sbSplit");
+        // The first piece is on the floppy still in the drive: it goes with the incomplete set.
         QCOMPARE(f->prompts.texts(),
-                 QStringList({"NoFreeSpaceInsertDisk", "CanceledChangingDisk."}));
+                 QStringList({"NoFreeSpaceInsertDisk", "CanceledChangingDisk\nPiecesRemoved."}));
+        QVERIFY(!f->disk.exists("/media/floppy/holiday.avi.1"));
         QVERIFY(f->disk.exists("/data/holiday.avi"));
         QCOMPARE(find<LabeledEdit>("ledSplitFile")->text(), QString());
         QVERIFY(!BusyCursor::isSet());
@@ -426,7 +429,8 @@ private slots:
         f->start();
         fillSplitPage("/data/a.bin", "/out");
         find<CheckBox>("chkDelSplit")->setChecked(true);
-        // Another program appends to the source while the split asks about piece 2.
+        // Another program appends to the source while the split asks about piece 2: the pieces
+        // would lack what it added.
         f->prompts.onMessage = [&](const test::ScriptedPrompts::Shown& box) {
             if (box.buttons == Prompts::Buttons::YesNo)
                 f->disk.appendTo("/data/a.bin", "more");
@@ -435,9 +439,10 @@ private slots:
         QVERIFY(f->disk.exists("/data/a.bin"));
         const auto texts = f->prompts.texts();
         QCOMPARE(texts.size(), 2);
-        QVERIFY2(
-            texts[1].startsWith("SplitCompleted\r\nsplittedintopcs\r\nSourceKept\r\n/data/a.bin: "),
-            qPrintable(texts[1]));
+        QVERIFY2(texts[1].startsWith("ErrorFileSystem\n/data/a.bin: changed"),
+                 qPrintable(texts[1]));
+        QVERIFY(texts[1].endsWith("\nPiecesRemoved."));
+        QVERIFY(!f->disk.exists("/out/a.bin.1"));
     }
 
     void failuresNameTheFileAndTheReason_data()
@@ -445,8 +450,9 @@ private slots:
         QTest::addColumn<int>("fault");
         QTest::addColumn<QString>("text");
         QTest::newRow("disk full")
-            << 0 << "ErrorFileSystem\n/out/a.bin.2: No space left on device.";
-        QTest::newRow("read error") << 1 << "ErrorFileSystem\n/data/a.bin: Input/output error.";
+            << 0 << "ErrorFileSystem\n/out/a.bin.2: No space left on device\nPiecesRemoved.";
+        QTest::newRow("read error")
+            << 1 << "ErrorFileSystem\n/data/a.bin: Input/output error\nPiecesRemoved.";
         QTest::newRow("link at a piece name")
             << 2
             << "ErrorFileSystem\n/out/a.bin.3: not a regular file (a folder, link, pipe or "
@@ -471,8 +477,8 @@ private slots:
         QCOMPARE(f->prompts.texts(), QStringList{text});
         QVERIFY(f->disk.exists("/data/a.bin"));
         QCOMPARE(leftovers("/out"), QStringList());
-        // Only complete pieces carry a final name.
-        QCOMPARE(f->disk.exists("/out/a.bin.1"), fault != 2);
+        // No piece of an incomplete set stays.
+        QVERIFY(!f->disk.exists("/out/a.bin.1"));
         QVERIFY(!f->disk.exists("/out/a.bin.2"));
     }
 
@@ -779,20 +785,34 @@ private slots:
         QTest::newRow("shell script") << "/out/a.bin.sh";
     }
 
-    // Something other than a file at the script's name: the pieces stay, the error shows.
+    // A script that cannot be written after the pieces: the pieces stay, the error shows.
     void scriptThatCannotBeWrittenIsReported()
     {
         QFETCH(QString, script);
         addSource("/data/a.bin", 100);
-        f->disk.addFolder(script.toStdString());
+        f->disk.failCreate(script.toStdString());
         f->start();
         fillSplitPage("/data/a.bin", "/out");
         click("sbSplit");
         QCOMPARE(f->prompts.texts(), QStringList{"File access denied."});
         QCOMPARE(f->prompts.shown[0].icon, Prompts::Icon::Error);
         QVERIFY(f->disk.exists("/out/a.bin.1"));
-        QVERIFY(f->disk.folderExists(script.toStdString()));
         QCOMPARE(leftovers("/out"), QStringList());
+    }
+
+    // Something other than a file at a script's name is known before the first byte.
+    void folderAtAScriptsNameIsRefusedBeforeAnyPiece()
+    {
+        addSource("/data/a.bin", 100);
+        f->disk.addFolder("/out/a.bin.sh");
+        f->start();
+        fillSplitPage("/data/a.bin", "/out");
+        click("sbSplit");
+        QCOMPARE(f->prompts.texts(),
+                 QStringList{"ErrorFileSystem\n/out/a.bin.sh: not a regular file (a folder, link, "
+                             "pipe or device), so it was left alone."});
+        QVERIFY(!f->disk.exists("/out/a.bin.1"));
+        QVERIFY(f->disk.folderExists("/out/a.bin.sh"));
     }
 
     void batchNameIsRefusedBeforeAnyPiece()
