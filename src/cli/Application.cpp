@@ -169,6 +169,10 @@ int Application::run(const std::vector<std::string>& args)
         default:
             return verify(options);
         }
+    } catch (const interrupts::Stopped&) {
+        // Only verify, which has no engine to cancel, stops this way.
+        m_console.error("checking " + inQuotes(options.file) + " was stopped");
+        return interrupts::statusFor(interrupts::received());
     } catch (const std::exception& error) {
         // Memory, or a path the standard library refused: the engines catch their own.
         static constexpr std::pair<const char*, int> kUnexpected[] = {
@@ -277,8 +281,11 @@ int Application::verify(const Options& options)
         return checked.status;
     ProgressMeter meter(m_console.err(), m_console.errorIsTerminal(),
                         bytesOfPieces(m_fileSystem, *first), m_clock);
-    const auto report = verifySet(m_fileSystem, *first,
-                                  [&](std::uint32_t percentDone) { meter.update(percentDone); });
+    const interrupts::Watch watch;
+    const auto report = verifySet(m_fileSystem, *first, [&](std::uint32_t percentDone) {
+        interrupts::throwIfReceived();
+        meter.update(percentDone);
+    });
     meter.finish();
     const auto listing =
         std::string(path::withoutExtension(*first)) + ".sha256"; // beside the first piece

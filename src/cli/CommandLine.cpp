@@ -366,8 +366,9 @@ source was kept after a complete split; 6 an existing piece was kept, so the spl
 7 the file or a piece is held open by another program; 8 merge: the set was joined, but pieces
 beyond a missing one were left out; 9 merge, verify: a piece or the joined file does not match
 the checksum file (nothing was joined); 10 merge, verify: pieces the checksum file lists are
-missing; 11 the checksum file cannot be read or is not one; 64 a wrong command line; 130, 143
-interrupted (SIGINT, SIGTERM): the run's pieces are removed, an existing joined file is kept.
+missing; 11 the checksum file cannot be read or is not one; 64 a wrong command line; 129, 130,
+131, 143 interrupted (SIGHUP, SIGINT, SIGQUIT, SIGTERM), also at a question: the run's pieces
+are removed, an existing joined file is kept.
 )";
 }
 
