@@ -194,6 +194,8 @@ int Application::split(const Options& options, Prompter& prompter)
     const auto source = checkSource(places->file);
     if (source.status != 0)
         return source.status;
+    if (!destinationUsable(options, places->dest))
+        return srBadDestination;
     if (options.batch && !batchMayName(places->file, places->dest))
         return kUsageStatus;
     const auto pieceSize = this->pieceSize(options, places->file, source.size);
@@ -236,6 +238,8 @@ int Application::merge(const Options& options, Prompter& prompter)
     const auto first = checkSource(places->file);
     if (first.status != 0)
         return first.status;
+    if (!destinationUsable(options, places->dest))
+        return mrBadDestination;
 
     EasyMerge merge(m_fileSystem);
     merge.setSourceFN(places->file);
@@ -419,6 +423,27 @@ Application::SourceCheck Application::checkSource(const std::string& fileName)
         return {srNoSource};
     }
     return {0, static_cast<std::uint64_t>(size)};
+}
+
+bool Application::destinationUsable(const Options& options, const std::string& dest)
+{
+    // Said here in plain words: the engine knows only that it cannot use the folder.
+    if (m_fileSystem.folderExists(dest))
+        return true;
+    auto bare = dest; // "file/" names nothing, but the file is what the user meant
+    while (bare.size() > 1 && path::endsWithSeparator(bare))
+        bare.pop_back();
+    std::string why;
+    if (m_fileSystem.fileExists(bare))
+        why = " is a file, not a folder";
+    else if (m_fileSystem.pathExists(bare))
+        why = " is not a folder";
+    else if (!options.newFolder)
+        why = " does not exist ('--new-folder' creates it)";
+    else
+        return true; // the engine creates it
+    m_console.error("the destination " + inQuotes(dest) + why);
+    return false;
 }
 
 std::optional<std::uint32_t>
