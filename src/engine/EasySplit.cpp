@@ -486,7 +486,7 @@ void EasySplit::doProgress(std::uint64_t done, std::uint64_t total)
 std::uint64_t EasySplit::currentFreeSpace()
 {
     // A failing query counts as unlimited room.
-    return m_fileSystem.freeSpace().value_or(std::numeric_limits<std::uint64_t>::max());
+    return m_fileSystem.freeSpace(destFolder()).value_or(std::numeric_limits<std::uint64_t>::max());
 }
 
 } // namespace quillo

@@ -1,6 +1,8 @@
 #include "SystemFileSystem.h"
 
+#include "CoarseTimes.h"
 #include "MountTable.h"
+#include "NoReplaceRename.h"
 
 #include <atomic>
 #include <cerrno>
@@ -13,6 +15,7 @@
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -21,14 +24,19 @@ namespace quillo {
 
 namespace {
 
+std::int64_t nanoseconds(const timespec& time)
+{
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
 FileIdentity identityFrom(const struct stat& info)
 {
     FileIdentity identity;
     identity.device = info.st_dev;
     identity.number = info.st_ino;
     identity.size = static_cast<std::uint64_t>(info.st_size);
-    identity.modified =
-        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    identity.modified = nanoseconds(info.st_mtim);
+    identity.changed = nanoseconds(info.st_ctim);
     return identity;
 }
 
@@ -158,6 +166,9 @@ private:
     std::atomic<int> m_lastError = 0;
 };
 
+/// openLockFile(): the file was there and went before it could be opened.
+constexpr int kLockFileGone = -2;
+
 // Takes the exclusive lock. Only a lock that another holder has refuses the file; a file system
 // that cannot lock at all leaves the file unlocked.
 bool lockExclusively(int fd)
@@ -170,6 +181,44 @@ bool lockExclusively(int fd)
         return errno != EWOULDBLOCK;
     }
 }
+
+// True when `path` still names the file open as `fd`: no one removed or replaced it meanwhile.
+bool stillNamed(int fd, const std::string& path)
+{
+    struct stat open
+    {
+    };
+    struct stat named
+    {
+    };
+    return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+/**
+ * A held flock() on a lock file. The lock file it made itself goes first, while the lock still
+ * holds, so that whoever takes the name next finds either this locked file or none.
+ */
+class PosixLock final : public FileLock
+{
+public:
+    PosixLock(int fd, std::string path, bool created)
+        : m_fd(fd), m_path(std::move(path)), m_created(created)
+    {}
+    ~PosixLock() override
+    {
+        if (m_created && stillNamed(m_fd, m_path))
+            ::unlink(m_path.c_str());
+        ::close(m_fd);
+    }
+    PosixLock(const PosixLock&) = delete;
+    PosixLock& operator=(const PosixLock&) = delete;
+
+private:
+    int m_fd;
+    std::string m_path;
+    bool m_created;
+};
 
 std::string readWholeFile(const char* path)
 {
@@ -340,16 +389,39 @@ DriveKind SystemFileSystem::driveKind(const std::string& folder)
                                  isRemovableBlockDevice(m_sysfsRoot, mount->major, mount->minor));
 }
 
-std::optional<std::uint64_t> SystemFileSystem::freeSpace()
+std::optional<std::uint64_t> SystemFileSystem::freeSpace(const std::string& folder)
 {
     struct statvfs info
     {
     };
-    if (::statvfs(".", &info) != 0) {
+    if (::statvfs(folder.c_str(), &info) != 0) {
         fail();
         return std::nullopt;
     }
     return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+}
+
+bool SystemFileSystem::coarseTimes(const std::string& folder)
+{
+    struct statfs info
+    {
+    };
+    if (::statfs(folder.c_str(), &info) != 0)
+        return fail();
+    const auto magic = static_cast<std::uint64_t>(info.f_type);
+    if (magic != kFuseMagic)
+        return coarseTimesOfFileSystem(magic, {});
+    // Every FUSE file system has the same magic; the mount table names the one it is.
+    struct stat folderInfo
+    {
+    };
+    char canonical[PATH_MAX];
+    if (::stat(folder.c_str(), &folderInfo) != 0 ||
+        ::realpath(folder.c_str(), canonical) == nullptr)
+        return fail();
+    const auto mount = findMount(readWholeFile("/proc/self/mountinfo"), major(folderInfo.st_dev),
+                                 minor(folderInfo.st_dev), canonical);
+    return mount && coarseTimesOfFileSystem(magic, mount->type);
 }
 
 bool SystemFileSystem::deleteFile(const std::string& path)
@@ -442,6 +514,56 @@ std::unique_ptr<File> SystemFileSystem::createNewFile(const std::string& path)
 bool SystemFileSystem::renameFile(const std::string& from, const std::string& to)
 {
     return ::rename(from.c_str(), to.c_str()) == 0 || fail();
+}
+
+bool SystemFileSystem::renameNoReplace(const std::string& from, const std::string& to)
+{
+    m_lastError = quillo::renameNoReplace(from, to);
+    return m_lastError == 0;
+}
+
+int SystemFileSystem::openLockFile(const std::string& path, bool& created)
+{
+    // O_NOFOLLOW: a link at the name would point the lock, and its removal, somewhere else.
+    constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
+    int fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
+    created = fd >= 0;
+    if (fd >= 0 || errno != EEXIST)
+        return fd;
+    fd = ::open(path.c_str(), kFlags);
+    // Gone between the two opens: its holder let go.
+    return fd < 0 && errno == ENOENT ? kLockFileGone : fd;
+}
+
+std::unique_ptr<FileLock> SystemFileSystem::lockFile(const std::string& path)
+{
+    // A holder that lets go removes the file it made; whoever opened or locked that file meanwhile
+    // holds a file without a name and starts again.
+    constexpr int kAttempts = 8;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        bool created = false;
+        const int fd = openLockFile(path, created);
+        if (fd == kLockFileGone)
+            continue;
+        if (fd < 0) {
+            fail();
+            return nullptr;
+        }
+        int result = 0;
+        while ((result = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        if (result != 0 && errno == EWOULDBLOCK) {
+            ::close(fd);
+            m_lastError = EBUSY;
+            return nullptr;
+        }
+        // A file system that cannot lock (some network ones) keeps the file as the only sign.
+        if (stillNamed(fd, path))
+            return std::make_unique<PosixLock>(fd, path, created);
+        ::close(fd);
+    }
+    m_lastError = EBUSY;
+    return nullptr;
 }
 
 bool SystemFileSystem::makeExecutable(const std::string& path)

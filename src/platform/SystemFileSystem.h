@@ -28,13 +28,16 @@ public:
     std::string currentDirectory() override;
     void leaveCurrentDirectory() override;
     DriveKind driveKind(const std::string& folder) override;
-    std::optional<std::uint64_t> freeSpace() override;
+    std::optional<std::uint64_t> freeSpace(const std::string& folder) override;
+    bool coarseTimes(const std::string& folder) override;
     bool deleteFile(const std::string& path) override;
     bool syncFolder(const std::string& folder) override;
     std::unique_ptr<File> openRead(const std::string& path) override;
     std::unique_ptr<File> createFile(const std::string& path) override;
     std::unique_ptr<File> createNewFile(const std::string& path) override;
     bool renameFile(const std::string& from, const std::string& to) override;
+    bool renameNoReplace(const std::string& from, const std::string& to) override;
+    std::unique_ptr<FileLock> lockFile(const std::string& path) override;
     bool makeExecutable(const std::string& path) override;
     int lastError() const override { return m_lastError; }
 
@@ -43,6 +46,9 @@ private:
     /// Opens or creates `path` for writing (`flags` added to the open), locked like openRead();
     /// the descriptor, or -1 with lastError() set.
     int openForWriting(const std::string& path, int flags);
+    /// Opens the lock file at `path`, creating it when missing (`created` tells): the descriptor,
+    /// -1 on failure (errno), or kLockFileGone when it went while it was being opened.
+    int openLockFile(const std::string& path, bool& created);
 
     std::string m_sysfsRoot;
     int m_lastError = 0;

@@ -479,7 +479,7 @@ public:
     }
     DriveKind driveKind(const std::string& folder) override { return m_disk.driveKind(folder); }
     // Room for one 1000-byte piece on the first disk; plenty on the next.
-    std::optional<std::uint64_t> freeSpace() override
+    std::optional<std::uint64_t> freeSpace(const std::string&) override
     {
         if (m_changed)
             return std::uint64_t{1} << 30;
@@ -511,6 +511,12 @@ public:
     {
         return m_disk.renameFile(from, to);
     }
+    bool renameNoReplace(const std::string& from, const std::string& to) override
+    {
+        return m_disk.renameNoReplace(from, to);
+    }
+    std::unique_ptr<FileLock> lockFile(const std::string& p) override { return m_disk.lockFile(p); }
+    bool coarseTimes(const std::string& p) override { return m_disk.coarseTimes(p); }
     bool makeExecutable(const std::string& p) override { return m_disk.makeExecutable(p); }
     int lastError() const override { return m_disk.lastError(); }
 

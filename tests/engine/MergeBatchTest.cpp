@@ -632,7 +632,8 @@ public:
     std::string currentDirectory() override { return "/"; }
     void leaveCurrentDirectory() override {}
     DriveKind driveKind(const std::string&) override { return DriveKind::Fixed; }
-    std::optional<std::uint64_t> freeSpace() override { return std::nullopt; }
+    std::optional<std::uint64_t> freeSpace(const std::string&) override { return std::nullopt; }
+    bool coarseTimes(const std::string&) override { return false; }
     bool deleteFile(const std::string& path) override
     {
         deleted.push_back(path);
@@ -666,6 +667,14 @@ public:
             return false;
         renamedTo = to;
         return true;
+    }
+    bool renameNoReplace(const std::string& from, const std::string& to) override
+    {
+        return renameFile(from, to);
+    }
+    std::unique_ptr<FileLock> lockFile(const std::string&) override
+    {
+        return std::make_unique<FileLock>();
     }
     int lastError() const override { return m_error; }
 

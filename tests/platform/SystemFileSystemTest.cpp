@@ -84,6 +84,13 @@ void setModified(const std::string& path, std::int64_t nanoseconds)
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
+// A rename or a change of rights moves the change time; the rest names the same content.
+FileIdentity withoutChangeTime(FileIdentity identity)
+{
+    identity.changed = 0;
+    return identity;
+}
+
 class SystemFileSystemTest : public ::testing::Test
 {
 protected:
@@ -378,7 +385,6 @@ TEST_F(SystemFileSystemTest, ChangesAndLeavesTheCurrentDirectory)
 {
     ASSERT_TRUE(fs.setCurrentDirectory(tf.path()));
     EXPECT_EQ(fs.currentDirectory(), canonical(tf.path()));
-    EXPECT_TRUE(fs.freeSpace().has_value());
 
     EXPECT_FALSE(fs.setCurrentDirectory(tf / "missing"));
     EXPECT_EQ(fs.lastError(), ENOENT);
@@ -454,12 +460,12 @@ TEST_F(SystemFileSystemTest, IdentityFollowsTheFileNotTheName)
     EXPECT_EQ(fs.identityOf(path), opened);
     file.reset();
 
-    // Another name, the same file.
+    // Another name, the same file; only the change time may move with its record.
     ASSERT_TRUE(fs.renameFile(path, tf / "piece.2"));
     const auto renamed = fs.identityOf(tf / "piece.2");
     ASSERT_TRUE(renamed.has_value());
     EXPECT_TRUE(renamed->sameFile(*opened));
-    EXPECT_EQ(renamed, opened);
+    EXPECT_EQ(withoutChangeTime(*renamed), withoutChangeTime(*opened));
 
     // Another file under the old name.
     writeFile(path, "abc");
@@ -548,7 +554,9 @@ TEST_F(SystemFileSystemTest, RenameReplacesTheTargetInOneStep)
     ASSERT_TRUE(fs.renameFile(source, target));
     EXPECT_EQ(readFile(target), "new content");
     EXPECT_EQ(fs.entryKind(source), EntryKind::None);
-    EXPECT_EQ(fs.identityOf(target), sourceIdentity);
+    const auto renamed = fs.identityOf(target);
+    ASSERT_TRUE(renamed.has_value());
+    EXPECT_EQ(withoutChangeTime(*renamed), withoutChangeTime(*sourceIdentity));
     // The replaced file lives on, untouched, for whoever still has it open.
     EXPECT_EQ(readAll(*oldTarget), "old");
 
@@ -592,20 +600,27 @@ TEST_F(SystemFileSystemTest, TellsTheLongestName)
     EXPECT_EQ(fs.lastError(), ENOENT);
 }
 
-TEST_F(SystemFileSystemTest, FreeSpaceIsInBytes)
+TEST_F(SystemFileSystemTest, FreeSpaceIsThatOfTheGivenFolder)
 {
-    ASSERT_TRUE(fs.setCurrentDirectory(tf.path()));
-    const auto free = fs.freeSpace();
+    // The current directory lies elsewhere, on a file system with no room at all.
+    ASSERT_TRUE(fs.setCurrentDirectory("/proc"));
+    const auto free = fs.freeSpace(tf.path());
+    EXPECT_EQ(fs.currentDirectory(), "/proc");
     struct statvfs info
     {
     };
-    ASSERT_EQ(::statvfs(".", &info), 0);
+    ASSERT_EQ(::statvfs(tf.path().c_str(), &info), 0);
     ASSERT_TRUE(free.has_value());
     const auto expected = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
     // Other programs may write in between; a unit mistake is off by a factor of thousands.
     const std::uint64_t slack = 1 << 20;
     EXPECT_LE(*free, expected + slack);
     EXPECT_GE(*free + slack, expected);
+
+    ASSERT_TRUE(fs.setCurrentDirectory(tf.path()));
+    EXPECT_EQ(fs.freeSpace("/proc"), std::uint64_t{0});
+    EXPECT_EQ(fs.freeSpace(tf / "missing"), std::nullopt);
+    EXPECT_EQ(fs.lastError(), ENOENT);
 }
 
 TEST_F(SystemFileSystemTest, AsksTheDiskUnderTheMountWhetherItIsRemovable)

@@ -190,12 +190,14 @@ std::int64_t SimulatedFile::copySlice(SimulatedFile& other, std::uint64_t count)
 
 std::optional<FileIdentity> SimulatedFile::identity()
 {
-    return FileIdentity{m_volume->device, m_node->number, m_node->length(), m_node->modified};
+    return FileIdentity{m_volume->device, m_node->number, m_node->length(), m_node->modified,
+                        m_node->changed};
 }
 
 bool SimulatedFile::sync()
 {
     const auto name = m_fs.nameOf(*m_node).value_or("?");
+    m_fs.runActions(SimulatedFileSystem::Call::Sync, name);
     int error =
         m_closed ? code::kBadHandle : m_fs.plantedFault(SimulatedFileSystem::Call::Sync, name);
     if (error == 0 && !m_writable && m_fs.m_syncOnlyWritableFiles)

@@ -23,6 +23,19 @@ std::string lastPart(const std::string& path)
     return path.substr(path.rfind('/') + 1);
 }
 
+/** A lock of the simulated disk: lets go through the disk when destroyed. */
+class HeldLock final : public FileLock
+{
+public:
+    explicit HeldLock(std::function<void()> release) : m_release(std::move(release)) {}
+    ~HeldLock() override { m_release(); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+private:
+    std::function<void()> m_release;
+};
+
 } // namespace
 
 SimulatedFileSystem::SimulatedFileSystem()
@@ -173,6 +186,12 @@ std::shared_ptr<SimulatedFileSystem::Node> SimulatedFileSystem::makeEntry(const 
 void SimulatedFileSystem::touch(Node& node)
 {
     node.modified = ++m_clock;
+    node.changed = node.modified;
+}
+
+void SimulatedFileSystem::markChanged(Node& node)
+{
+    node.changed = ++m_clock;
 }
 
 bool SimulatedFileSystem::nameTooLong(const std::string& path) const
@@ -248,6 +267,16 @@ void SimulatedFileSystem::appendTo(const std::string& path, std::string_view byt
     touch(*file);
 }
 
+void SimulatedFileSystem::rewriteInPlace(const std::string& path, std::uint64_t offset,
+                                         std::string_view bytes)
+{
+    auto file = requireFile(path);
+    if (offset > file->length() || bytes.size() > file->length() - offset)
+        throw std::logic_error("a rewrite in place past the end of " + path);
+    file->writeAt(offset, bytes.data(), bytes.size());
+    markChanged(*file);
+}
+
 void SimulatedFileSystem::insertMedium(const std::string& mountPoint, DriveKind kind,
                                        std::uint64_t free)
 {
@@ -277,9 +306,21 @@ void SimulatedFileSystem::setFreeSpace(const std::string& path, std::uint64_t fr
     locate(path).volume->free = free;
 }
 
+void SimulatedFileSystem::setCoarseTimes(const std::string& path, bool coarse)
+{
+    locate(path).volume->coarseTimes = coarse;
+}
+
 void SimulatedFileSystem::holdByOtherProgram(const std::string& path)
 {
     requireFile(path)->heldByOther = true;
+}
+
+void SimulatedFileSystem::holdLock(const std::string& path)
+{
+    if (!node(path))
+        makeEntry(path, EntryKind::File);
+    m_locked.insert(absolute(path));
 }
 
 // ---- faults
@@ -300,10 +341,21 @@ void SimulatedFileSystem::failCreate(const std::string& path)
     failOn(Call::Rename, path, code::kAccessDenied);
 }
 
-void SimulatedFileSystem::failOn(Call call, const std::string& path, int error)
+std::string SimulatedFileSystem::pattern(const std::string& path) const
 {
     const auto folder = !path.empty() && path.back() == '/';
-    m_faults.push_back({call, absolute(path) + (folder ? "/" : ""), error, std::nullopt});
+    return absolute(path) + (folder ? "/" : "");
+}
+
+bool SimulatedFileSystem::matches(const std::string& pattern, const std::string& path) const
+{
+    const auto full = absolute(path);
+    return pattern == full || (pattern.ends_with('/') && (full + "/").starts_with(pattern));
+}
+
+void SimulatedFileSystem::failOn(Call call, const std::string& path, int error)
+{
+    m_faults.push_back({call, pattern(path), error, std::nullopt});
 }
 
 void SimulatedFileSystem::throwOn(Call call, const std::string& path, Throw what)
@@ -320,12 +372,30 @@ void SimulatedFileSystem::clearFaults()
     m_readBudget = kUnlimited;
 }
 
+void SimulatedFileSystem::beforeCall(Call call, const std::string& path,
+                                     std::function<void()> action)
+{
+    m_hooks.push_back({call, pattern(path), std::move(action)});
+}
+
+void SimulatedFileSystem::runActions(Call call, const std::string& path)
+{
+    // Each action leaves the list before it runs: it may add actions or make this call itself.
+    for (std::size_t i = 0; i < m_hooks.size();) {
+        if (m_hooks[i].call != call || !matches(m_hooks[i].path, path)) {
+            ++i;
+            continue;
+        }
+        const auto action = std::move(m_hooks[i].action);
+        m_hooks.erase(m_hooks.begin() + static_cast<std::ptrdiff_t>(i));
+        action();
+    }
+}
+
 int SimulatedFileSystem::plantedFault(Call call, const std::string& path) const
 {
-    const auto full = absolute(path);
     for (const auto& fault : m_faults) {
-        const bool inFolder = fault.path.ends_with('/') && (full + "/").starts_with(fault.path);
-        if (fault.call != call || (fault.path != full && !inFolder))
+        if (fault.call != call || !matches(fault.path, path))
             continue;
         if (fault.toThrow == Throw::BadAlloc)
             throw std::bad_alloc();
@@ -376,6 +446,11 @@ std::uint64_t SimulatedFileSystem::freeSpaceOf(const std::string& path)
     return locate(path).volume->free;
 }
 
+bool SimulatedFileSystem::isLocked(const std::string& path) const
+{
+    return m_locked.count(absolute(path)) != 0;
+}
+
 // ---- FileSystem: questions
 
 bool SimulatedFileSystem::fileExists(const std::string& path)
@@ -419,7 +494,7 @@ std::optional<FileIdentity> SimulatedFileSystem::identityOf(const std::string& p
         return std::nullopt;
     }
     return FileIdentity{locate(path).volume->device, found->number, found->length(),
-                        found->modified};
+                        found->modified, found->changed};
 }
 
 std::vector<std::string> SimulatedFileSystem::listFolder(const std::string& folder)
@@ -447,11 +522,22 @@ DriveKind SimulatedFileSystem::driveKind(const std::string& folder)
     return folderExists(folder) ? locate(*followLinks(folder)).volume->kind : DriveKind::NoRoot;
 }
 
-std::optional<std::uint64_t> SimulatedFileSystem::freeSpace()
+std::optional<std::uint64_t> SimulatedFileSystem::freeSpace(const std::string& folder)
 {
     if (m_freeSpaceFails)
         return std::nullopt;
-    return locate(m_currentDirectory).volume->free;
+    const auto target = followLinks(folder);
+    if (!target || !node(*target)) {
+        fail(target ? code::kNotFound : code::kLoop);
+        return std::nullopt;
+    }
+    return locate(*target).volume->free;
+}
+
+bool SimulatedFileSystem::coarseTimes(const std::string& folder)
+{
+    const auto target = followLinks(folder);
+    return target && locate(*target).volume->coarseTimes;
 }
 
 // ---- FileSystem: changes
@@ -485,6 +571,7 @@ void SimulatedFileSystem::leaveCurrentDirectory()
 
 bool SimulatedFileSystem::deleteFile(const std::string& path)
 {
+    runActions(Call::Delete, path);
     if (const int error = plantedFault(Call::Delete, path))
         return fail(error);
     const auto location = locate(path);
@@ -501,6 +588,7 @@ bool SimulatedFileSystem::deleteFile(const std::string& path)
 
 bool SimulatedFileSystem::syncFolder(const std::string& folder)
 {
+    runActions(Call::SyncFolder, folder);
     if (const int error = plantedFault(Call::SyncFolder, folder))
         return fail(error);
     if (!folderExists(folder))
@@ -511,6 +599,7 @@ bool SimulatedFileSystem::syncFolder(const std::string& folder)
 
 std::unique_ptr<File> SimulatedFileSystem::openRead(const std::string& path)
 {
+    runActions(Call::OpenRead, path);
     if (const int error = plantedFault(Call::OpenRead, path)) {
         fail(error);
         return nullptr;
@@ -553,6 +642,7 @@ std::unique_ptr<File> SimulatedFileSystem::openFile(const Location& location,
 
 std::unique_ptr<File> SimulatedFileSystem::createFile(const std::string& path)
 {
+    runActions(Call::Create, path);
     // Like O_CREAT, a link at the name is followed, and a dangling one makes its target.
     const auto target = followLinks(path);
     if (!target) {
@@ -583,6 +673,7 @@ std::unique_ptr<File> SimulatedFileSystem::createFile(const std::string& path)
 
 std::unique_ptr<File> SimulatedFileSystem::createNewFile(const std::string& path)
 {
+    runActions(Call::Create, path);
     const auto location = locate(path);
     const int error = location.volume->nodes.count(location.relative) != 0
                           ? code::kExists
@@ -598,6 +689,17 @@ std::unique_ptr<File> SimulatedFileSystem::createNewFile(const std::string& path
 
 bool SimulatedFileSystem::renameFile(const std::string& from, const std::string& to)
 {
+    return rename(from, to, true);
+}
+
+bool SimulatedFileSystem::renameNoReplace(const std::string& from, const std::string& to)
+{
+    return rename(from, to, false);
+}
+
+bool SimulatedFileSystem::rename(const std::string& from, const std::string& to, bool replace)
+{
+    runActions(Call::Rename, to);
     if (const int error = plantedFault(Call::Rename, to))
         return fail(error);
     const auto source = locate(from);
@@ -613,15 +715,68 @@ bool SimulatedFileSystem::renameFile(const std::string& from, const std::string&
         return fail(code::kNameTooLong);
     auto& nodes = target.volume->nodes;
     const auto replaced = nodes.find(target.relative);
+    if (replaced != nodes.end() && !replace)
+        return fail(code::kExists);
     if (replaced != nodes.end() && replaced->second->kind == EntryKind::Folder)
         return fail(code::kIsFolder);
     auto entry = moving->second;
     if (replaced != nodes.end() && replaced->second != entry)
         target.volume->free += replaced->second->length();
+    markChanged(*entry);
     nodes.erase(source.relative);
     nodes[target.relative] = std::move(entry);
     record("rename " + absolute(from) + " " + absolute(to));
     return true;
+}
+
+int SimulatedFileSystem::lockRefusal(const std::string& path, const Node* found) const
+{
+    if (m_locked.count(path) != 0)
+        return code::kBusy;
+    if (!found) {
+        if (!parentFolder(locate(path)))
+            return code::kNotFound;
+        return nameTooLong(path) ? code::kNameTooLong : 0;
+    }
+    if (found->kind != EntryKind::File)
+        return found->kind == EntryKind::Folder ? code::kIsFolder : code::kInvalid;
+    // An open file is locked already (POSIX) or shared with no one (Windows).
+    return found->held || found->heldByOther ? code::kBusy : 0;
+}
+
+std::unique_ptr<FileLock> SimulatedFileSystem::lockFile(const std::string& path)
+{
+    runActions(Call::Lock, path);
+    const auto target = followLinks(path);
+    const int error = plantedFault(Call::Lock, path);
+    if (error != 0 || !target) {
+        fail(error != 0 ? error : code::kLoop);
+        return nullptr;
+    }
+    auto found = node(*target);
+    if (const int refusal = lockRefusal(*target, found.get())) {
+        fail(refusal);
+        return nullptr;
+    }
+    std::shared_ptr<Node> made;
+    if (!found) {
+        const auto location = locate(*target);
+        made = newNode(EntryKind::File);
+        location.volume->nodes[location.relative] = made;
+        record("create " + *target);
+    }
+    m_locked.insert(*target);
+    return std::make_unique<HeldLock>([this, at = *target, made] { unlock(at, made); });
+}
+
+void SimulatedFileSystem::unlock(const std::string& path, const std::shared_ptr<Node>& made)
+{
+    m_locked.erase(path);
+    if (!made || node(path) != made)
+        return;
+    const auto location = locate(path);
+    location.volume->nodes.erase(location.relative);
+    record("delete " + path);
 }
 
 bool SimulatedFileSystem::makeExecutable(const std::string& path)
@@ -630,6 +785,7 @@ bool SimulatedFileSystem::makeExecutable(const std::string& path)
     if (!found || found->kind != EntryKind::File)
         return fail(ENOENT);
     found->executable = true;
+    markChanged(*found);
     record("executable " + absolute(path));
     return true;
 }

@@ -5,10 +5,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,12 +30,20 @@ namespace quillo::test {
  * Paths are absolute Linux paths (on Windows a '\' counts as '/', and a drive such as "C:" in front
  * is passed over); a relative path is resolved against the current directory.
  * A link is followed where the system follows one (fileExists, folderExists, pathExists,
- * sizeOfFile, openRead, createFile, listFolder) and only as the last part of a path; entryKind,
- * identityOf, createNewFile, renameFile and deleteFile act on the link itself.
+ * sizeOfFile, openRead, createFile, listFolder, lockFile) and only as the last part of a path;
+ * entryKind, identityOf, createNewFile, renameFile, renameNoReplace and deleteFile act on the link
+ * itself.
  *
  * Identities: every entry gets a number of its own when it is made, kept through renames and
  * truncation; each volume is a device. A write, a truncation or appendTo() moves a file's
- * modification time forward (a counter, not a clock).
+ * modification time forward (a counter, not a clock). Its change time moves with every one of
+ * those and also with a rename of the file, makeExecutable() and rewriteInPlace(), which keeps
+ * the modification time, as a program that puts the old time back does.
+ *
+ * Locks: lockFile() keeps a set of locked paths. A second lock on a locked path fails with
+ * code::kBusy, as does a lock on a file that is open or held by another program; holdLock() plays
+ * another process that holds a lock. The lock file appears as an empty file while held and goes
+ * with the lock when the lock made it (journalled "create" and "delete").
  *
  * Faults stay planted until clearFaults(). Set-up calls (add…) never hit them and are not
  * journalled. Engines write their outputs under a temporary name in the output's folder and rename
@@ -50,10 +60,11 @@ public:
     {
         OpenRead,   ///< openRead()
         Create,     ///< createFile() and createNewFile()
-        Rename,     ///< renameFile(), matched by the new name
+        Rename,     ///< renameFile() and renameNoReplace(), matched by the new name
         Delete,     ///< deleteFile()
         Sync,       ///< File::sync(), matched by the file's name at that moment
         SyncFolder, ///< syncFolder()
+        Lock,       ///< lockFile()
     };
 
     /// What throwOn() throws.
@@ -78,6 +89,10 @@ public:
     void addOther(const std::string& path);
     /// Another program appends to the file: its size and modification time change, its number not.
     void appendTo(const std::string& path, std::string_view bytes);
+    /// Another program overwrites bytes of the file at `offset` (which must lie inside it) and
+    /// puts its modification time back: size and modification time stay, only the change time
+    /// moves.
+    void rewriteInPlace(const std::string& path, std::uint64_t offset, std::string_view bytes);
     /// A new, empty medium of `kind` in the folder `mountPoint` (which must exist), holding `free`
     /// bytes; it hides what was there, including an earlier medium.
     void insertMedium(const std::string& mountPoint, DriveKind kind, std::uint64_t free);
@@ -86,8 +101,14 @@ public:
     /// The free bytes of the volume that holds `path`.
     void setFreeSpace(const std::string& path, std::uint64_t free);
     void setFreeSpaceQueryFails(bool fails) { m_freeSpaceFails = fails; }
+    /// Whether the volume that holds `path` keeps coarse file times (FAT, exFAT); false at first,
+    /// and for every medium inserted later.
+    void setCoarseTimes(const std::string& path, bool coarse);
     /// Another program holds the file, so that opening it fails (code::kBusy).
     void holdByOtherProgram(const std::string& path);
+    /// Another process holds the lock on `path` (its empty lock file is made when missing), so
+    /// that lockFile() fails there with code::kBusy.
+    void holdLock(const std::string& path);
     /// The longest name nameLimit() reports, and that creating and renaming take (longer names
     /// fail with code::kNameTooLong); empty: unknown and unlimited. 255 at first.
     void setNameLimit(std::optional<std::size_t> limit) { m_nameLimit = limit; }
@@ -114,6 +135,14 @@ public:
     /// `call` on `path` (matched as for failOn) throws, for the callers' unexpected-error paths.
     void throwOn(Call call, const std::string& path, Throw what);
     void clearFaults();
+    /**
+     * Runs `action` once, just before the next call of `call` on `path` (matched as for failOn)
+     * looks at the disk, so that "another program" can change the disk while a run works: for
+     * example create a file at a name just before a rename to it. Set-up calls made by the action
+     * see no faults, and the action is gone before it runs, so it may make the same call itself.
+     * Unlike faults, clearFaults() keeps actions that have not run yet.
+     */
+    void beforeCall(Call call, const std::string& path, std::function<void()> action);
     void setKernelCopySupported(bool supported) { m_kernelCopy = supported; }
     /// Every write and kernel copy takes at least this long: a slow disk, for work that must
     /// leave the window alive.
@@ -132,6 +161,8 @@ public:
     /// The pattern offset a slice file starts at; empty when the file is not a pattern slice.
     std::optional<std::uint64_t> sliceStart(const std::string& path);
     std::uint64_t freeSpaceOf(const std::string& path);
+    /// True while a lock taken by lockFile() or holdLock() holds `path`.
+    bool isLocked(const std::string& path) const;
     /// A kernel copy as asked for: the files by the names they were opened by, where it started
     /// in each, and the bytes asked for (a short transfer may have moved fewer).
     struct KernelCopy
@@ -150,9 +181,10 @@ public:
     int openFiles() const { return m_openFiles; }
     /**
      * What changed on the disk, in order, one line per successful call: "create <path>",
-     * "rename <from> <to>", "delete <path>", "sync <path>" (a file forced onto the disk, named as
-     * it was then), "syncFolder <path>" and "executable <path>". Paths are absolute, without a
-     * trailing "/".
+     * "rename <from> <to>" (renameNoReplace() too), "delete <path>", "sync <path>" (a file forced
+     * onto the disk, named as it was then), "syncFolder <path>" and "executable <path>". A lock
+     * that makes its file adds "create <path>", and "delete <path>" when it removes it. Paths are
+     * absolute, without a trailing "/".
      */
     const std::vector<std::string>& journal() const { return m_journal; }
     void clearJournal() { m_journal.clear(); }
@@ -173,13 +205,16 @@ public:
     std::string currentDirectory() override { return m_currentDirectory; }
     void leaveCurrentDirectory() override;
     DriveKind driveKind(const std::string& folder) override;
-    std::optional<std::uint64_t> freeSpace() override;
+    std::optional<std::uint64_t> freeSpace(const std::string& folder) override;
+    bool coarseTimes(const std::string& folder) override;
     bool deleteFile(const std::string& path) override;
     bool syncFolder(const std::string& folder) override;
     std::unique_ptr<File> openRead(const std::string& path) override;
     std::unique_ptr<File> createFile(const std::string& path) override;
     std::unique_ptr<File> createNewFile(const std::string& path) override;
     bool renameFile(const std::string& from, const std::string& to) override;
+    bool renameNoReplace(const std::string& from, const std::string& to) override;
+    std::unique_ptr<FileLock> lockFile(const std::string& path) override;
     bool makeExecutable(const std::string& path) override;
     int lastError() const override { return m_lastError; }
 
@@ -207,6 +242,12 @@ private:
         std::uint64_t offset = 0;
         int error = 0;
     };
+    struct Hook
+    {
+        Call call;
+        std::string path; // as for PlantedFault
+        std::function<void()> action;
+    };
     struct WriteFault
     {
         std::uint64_t budget = kUnlimited;
@@ -230,9 +271,24 @@ private:
     std::unique_ptr<File> openFile(const Location& location, std::shared_ptr<Node> found,
                                    const std::string& path);
     bool nameTooLong(const std::string& path) const;
+    /// The path failOn() and beforeCall() match: absolute, with "/" kept at the end of a folder.
+    std::string pattern(const std::string& path) const;
+    /// True when a pattern of pattern() stands for `path`.
+    bool matches(const std::string& pattern, const std::string& path) const;
+    /// Runs the beforeCall() actions waiting for `call` on `path`; each call does first.
+    void runActions(Call call, const std::string& path);
     /// The error planted for `call` on `path` (0 for none); throws a planted throw.
     int plantedFault(Call call, const std::string& path) const;
+    bool rename(const std::string& from, const std::string& to, bool replace);
+    /// A file was written to: its modification and change times move.
     void touch(Node& node);
+    /// Only the file's record changed (a rename, its rights): its change time moves.
+    void markChanged(Node& node);
+    /// The reason a lock cannot be taken on `path` (absolute, links followed), 0 when it can.
+    int lockRefusal(const std::string& path, const Node* found) const;
+    /// Lets go of a lock of lockFile(), removing `made` (the file the lock made, if any) when it
+    /// still stands at `path`.
+    void unlock(const std::string& path, const std::shared_ptr<Node>& made);
     void record(const std::string& line) { m_journal.push_back(line); }
     bool fail(int error);
 
@@ -241,6 +297,8 @@ private:
     std::vector<std::string> m_directoryChanges;
     std::vector<std::string> m_journal;
     std::vector<PlantedFault> m_faults;
+    std::vector<Hook> m_hooks;
+    std::set<std::string> m_locked; // absolute paths
     std::vector<ReadFault> m_readFaults;
     WriteFault m_writeFault;
     std::optional<std::size_t> m_nameLimit = 255;

@@ -25,6 +25,7 @@ struct SimulatedFileSystem::Node
     std::string linkTarget; ///< for a link: where it points, relative to its folder or absolute
     std::uint64_t number = 0;
     std::int64_t modified = 0;
+    std::int64_t changed = 0; ///< moves with `modified` and with changes of the record alone
     bool held = false;
     bool heldByOther = false;
     bool executable = false; ///< makeExecutable() was called on it
@@ -49,6 +50,7 @@ struct SimulatedFileSystem::Volume
     DriveKind kind = DriveKind::Fixed;
     std::uint64_t free = kUnlimited;
     std::uint64_t device = 0;
+    bool coarseTimes = false; ///< FAT or exFAT
     std::map<std::string, std::shared_ptr<Node>> nodes;
 };
 
