@@ -82,6 +82,18 @@ Command Bench::ourSplit(const std::string& dest, bool checksum) const
             .sideFile = checksum ? kChecksumName : ""};
 }
 
+// The same split again into a folder that holds the set it made before: every piece is there,
+// and --yes lets the split replace them, as the engine's overwrite question answered yes.
+Command Bench::ourResplit(const std::string& dest) const
+{
+    auto command = ourSplit(dest, false);
+    command.label = "quillo-cli split (replacing)";
+    command.tag = "ours-again";
+    command.setup = command.argv;
+    command.argv.insert(command.argv.begin() + 2, "--yes"); // after the program and "split"
+    return command;
+}
+
 // Whether the merge checks depends only on the checksum file beside the first piece.
 Command Bench::ourMerge(const std::string& pieceDir, bool checked) const
 {
@@ -143,7 +155,8 @@ std::vector<Command> Bench::splitCommands() const
          .outFolder = m_splitOut,
          .expectFiles = 1,
          .expectBytes = 64 + 2 + m_source.size() + 1,
-         .stdoutPath = m_splitOut + "/sum"}};
+         .stdoutPath = m_splitOut + "/sum"},
+        ourResplit(m_splitOut)};
 }
 
 std::vector<Command> Bench::mergeCommands() const
@@ -296,6 +309,25 @@ bool Bench::runAndCheck(Command& command, ChildRun& result)
     return true;
 }
 
+// Makes what `command` starts from, untimed, and lets it settle as a timed run's output does.
+bool Bench::runSetup(const Command& command)
+{
+    const auto result = runChild(command.setup, {}, m_log);
+    if (g_interrupted)
+        return false;
+    const auto contents = listFolder(command.outFolder);
+    if (!result.ok || contents.files != command.expectFiles ||
+        contents.bytes != command.expectBytes) {
+        std::fprintf(stderr, "\nquillo-bench: the set-up of %s failed (status %d)\n",
+                     command.label.c_str(), result.status);
+        printLogTail(m_log);
+        return false;
+    }
+    ::sync();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    return true;
+}
+
 // Untimed runs that make the pieces the timed merges read, and compare the joined files with the
 // source before any figure is worth printing.
 bool Bench::checkRun()
@@ -412,6 +444,8 @@ bool Bench::timePhase(const char* title, std::vector<Command>& commands)
         std::fflush(stdout);
         for (std::size_t k = 0; k < count; ++k) {
             auto& command = commands[(k + static_cast<std::size_t>(round)) % count];
+            if (!command.setup.empty() && !runSetup(command))
+                return false;
             const auto freeBefore = syncedFreeBytes(m_work);
             ChildRun result;
             if (!runAndCheck(command, result))
@@ -492,6 +526,10 @@ void Bench::report(const std::vector<Command>& split, const std::vector<Command>
     mark("merge/cat", ratio(merge, kOurs, kTool), "<", 1);
     mark("split+checksum/cp", ratio(split, kChecked, kCopy), "<=", kChecksumSlack);
     mark("merge+check/cp", ratio(merge, kChecked, kCopy), "<=", kChecksumSlack);
+    char replacing[64];
+    std::snprintf(replacing, sizeof replacing, "split replacing/split = %.2f",
+                  ratio(split, kReplacing, kOurs));
+    std::printf("%-40s (information only)\n", replacing);
     printMemoryMarks(split, merge);
     std::printf("merged file identical to the source (cmp): %s\n", m_identical ? "yes" : "NO");
     std::printf("checked merge identical to the source (cmp): %s\n",

@@ -37,6 +37,9 @@ struct Command
     std::uint64_t expectBytes; // ... holding this much
     std::string stdoutPath{};  // the output file for cat and sha256sum, else empty
     std::string sideFile{};    // the checksum file, also expected in outFolder; not counted above
+    // Run untimed before every timed run; what it leaves in outFolder (expectFiles holding
+    // expectBytes) is where the timed run starts. Empty: the run starts from an empty folder.
+    std::vector<std::string> setup{};
     std::vector<double> seconds{};
     std::vector<double> extraBytes{}; // free space lost by each run, its output still there
     std::uint64_t peakBytes = 0;
@@ -50,7 +53,8 @@ enum Slot : std::size_t
     kTool = 2,
     kCopy = 3,
     kPlainCopy = 4,
-    kHash = 5 // split phase only
+    kHash = 5,     // split phase only
+    kReplacing = 6 // split phase only: the split over the set the same split left
 };
 
 class Bench
@@ -72,6 +76,7 @@ private:
     bool checkChecksumFile();
     bool timePhase(const char* title, std::vector<Command>& commands);
     bool runAndCheck(Command& command, ChildRun& result);
+    bool runSetup(const Command& command);
     std::vector<Command> splitCommands() const;
     std::vector<Command> mergeCommands() const;
     void report(const std::vector<Command>& split, const std::vector<Command>& merge) const;
@@ -81,6 +86,7 @@ private:
 
     std::vector<std::string> cliArgs(const char* verb) const;
     Command ourSplit(const std::string& dest, bool checksum) const;
+    Command ourResplit(const std::string& dest) const;
     Command ourMerge(const std::string& pieceDir, bool checked) const;
     Command kernelCopy(const std::string& dest) const;
     Command plainCopy(const std::string& dest) const;

@@ -220,6 +220,10 @@ int Application::run(const std::vector<std::string>& args)
         default:
             return verify(options);
         }
+    } catch (const interrupts::Stopped&) {
+        // Only verify, which has no engine to cancel, stops this way.
+        m_console.error("checking " + inQuotes(options.file) + " was stopped");
+        return interrupts::statusFor(interrupts::received());
     } catch (const std::exception& error) {
         // Memory, or a path the standard library refused: the engines catch their own.
         static constexpr std::pair<const char*, int> kUnexpected[] = {
@@ -241,6 +245,8 @@ int Application::split(const Options& options, Prompter& prompter)
     const auto source = checkSource(places->file);
     if (source.status != 0)
         return source.status;
+    if (!destinationUsable(options, places->dest))
+        return srBadDestination;
     if (options.batch && !batchMayName(places->file, places->dest))
         return kUsageStatus;
     const auto pieceSize = this->pieceSize(options, places->file, source.size);
@@ -289,6 +295,8 @@ int Application::merge(const Options& options, Prompter& prompter)
     const auto first = checkSource(places->file);
     if (first.status != 0)
         return first.status;
+    if (!destinationUsable(options, places->dest))
+        return mrBadDestination;
 
     EasyMerge merge(m_fileSystem);
     merge.setSourceFN(places->file);
@@ -330,8 +338,11 @@ int Application::verify(const Options& options)
         return checked.status;
     ProgressMeter meter(m_console.err(), m_console.errorIsTerminal(),
                         bytesOfPieces(m_fileSystem, *first), m_clock);
-    const auto report = verifySet(m_fileSystem, *first,
-                                  [&](std::uint32_t percentDone) { meter.update(percentDone); });
+    const interrupts::Watch watch;
+    const auto report = verifySet(m_fileSystem, *first, [&](std::uint32_t percentDone) {
+        interrupts::throwIfReceived();
+        meter.update(percentDone);
+    });
     meter.finish();
     switch (report.outcome) {
     case VerifyReport::Outcome::NoChecksumFile:
@@ -469,6 +480,27 @@ Application::SourceCheck Application::checkSource(const std::string& fileName)
         return {srNoSource};
     }
     return {0, static_cast<std::uint64_t>(size)};
+}
+
+bool Application::destinationUsable(const Options& options, const std::string& dest)
+{
+    // Said here in plain words: the engine knows only that it cannot use the folder.
+    if (m_fileSystem.folderExists(dest))
+        return true;
+    auto bare = dest; // "file/" names nothing, but the file is what the user meant
+    while (bare.size() > 1 && path::endsWithSeparator(bare))
+        bare.pop_back();
+    std::string why;
+    if (m_fileSystem.fileExists(bare))
+        why = " is a file, not a folder";
+    else if (m_fileSystem.pathExists(bare))
+        why = " is not a folder";
+    else if (!options.newFolder)
+        why = " does not exist ('--new-folder' creates it)";
+    else
+        return true; // the engine creates it
+    m_console.error("the destination " + inQuotes(dest) + why);
+    return false;
 }
 
 std::optional<std::uint32_t>

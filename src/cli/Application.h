@@ -58,6 +58,9 @@ private:
     std::optional<Places> resolve(const Options& options);
     std::optional<std::string> absolute(const std::string& path);
     SourceCheck checkSource(const std::string& fileName);
+    /// False, with the reason on the error stream, when `dest` is no folder the run can write
+    /// into: missing (and not to be made by --new-folder), or a file.
+    bool destinationUsable(const Options& options, const std::string& dest);
     /// The piece size to split with: --parts worked out for the source, or the size given.
     /// Nothing, with the reason on the error stream, when --parts cannot be met.
     std::optional<std::uint32_t> pieceSize(const Options& options, const std::string& source,

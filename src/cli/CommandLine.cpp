@@ -365,13 +365,14 @@ Exit status: 0 done; 1 no such file; 2 the destination is missing or cannot be w
 3 split: the file is empty, merge: joining failed (an existing joined file is kept); 4 split: a
 disk change was declined, merge: the joined file exists and was kept; 5 split failed, or the
 source was kept after a complete split; 6 an existing piece was kept, so the split stopped;
-7 the file or a piece is held open by another program; 8 merge: a piece is missing before
-higher-numbered ones, so nothing was joined; 9 merge, verify: a piece, the pieces together or the
-joined file do not match the checksum files (nothing was joined); 10 merge, verify: pieces the
-checksum file lists are missing; 11 a checksum file cannot be read or is not one; 12 verify: a
-piece or the joined file cannot be read or is not a regular file; 64 a wrong command line; 130,
-143 interrupted (SIGINT, SIGTERM): the run's pieces are removed, an existing joined file is kept.
-When verify finds several kinds of fault, the status is the first of 9, 10, 12 and 7 that applies.
+7 the file or a piece is held open by another program, or another run is writing the same set;
+8 merge: a piece is missing before higher-numbered ones, so nothing was joined; 9 merge, verify: a
+piece, the pieces together or the joined file do not match the checksum files (nothing was
+joined); 10 merge, verify: pieces the checksum file lists are missing; 11 a checksum file cannot
+be read or is not one; 12 verify: a piece or the joined file cannot be read or is not a regular
+file; 64 a wrong command line; 129, 130, 131, 143 interrupted (SIGHUP, SIGINT, SIGQUIT, SIGTERM),
+also at a question: the run's pieces are removed, an existing joined file is kept. When verify
+finds several kinds of fault, the status is the first of 9, 10, 12 and 7 that applies.
 )";
 }
 

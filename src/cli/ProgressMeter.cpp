@@ -13,6 +13,11 @@ ProgressMeter::ProgressMeter(std::ostream& err, bool enabled, std::uint64_t tota
       m_clock(clock ? std::move(clock) : Clock(&std::chrono::steady_clock::now)), m_start(m_clock())
 {}
 
+ProgressMeter::~ProgressMeter()
+{
+    finish();
+}
+
 void ProgressMeter::update(std::uint32_t percentDone)
 {
     if (!m_enabled || m_pausedAt)

@@ -24,6 +24,10 @@ public:
 
     /// Starts timing now, by `clock` (the steady clock when empty).
     ProgressMeter(std::ostream& err, bool enabled, std::uint64_t totalBytes, Clock clock = {});
+    /// Ends an open line, so that a run stopped by an exception leaves none for what follows.
+    ~ProgressMeter();
+    ProgressMeter(const ProgressMeter&) = delete;
+    ProgressMeter& operator=(const ProgressMeter&) = delete;
 
     /// Takes the share done, 0 to 100. The line reaching 100 is always drawn.
     void update(std::uint32_t percentDone);

@@ -2,6 +2,7 @@
 #include "Console.h"
 #include "Interrupts.h"
 #include "SystemFileSystem.h"
+#include "TerminalInput.h"
 
 #include <iostream>
 #include <string>
@@ -34,6 +35,13 @@ int main(int argc, char* argv[])
     const std::vector<std::string> args(argv + 1, argv + argc);
     quillo::cli::interrupts::install();
     quillo::SystemFileSystem fileSystem;
-    quillo::cli::Console console(std::cin, std::cout, std::cerr, isTerminal(0), isTerminal(2));
+#ifdef _WIN32
+    std::istream& in = std::cin;
+#else
+    // A question ends when a signal arrives, however the signal and the read fall in time.
+    quillo::cli::TerminalInput terminal(0, quillo::cli::interrupts::wakeDescriptor());
+    std::istream in(&terminal);
+#endif
+    quillo::cli::Console console(in, std::cout, std::cerr, isTerminal(0), isTerminal(2));
     return quillo::cli::Application(fileSystem, console).run(args);
 }

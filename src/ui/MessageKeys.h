@@ -15,6 +15,7 @@ inline constexpr const char* NoFreeSpace = "NoFreeSpace";
 inline constexpr const char* InsertDisk = "InsertDisk"; ///< format: the disk's number
 inline constexpr const char* CustSizeEmpty = "CustSizeEmpty";
 inline constexpr const char* CustSizeTooLarge = "CustSizeTooLarge";
+inline constexpr const char* CustSizeNotNumber = "CustSizeNotNumber";
 inline constexpr const char* SplitCompleted = "SplitCompleted";
 inline constexpr const char* SplittedIntoPcs = "splittedintopcs"; ///< format: source, pieces
 inline constexpr const char* SplitSourceInvalid = "SplitSourceInvalid";
@@ -55,6 +56,7 @@ inline constexpr std::array kAll{
     InsertDisk,
     CustSizeEmpty,
     CustSizeTooLarge,
+    CustSizeNotNumber,
     SplitCompleted,
     SplittedIntoPcs,
     SplitSourceInvalid,

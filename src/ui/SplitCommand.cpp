@@ -15,6 +15,9 @@
 #include "SplitPage.h"
 
 #include <QAbstractButton>
+#include <QRegularExpression>
+#include <limits>
+#include <optional>
 
 namespace quillo {
 
@@ -33,6 +36,21 @@ constexpr FailureReport kFailures[] = {
     {srSetBusy, msg::SetBusy, Then::FocusFolder},
     {srFailed, msg::ErrorFileSystem, Then::ResetPage},
 };
+
+// The count of units the size field holds; nothing when it holds no whole number. A pasted
+// negative number is no size either (0), and one past 64 bits is simply too large.
+std::optional<std::uint64_t> unitCount(const QString& text)
+{
+    static const QRegularExpression kWholeNumber(QStringLiteral("^\\s*([+-]?)([0-9]+)\\s*$"));
+    const auto match = kWholeNumber.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    if (match.capturedView(1) == u"-")
+        return 0;
+    bool fits = false;
+    const auto count = match.captured(2).toULongLong(&fits);
+    return fits ? count : std::numeric_limits<std::uint64_t>::max();
+}
 
 } // namespace
 
@@ -110,22 +128,14 @@ void SplitCommand::applySplitSize()
 
 std::uint32_t SplitCommand::customSize()
 {
-    const auto text = m_page.customSizeText();
-    bool isNumber = false;
-    const auto number = text.toInt(&isNumber);
-    if (!isNumber)
-        throw UserError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    // A pasted negative number is no size either; a size must fit 32 bits.
-    if (number <= 0) {
-        m_page.focusCustomSize();
-        throw UserError(m_context.message(msg::CustSizeEmpty));
-    }
-    const auto bytes = pieceBytes(static_cast<std::uint64_t>(number), m_page.sizeUnit());
-    if (!bytes) {
-        m_page.focusCustomSize();
-        throw UserError(m_context.message(msg::CustSizeTooLarge));
-    }
-    return *bytes;
+    const auto count = unitCount(m_page.customSizeText());
+    const auto bytes = count ? pieceBytes(*count, m_page.sizeUnit()) : std::nullopt;
+    if (bytes && *bytes > 0)
+        return *bytes;
+    m_page.focusCustomSize();
+    throw UserError(m_context.message(!count        ? msg::CustSizeNotNumber
+                                      : *count == 0 ? msg::CustSizeEmpty
+                                                    : msg::CustSizeTooLarge));
 }
 
 void SplitCommand::finish(int result)

@@ -1,12 +1,19 @@
-// SIGINT and SIGTERM sent to a running quillo-cli: the run is cancelled, its outputs and
-// temporary files are removed, and the status is the shell's 128 + signal.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT sent to a running quillo-cli: the run is cancelled, its
+// outputs and temporary files are removed, a question waiting on the terminal ends, and the status
+// is the shell's 128 + signal.
 #include "TempFolder.h"
 
+#include <array>
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -37,23 +44,51 @@ bool holdsTemporaryFile(const std::string& folder)
     return false;
 }
 
-// Starts the program on `args` with no terminal, waits until it writes a temporary file in
-// `watched`, stops it there, sends `signal` and lets it go on; returns its exit status.
-int interruptMidWay(const std::vector<std::string>& args, const std::string& watched, int signal)
+// Whether process `child` has a file open whose path starts with `prefix`.
+bool holdsOpen(pid_t child, const std::string& prefix)
+{
+    std::error_code error;
+    const auto fds = "/proc/" + std::to_string(child) + "/fd";
+    for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
+        const auto target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (!error && target.starts_with(prefix))
+            return true;
+    }
+    return false;
+}
+
+// In the child: runs the program on `args`; never returns.
+[[noreturn]] void execProgram(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
+    for (const auto& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(kProgram.c_str(), argv.data());
+    ::_exit(127);
+}
+
+int exitStatus(pid_t child)
+{
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
+
+// Starts the program on `args` with no terminal, waits until `working(pid)` holds, stops it
+// there, sends `signal` and lets it go on; returns its exit status.
+int interruptMidWay(const std::vector<std::string>& args, const std::function<bool(pid_t)>& working,
+                    int signal)
 {
     const pid_t child = ::fork();
     if (child == 0) {
-        std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
-        for (const auto& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
         std::freopen("/dev/null", "r", stdin);
+        std::freopen("/dev/null", "w", stdout);
         std::freopen("/dev/null", "w", stderr);
-        ::execv(kProgram.c_str(), argv.data());
-        ::_exit(127);
+        execProgram(args);
     }
     int status = 0;
-    while (!holdsTemporaryFile(watched)) {
+    while (!working(child)) {
         if (::waitpid(child, &status, WNOHANG) == child)
             return -1; // ended before it could be caught working
     }
@@ -61,9 +96,84 @@ int interruptMidWay(const std::vector<std::string>& args, const std::string& wat
     ::kill(child, SIGSTOP);
     ::kill(child, signal);
     ::kill(child, SIGCONT);
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    return exitStatus(child);
 }
+
+int interruptMidWay(const std::vector<std::string>& args, const std::string& watched, int signal)
+{
+    return interruptMidWay(
+        args, [&](pid_t) { return holdsTemporaryFile(watched); }, signal);
+}
+
+/**
+ * The program with a pseudo-terminal for standard input and standard error, as a user at a
+ * terminal runs it; standard output goes nowhere.
+ */
+class OnTerminal
+{
+public:
+    explicit OnTerminal(const std::vector<std::string>& args)
+    {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+            return;
+        const std::string slave = ::ptsname(m_master);
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::setsid();
+            const int terminal = ::open(slave.c_str(), O_RDWR);
+            ::dup2(terminal, 0);
+            ::dup2(terminal, 2);
+            std::freopen("/dev/null", "w", stdout);
+            execProgram(args);
+        }
+    }
+
+    ~OnTerminal()
+    {
+        if (m_child > 0 && ::waitpid(m_child, nullptr, WNOHANG) == 0) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, nullptr, 0);
+        }
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+
+    /// Reads what the program writes until `text` shows; false when it ends first.
+    bool waitFor(const std::string& text)
+    {
+        std::array<char, 512> buffer{};
+        while (m_shown.find(text) == std::string::npos) {
+            const auto got = ::read(m_master, buffer.data(), buffer.size());
+            if (got <= 0)
+                return false;
+            m_shown.append(buffer.data(), static_cast<std::size_t>(got));
+        }
+        return true;
+    }
+
+    /// The exit status; -3 when it has not ended a long while after (a question left waiting).
+    int statusWithin(std::chrono::seconds bound)
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + bound;
+        int status = 0;
+        while (::waitpid(m_child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > giveUp)
+                return -3;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        m_child = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    }
+
+    pid_t pid() const { return m_child; }
+    const std::string& shown() const { return m_shown; }
+
+private:
+    int m_master = -1;
+    pid_t m_child = -1;
+    std::string m_shown;
+};
 
 struct Case
 {
@@ -72,7 +182,10 @@ struct Case
     int status;
 };
 
-const Case kSignals[] = {{"SIGINT", SIGINT, 130}, {"SIGTERM", SIGTERM, 143}};
+const Case kSignals[] = {{"SIGINT", SIGINT, 130},
+                         {"SIGTERM", SIGTERM, 143},
+                         {"SIGHUP", SIGHUP, 129},
+                         {"SIGQUIT", SIGQUIT, 131}};
 
 class InterruptTest : public ::testing::Test
 {
@@ -82,6 +195,15 @@ protected:
         m_bytes = patternBytes(256 * 1024 * 1024);
         writeFile(m_folder / "data.bin", m_bytes);
         std::filesystem::create_directory(m_folder / "out");
+    }
+
+    // A complete set with its checksum file in out/.
+    void splitIntoOut()
+    {
+        ASSERT_EQ(std::system(("'" + kProgram + "' split --size 32M '" + (m_folder / "data.bin") +
+                               "' --dest '" + (m_folder / "out") + "' </dev/null >/dev/null")
+                                  .c_str()),
+                  0);
     }
 
     quillo::test::TempFolder m_folder;
@@ -103,10 +225,7 @@ TEST_F(InterruptTest, ASignalledSplitLeavesNoPieceAndKeepsTheSource)
 
 TEST_F(InterruptTest, ASignalledMergeKeepsTheExistingJoinedFile)
 {
-    ASSERT_EQ(std::system(("'" + kProgram + "' split --size 32M '" + (m_folder / "data.bin") +
-                           "' --dest '" + (m_folder / "out") + "' </dev/null >/dev/null")
-                              .c_str()),
-              0);
+    splitIntoOut();
     std::filesystem::create_directory(m_folder / "back");
     writeFile(m_folder / "back/data.bin", "older");
     for (const auto& c : kSignals) {
@@ -117,6 +236,33 @@ TEST_F(InterruptTest, ASignalledMergeKeepsTheExistingJoinedFile)
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(filesIn(m_folder / "back"), std::vector<std::string>{"data.bin"});
         EXPECT_EQ(readFile(m_folder / "back/data.bin"), "older");
+    }
+}
+
+TEST_F(InterruptTest, ASignalledVerifyStopsHashing)
+{
+    splitIntoOut();
+    const auto before = filesIn(m_folder / "out");
+    const auto status = interruptMidWay(
+        {"verify", m_folder / "out/data.bin.1"},
+        [&](pid_t child) { return holdsOpen(child, m_folder / "out/data.bin.1"); }, SIGINT);
+    EXPECT_EQ(status, 130);
+    EXPECT_EQ(filesIn(m_folder / "out"), before);
+}
+
+// The signal comes while the split waits for the answer to "Replace it?"; the answer never comes.
+TEST_F(InterruptTest, ASignalEndsAQuestionWaitingOnTheTerminal)
+{
+    writeFile(m_folder / "out/data.bin.1", "old piece");
+    for (const auto& c : {kSignals[1], kSignals[2]}) {
+        SCOPED_TRACE(c.name);
+        OnTerminal run(
+            {"split", m_folder / "data.bin", "--size", "32M", "--dest", m_folder / "out"});
+        ASSERT_TRUE(run.waitFor("Replace it? [y/N] ")) << run.shown();
+        ::kill(run.pid(), c.signal);
+        EXPECT_EQ(run.statusWithin(std::chrono::seconds(30)), c.status);
+        EXPECT_EQ(filesIn(m_folder / "out"), std::vector<std::string>{"data.bin.1"});
+        EXPECT_EQ(readFile(m_folder / "out/data.bin.1"), "old piece");
     }
 }
 

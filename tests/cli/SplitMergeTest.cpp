@@ -272,6 +272,7 @@ TEST_F(SplitRun, RefusesBadInputNamingTheFileOrFolder)
     };
     writeFile(m_folder / "data.bin", patternBytes(100));
     writeFile(m_folder / "empty.bin", "");
+    writeFile(m_folder / "set.1", "one");
 #ifndef _WIN32
     ASSERT_EQ(::mkfifo((m_folder / "fifo").c_str(), 0666), 0);
     ASSERT_EQ(::symlink((m_folder / "gone").c_str(), (m_folder / "dangling").c_str()), 0);
@@ -297,10 +298,28 @@ TEST_F(SplitRun, RefusesBadInputNamingTheFileOrFolder)
         {{"split", "empty.bin", "--parts", "2"},
          3,
          "quillo-cli: '" + f + "empty.bin' is empty; there is nothing to split.\n"},
+        // The destination is looked at before the engine, which could only say it cannot use it.
         {{"split", "data.bin", "--dest", "nowhere"},
          2,
-         "quillo-cli: the destination folder '" + m_folder / "nowhere/" +
-             "' does not exist or cannot take pieces (network or optical drive).\n"},
+         "quillo-cli: the destination '" + f +
+             "nowhere' does not exist ('--new-folder' creates "
+             "it).\n"},
+        {{"merge", "set.1", "--dest", "nowhere/"},
+         2,
+         "quillo-cli: the destination '" + f +
+             "nowhere/' does not exist ('--new-folder' creates "
+             "it).\n"},
+        {{"split", "data.bin", "--dest", "empty.bin", "--new-folder"},
+         2,
+         "quillo-cli: the destination '" + f + "empty.bin' is a file, not a folder.\n"},
+        {{"merge", "set.1", "--dest", "empty.bin/"},
+         2,
+         "quillo-cli: the destination '" + f + "empty.bin/' is a file, not a folder.\n"},
+#ifndef _WIN32
+        {{"split", "data.bin", "--dest", "fifo"},
+         2,
+         "quillo-cli: the destination '" + f + "fifo' is not a folder.\n"},
+#endif
     };
     const auto before = snapshot();
     for (const auto& c : cases) {

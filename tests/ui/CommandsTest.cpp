@@ -260,8 +260,23 @@ private slots:
                                  << "4096";
         QTest::newRow("5000 MB") << "5000" << 2 << 0u << "CustSizeTooLarge."
                                  << "5000";
-        QTest::newRow("no number") << "12ab" << 0 << 0u << "'12ab' is not a valid integer value."
-                                   << "12ab";
+        // Every 32-bit count of bytes is a size, in any unit that keeps it there.
+        QTest::newRow("past 2^31 bytes") << "3000000000" << 0 << 3000000000u << ""
+                                         << "";
+        QTest::newRow("largest bytes") << "4294967295" << 0 << 4294967295u << ""
+                                       << "";
+        QTest::newRow("largest KB") << "4194303" << 1 << 4294966272u << ""
+                                    << "";
+        QTest::newRow("2^32 bytes") << "4294967296" << 0 << 0u << "CustSizeTooLarge."
+                                    << "4294967296";
+        QTest::newRow("4 GiB in KB") << "4194304" << 1 << 0u << "CustSizeTooLarge."
+                                     << "4194304";
+        QTest::newRow("past 64 bits") << "99999999999999999999" << 0 << 0u << "CustSizeTooLarge."
+                                      << "99999999999999999999";
+        QTest::newRow("no number") << "abc" << 0 << 0u << "CustSizeNotNumber."
+                                   << "abc";
+        QTest::newRow("digits then letters") << "12ab" << 2 << 0u << "CustSizeNotNumber."
+                                             << "12ab";
     }
 
     void customSizes()
@@ -291,8 +306,7 @@ private slots:
         QCOMPARE(find<Edit>("edtCustSize")->text(), fieldAfter.isEmpty() ? text : fieldAfter);
         QVERIFY(!f->disk.exists("/out/x.bin.1"));
         QCOMPARE(f->main().easySplit().splitSize(), kFloppy); // nothing reached the engine
-        if (!error.startsWith(u'\''))
-            QCOMPARE(focused(), find<Edit>("edtCustSize"));
+        QCOMPARE(focused(), find<Edit>("edtCustSize"));
         QVERIFY(!BusyCursor::isSet());
     }
 
