@@ -114,7 +114,7 @@ MergeResult EasyMerge::runMerge()
         // One run at a time writes a name in a folder, a split of that name included.
         if (!lockSet(m_fileSystem, path::fileName(base))) {
             const int code = lastFailure().code;
-            return code == EngineError::kSetBusy        ? mrSetBusy
+            return code == EngineError::kSetBusy      ? mrSetBusy
                    : syscode::meansWriteRefused(code) ? mrBadDestination
                                                       : mrFailed;
         }

@@ -147,7 +147,7 @@ SplitResult EasySplit::splitOpenSource(File& source, std::uint64_t size)
     // The lock file is the first file made there: a folder that refuses it refuses the pieces.
     if (!lockSet(m_fileSystem, path::fileName(m_sourceFN))) {
         const int code = lastFailure().code;
-        return code == EngineError::kSetBusy        ? srSetBusy
+        return code == EngineError::kSetBusy      ? srSetBusy
                : syscode::meansWriteRefused(code) ? srBadDestination
                                                   : srFailed;
     }

@@ -632,6 +632,26 @@ protected:
     SimulatedFileSystem m_disk;
 };
 
+TEST_F(SimulatedRun, WhatASplitCannotDoIsSaidWithItsReason)
+{
+    // More pieces than a set may have: refused before the first byte, naming the count.
+    m_disk.addPatternFile("/data/big", 3'000'000);
+    auto outcome = runOnDisk({"split", "big", "--size", "2"});
+    EXPECT_EQ(outcome.status, 5);
+    EXPECT_TRUE(contains(outcome.err, "would be cut into 1500000 pieces, more than the 1000000"))
+        << outcome.err;
+    EXPECT_TRUE(contains(outcome.err, "nothing was written")) << outcome.err;
+    EXPECT_FALSE(m_disk.exists("/data/big.1"));
+
+#ifndef _WIN32
+    // A name no checksum line can hold: the split goes on without one, and says so.
+    m_disk.addFile("/data/back\\slash", "bytes");
+    outcome = runOnDisk({"split", "back\\slash", "--size", "2"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(contains(outcome.err, "no checksum file was written")) << outcome.err;
+#endif
+}
+
 TEST_F(SimulatedRun, ADestinationThatRefusesFilesIsStatusTwo)
 {
     m_disk.failOn(SimulatedFileSystem::Call::Create, "/out/", quillo::test::code::kAccessDenied);

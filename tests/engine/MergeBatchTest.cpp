@@ -407,8 +407,7 @@ TEST(MergeBatchTest, ReplacesAnExistingBatchFileOnlyWhenTold)
         << "nobody agreed to replace it: 'File exists'";
     EXPECT_EQ(readFile(tf / "holiday.avi.bat"), users);
 
-    mergebatch::write(fs, "holiday.avi", folder, {1}, kTitle, kWeb,
-                      OutputFile::Existing::Replace);
+    mergebatch::write(fs, "holiday.avi", folder, {1}, kTitle, kWeb, OutputFile::Existing::Replace);
     EXPECT_EQ(readFile(tf / "holiday.avi.bat"), mergebatch::text("holiday.avi", {1}, kTitle, kWeb));
 }
 

@@ -246,6 +246,7 @@ TEST_F(SplitChecksumTest, NameThatNoLineCanHoldGetsNoChecksumFile)
     split.setSourceFN("/src/two\nlines");
     ASSERT_EQ(split.split(), srComplete);
     EXPECT_TRUE(split.checksums().empty());
+    EXPECT_TRUE(split.checksumSkipped()) << "so that the front ends can say so";
     EXPECT_EQ(split.lastFailure(), EngineError{});
     EXPECT_EQ(fs.listFolder("/out").size(), 4u) << "the pieces only";
 }
