@@ -79,7 +79,8 @@ Command Bench::ourSplit(const std::string& dest, bool checksum) const
             .outFolder = dest,
             .expectFiles = m_pieces,
             .expectBytes = m_options.size,
-            .sideFile = checksum ? kChecksumName : ""};
+            .sideFiles = checksum ? std::vector<std::string>{kChecksumName, kWholeChecksumName}
+                                  : std::vector<std::string>{}};
 }
 
 // The same split again into a folder that holds the set it made before: every piece is there,
@@ -282,12 +283,11 @@ bool Bench::runAndCheck(Command& command, ChildRun& result)
         return false;
     }
     auto contents = listFolder(command.outFolder);
-    if (!command.sideFile.empty()) {
-        const auto sideBytes = regularFileSize(command.outFolder + "/" + command.sideFile);
+    for (const auto& sideFile : command.sideFiles) {
+        const auto sideBytes = regularFileSize(command.outFolder + "/" + sideFile);
         if (sideBytes == 0) {
             std::fprintf(stderr, "\nquillo-bench: %s exited 0 but left no %s in %s\n",
-                         command.label.c_str(), command.sideFile.c_str(),
-                         command.outFolder.c_str());
+                         command.label.c_str(), sideFile.c_str(), command.outFolder.c_str());
             printLogTail(m_log);
             return false;
         }
@@ -302,7 +302,7 @@ bool Bench::runAndCheck(Command& command, ChildRun& result)
                      static_cast<unsigned long long>(contents.bytes), command.outFolder.c_str(),
                      static_cast<unsigned long long>(command.expectFiles),
                      static_cast<unsigned long long>(command.expectBytes),
-                     command.sideFile.empty() ? "" : ", besides ", command.sideFile.c_str());
+                     command.sideFiles.empty() ? "" : ", besides the checksum files", "");
         printLogTail(m_log);
         return false;
     }
@@ -418,7 +418,8 @@ bool Bench::checkChecksumFile()
         return false;
     }
     std::map<std::string, std::string> listed;
-    if (!readSha256Lines(m_checkedDir + "/" + kChecksumName, listed)) {
+    if (!readSha256Lines(m_checkedDir + "/" + kChecksumName, listed) ||
+        !readSha256Lines(m_checkedDir + "/" + kWholeChecksumName, listed)) {
         std::printf("  %s IS NOT IN THE FORM sha256sum WRITES\n", kChecksumName);
         return true;
     }

@@ -14,6 +14,7 @@ namespace quillo::bench {
 constexpr std::uint64_t kDefaultPieceSize = 100000000;
 constexpr const char* kSourceName = "source.bin";
 constexpr const char* kChecksumName = "source.bin.sha256"; // what a split writes beside the pieces
+constexpr const char* kWholeChecksumName = "source.bin.whole.sha256"; // and for the whole file
 
 struct Options
 {
@@ -32,11 +33,12 @@ struct Command
     std::string label; // for the table
     std::string tag;   // for the per-round lines
     std::vector<std::string> argv;
-    std::string outFolder;     // emptied after every run
-    std::uint64_t expectFiles; // what a correct run leaves in outFolder ...
-    std::uint64_t expectBytes; // ... holding this much
-    std::string stdoutPath{};  // the output file for cat and sha256sum, else empty
-    std::string sideFile{};    // the checksum file, also expected in outFolder; not counted above
+    std::string outFolder;                // emptied after every run
+    std::uint64_t expectFiles;            // what a correct run leaves in outFolder ...
+    std::uint64_t expectBytes;            // ... holding this much
+    std::string stdoutPath{};             // the output file for cat and sha256sum, else empty
+    std::vector<std::string> sideFiles{}; // the checksum files, also expected in outFolder; not
+                                          // counted above
     // Run untimed before every timed run; what it leaves in outFolder (expectFiles holding
     // expectBytes) is where the timed run starts. Empty: the run starts from an empty folder.
     std::vector<std::string> setup{};

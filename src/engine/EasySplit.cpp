@@ -68,6 +68,7 @@ void EasySplit::startRun()
     m_createdFolder = false;
     m_plannedPieces = 0;
     m_planned = false;
+    m_unnamedPiece = false;
     m_firstPieceOnThisDisk = 1;
     m_folderSyncedBelow = 1;
     m_agreed.clear();
@@ -133,8 +134,10 @@ SplitResult EasySplit::runSplit()
     } catch (...) {
         // A handler's error: the split ends here.
     }
+    // A piece complete but not yet named when the run ended counts as written, for the report.
+    m_unnamedPiece = m_pending.piece != nullptr;
     // Its threads read the pieces, which are closed by now or go with the run.
-    m_hasher.reset();
+    stopHashing();
     if (result == srComplete) {
         m_sourceAtEnd = source->identity();
         m_complete = true;
@@ -205,7 +208,7 @@ SplitResult EasySplit::writePieces(File& source, std::uint64_t size)
             ++m_pieceCount;
         }
         if (m_pieceCount == number)
-            return srComplete;
+            return finishPendingPiece().value_or(srComplete);
     }
 }
 
@@ -398,7 +401,8 @@ EasySplit::Room EasySplit::ensureFreeSpace(std::uint32_t number, std::uint64_t r
 // Asks for the next disk; on the new disk the set starts afresh: its own lock, its own answers.
 EasySplit::Room EasySplit::changeDisk(std::uint32_t number, std::uint64_t& freeSpace)
 {
-    if (!syncFullDisk(number))
+    // Every piece on the full disk has its name before anyone is asked to take it out.
+    if (finishPendingPiece() || !syncFullDisk(number))
         return Room::Failed;
     // The lock file lies on the full disk, which must be free to be taken out.
     releaseSet();
@@ -495,25 +499,47 @@ std::optional<SplitResult> EasySplit::writePiece(std::uint32_t number, const std
         return number == 1 && syscode::meansWriteRefused(error.code) ? srBadDestination : srFailed;
     }
     const auto start = position;
-    if (!pieceHashed(number, fillPiece(*piece, source, position, size)))
+    bool filled = false;
+    try {
+        filled = fillPiece(*piece, source, position, size);
+    } catch (...) {
+        m_hasher.reset();
+        throw;
+    }
+    if (!filled) {
+        m_hasher.reset();
         return srFailed;
-    return finishPiece(number, *piece, position - start);
+    }
+    if (!m_hasher)
+        return finishPiece(number, *piece, position - start);
+    // The piece gets its name once the hashers are past it, which they are by the time the next
+    // one is copied: waiting here would keep the copy from running beside them.
+    m_hasher->endPiece();
+    if (const auto end = finishPendingPiece())
+        return end;
+    m_pending = {std::move(piece), number, position - start};
+    return std::nullopt;
 }
 
-// The hashers read the piece through its handle: they must be past it before it closes, and
-// must stop before a failed piece goes.
-bool EasySplit::pieceHashed(std::uint32_t number, bool filled)
+std::optional<SplitResult> EasySplit::finishPendingPiece()
 {
-    if (!m_hasher)
-        return filled;
-    if (filled) {
-        m_hasher->endPiece();
-        if (m_hasher->pieceDigest(number - 1))
-            return true;
+    if (!m_pending.piece)
+        return std::nullopt;
+    if (!m_hasher->pieceDigest(m_pending.number - 1)) {
         recordFailure(m_hasher->failure());
+        m_hasher.reset();
+        return srFailed;
     }
+    const auto end = finishPiece(m_pending.number, *m_pending.piece, m_pending.bytes);
+    m_pending = {};
+    return end;
+}
+
+// The hashers read the pieces through their handles: they stop before a piece closes unnamed.
+void EasySplit::stopHashing()
+{
     m_hasher.reset();
-    return false;
+    m_pending = {};
 }
 
 std::optional<SplitResult> EasySplit::finishPiece(std::uint32_t number, OutputFile& piece,
@@ -585,7 +611,7 @@ void EasySplit::removeThisRunsPieces()
         if (identity && now && now->sameFile(*identity))
             m_fileSystem.deleteFile(name);
     }
-    m_pieceCount = written;
+    m_pieceCount = written + (m_unnamedPiece ? 1 : 0);
 }
 
 // A folder made for pieces that are gone again is not left behind; one with anything in it stays.

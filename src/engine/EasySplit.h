@@ -221,7 +221,8 @@ private:
                                           File& source, std::uint64_t& position,
                                           std::uint64_t size);
     bool fillPiece(OutputFile& piece, File& source, std::uint64_t& position, std::uint64_t size);
-    bool pieceHashed(std::uint32_t number, bool filled);
+    std::optional<SplitResult> finishPendingPiece();
+    void stopHashing();
     void doProgress(std::uint64_t done, std::uint64_t total);
     void removeThisRunsPieces();
     void removeCreatedFolder();
@@ -259,7 +260,17 @@ private:
     };
     std::vector<WrittenPiece> m_writtenPieces; ///< index: piece number - 1
     DriveKind m_destinationKind = DriveKind::Unknown;
+    /** A complete piece that gets its name once the hashers are past it. */
+    struct PendingPiece
+    {
+        std::unique_ptr<OutputFile> piece;
+        std::uint32_t number = 0;
+        std::uint64_t bytes = 0;
+    };
+    PendingPiece m_pending; ///< declared before the hasher, whose thread must stop first
+    bool m_unnamedPiece = false; ///< the run ended with a complete piece not yet named
     std::unique_ptr<ChecksumHashers> m_hasher; ///< while a split with checksum runs
+
     std::vector<ChecksumLine> m_checksums;
     std::optional<Sha256::Digest> m_writtenDigest;
 };
