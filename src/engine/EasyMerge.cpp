@@ -17,29 +17,6 @@
 
 namespace quillo {
 
-namespace {
-
-// The number of a piece name "<stem>.<number>": decimal, no leading zeros, within 32 bits.
-std::optional<std::uint32_t> pieceNumber(std::string_view name, std::string_view stem)
-{
-    if (name.size() <= stem.size() + 1 || !name.starts_with(stem) || name[stem.size()] != '.')
-        return std::nullopt;
-    const auto digits = name.substr(stem.size() + 1);
-    if (digits.front() == '0' || digits.size() > 10)
-        return std::nullopt;
-    std::uint64_t number = 0;
-    for (const char digit : digits) {
-        if (digit < '0' || digit > '9')
-            return std::nullopt;
-        number = number * 10 + static_cast<std::uint64_t>(digit - '0');
-    }
-    if (number > std::numeric_limits<std::uint32_t>::max())
-        return std::nullopt;
-    return static_cast<std::uint32_t>(number);
-}
-
-} // namespace
-
 EasyMerge::EasyMerge(FileSystem& fileSystem) : Transfer(kDefaultCacheSize), m_fileSystem(fileSystem)
 {}
 
@@ -207,7 +184,7 @@ bool EasyMerge::piecesBeyond(const std::string& base, std::uint32_t number)
     const std::string folder(path::folderPart(base));
     const auto stem = path::fileName(base);
     for (const auto& name : m_fileSystem.listFolder(folder.empty() ? "." : folder)) {
-        const auto found = pieceNumber(name, stem);
+        const auto found = pieceNumberOf(name, stem);
         if (found && *found > number && m_fileSystem.fileExists(folder + name))
             return true;
     }

@@ -1,3 +1,6 @@
+// Linux only: Windows has MoveFileEx without replacing (SystemFileSystemWin.cpp).
+#ifndef _WIN32
+
 #include "NoReplaceRename.h"
 
 #include <cerrno>
@@ -81,3 +84,5 @@ int renameNoReplace(const std::string& from, const std::string& to, NoReplaceWay
 }
 
 } // namespace quillo
+
+#endif

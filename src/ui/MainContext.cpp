@@ -69,7 +69,7 @@ bool MainContext::askOverwriteAll(const std::vector<std::string>& fileNames) con
         return askOverwrite(fileNames.front());
     // A box taller than the screen would hide its buttons: the first names stand for the rest.
     constexpr std::size_t kShown = 12;
-    auto text = message(msg::OverWriteSet);
+    auto text = message(msg::OverWriteSet) + u'\n';
     for (std::size_t i = 0; i < fileNames.size() && i < kShown; ++i)
         text += u'\n' + fromEngine(fileNames[i]);
     if (fileNames.size() > kShown)

@@ -582,6 +582,33 @@ private slots:
         QCOMPARE(f->disk.content("/out/a.bin.2"), bytes.substr(1000, 1000));
     }
 
+    // An earlier, longer set in the way: one question about all of it before the first byte.
+    void oneQuestionAboutAnEarlierSet()
+    {
+        const auto bytes = addSource("/data/a.bin", 2500);
+        for (const auto* name : {"/out/a.bin.2", "/out/a.bin.4", "/out/a.bin.sha256"})
+            f->disk.addFile(name, "earlier");
+        f->start();
+        find<RadioGroup>("rgSplitMethod")->setItemIndex(1);
+        find<Edit>("edtCustSize")->setText("1000");
+        fillSplitPage("/data/a.bin", "/out");
+        f->prompts.answers = {Prompts::Answer::No};
+        click("sbSplit");
+        QCOMPARE(f->prompts.texts(),
+                 QStringList({"OverWriteSet\n\n/out/a.bin.2\n/out/a.bin.sha256\n/out/a.bin.4",
+                              "SplitCanceled."}));
+        QVERIFY2(!f->disk.exists("/out/a.bin.1"), "a 'no' writes nothing");
+        QCOMPARE(f->disk.content("/out/a.bin.4"), std::string("earlier"));
+
+        find<RadioGroup>("rgSplitMethod")->setItemIndex(1);
+        find<Edit>("edtCustSize")->setText("1000");
+        fillSplitPage("/data/a.bin", "/out");
+        f->prompts.answers = {Prompts::Answer::Yes, Prompts::Answer::Ok};
+        click("sbSplit");
+        QCOMPARE(f->disk.content("/out/a.bin.2"), bytes.substr(1000, 1000));
+        QVERIFY2(!f->disk.exists("/out/a.bin.4"), "no piece of the earlier set is left");
+    }
+
     void workKeepsTheWindowAliveAndCancelStopsIt_data()
     {
         QTest::addColumn<QString>("command");
@@ -1077,6 +1104,15 @@ private slots:
         fillSplitPage("/data/small.avi", "/out");
         click("sbSplit");
         QCOMPARE(shot, 5); // two disks, the completion, two errors (the last with its reason)
+
+        // The one question about an earlier set in the way, kept.
+        f->disk.clearFaults();
+        for (const auto* name : {"/out/small.avi.1", "/out/small.avi.5", "/out/small.avi.sha256"})
+            f->disk.addFile(name, "earlier");
+        f->prompts.answers = {Prompts::Answer::No};
+        fillSplitPage("/data/small.avi", "/out");
+        click("sbSplit");
+        QCOMPARE(shot, 7);
 
         // A long split on a slow stick, caught with its time left, then cancelled.
         f->prompts.onMessage = nullptr;
