@@ -515,8 +515,11 @@ std::optional<SplitResult> EasySplit::writePiece(std::uint32_t number, const std
     // The piece gets its name once the hashers are past it, which they are by the time the next
     // one is copied: waiting here would keep the copy from running beside them.
     m_hasher->endPiece();
-    if (const auto end = finishPendingPiece())
+    if (const auto end = finishPendingPiece()) {
+        // The hashers may still be reading this piece, which goes on return.
+        m_hasher.reset();
         return end;
+    }
     m_pending = {std::move(piece), number, position - start};
     return std::nullopt;
 }
