@@ -1,5 +1,6 @@
 #include "ChecksumFile.h"
 #include "CliTest.h"
+#include "Paths.h"
 #include "SimulatedFileSystem.h"
 
 #include <filesystem>
@@ -313,7 +314,8 @@ TEST_F(SimulatedSet, MergeNamesAPieceThatIsNoFile)
         disk.addFolder("/p/x.2");
         const auto outcome = runOnDisk({"merge", path("x.1"), "--dest", kDrive + "/out"});
         EXPECT_EQ(outcome.status, 3);
-        const auto target = kDrive + "/out/x";
+        // The destination gets the system's separator at its end.
+        const auto target = kDrive + "/out" + quillo::path::kSeparator + "x";
         EXPECT_EQ(outcome.err, "quillo-cli: joining into '" + target + "' failed: " + path("x.2") +
                                    ": is a folder, not a regular file; '" + target +
                                    "' was left as it was.\n");

@@ -1,6 +1,7 @@
 #include "CliTest.h"
 #include "MergeBatch.h"
 #include "MergeScript.h"
+#include "Paths.h"
 #include "QuilloConfig.h"
 #include "SimulatedFileSystem.h"
 #include "SystemCodes.h"
@@ -306,15 +307,16 @@ TEST_F(SplitRun, RefusesBadInputNamingTheFileOrFolder)
              "it).\n"},
         {{"merge", "set.1", "--dest", "nowhere/"},
          2,
-         "quillo-cli: the destination '" + f +
-             "nowhere/' does not exist ('--new-folder' creates "
-             "it).\n"},
+         // The folder is named as the program holds it: with the system's separator at its end.
+         "quillo-cli: the destination '" + f + "nowhere" + quillo::path::kSeparator +
+             "' does not exist ('--new-folder' creates it).\n"},
         {{"split", "data.bin", "--dest", "empty.bin", "--new-folder"},
          2,
          "quillo-cli: the destination '" + f + "empty.bin' is a file, not a folder.\n"},
         {{"merge", "set.1", "--dest", "empty.bin/"},
          2,
-         "quillo-cli: the destination '" + f + "empty.bin/' is a file, not a folder.\n"},
+         "quillo-cli: the destination '" + f + "empty.bin" + quillo::path::kSeparator +
+             "' is a file, not a folder.\n"},
 #ifndef _WIN32
         {{"split", "data.bin", "--dest", "fifo"},
          2,
