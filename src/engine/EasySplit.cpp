@@ -233,7 +233,7 @@ std::optional<SplitResult> EasySplit::planPieces(std::uint64_t size)
         return srFailed;
     }
     m_pieceCount = static_cast<std::uint32_t>(m_plannedPieces);
-    if (!pieceNameFits(m_pieceCount) || !piecesAreFiles(m_pieceCount) || !companionsAreFiles())
+    if (!pieceNameFits(m_pieceCount) || !companionsAreFiles())
         return srFailed;
     return settleExistingNames(1, m_pieceCount);
 }
@@ -252,15 +252,6 @@ bool EasySplit::nameFits(const std::string& name)
     return false;
 }
 
-bool EasySplit::piecesAreFiles(std::uint32_t count)
-{
-    for (std::uint32_t number = 1; number <= count; ++number) {
-        if (!isFileOrNothing(piecePath(destFolder(), m_sourceFN, number)))
-            return false;
-    }
-    return true;
-}
-
 bool EasySplit::isFileOrNothing(const std::string& name)
 {
     const auto kind = m_fileSystem.entryKind(name);
@@ -270,12 +261,19 @@ bool EasySplit::isFileOrNothing(const std::string& name)
     return false;
 }
 
-// The names written beside the pieces, or of an earlier split's files that would describe other
-// pieces (checksum files, when this split writes none).
-std::vector<std::string> EasySplit::companionNames() const
+// The checksum files of this set's name: this split's, or an earlier split's that would describe
+// other pieces when this one writes none.
+std::vector<std::string> EasySplit::checksumNames() const
 {
-    std::vector<std::string> names{checksumPath(destFolder(), m_sourceFN),
-                                   wholeChecksumPath(destFolder(), m_sourceFN)};
+    return {checksumPath(destFolder(), m_sourceFN), wholeChecksumPath(destFolder(), m_sourceFN)};
+}
+
+// The files this split writes beside the pieces.
+std::vector<std::string> EasySplit::companionsWritten() const
+{
+    std::vector<std::string> names;
+    if (writesChecksum())
+        names = checksumNames();
     if (m_receiverScripts) {
         names.push_back(mergebatch::filePath(destFolder(), m_sourceFN));
         names.push_back(mergescript::filePath(destFolder(), m_sourceFN));
@@ -283,13 +281,11 @@ std::vector<std::string> EasySplit::companionNames() const
     return names;
 }
 
-// The files this split will write beside the pieces: their names must fit, and only regular files
-// may stand there.
+// Their names must fit, and only regular files may stand there.
 bool EasySplit::companionsAreFiles()
 {
-    const auto names = companionNames();
-    for (std::size_t i = writesChecksum() ? 0 : 2; i < names.size(); ++i) {
-        if (!nameFits(names[i]) || !isFileOrNothing(names[i]))
+    for (const auto& name : companionsWritten()) {
+        if (!nameFits(name) || !isFileOrNothing(name))
             return false;
     }
     return true;
@@ -316,32 +312,37 @@ std::vector<std::string> EasySplit::stalePieces(std::uint32_t count)
 }
 
 // Asks once about the existing regular files among pieces `firstPiece` to `count`, the pieces of
-// an earlier set beyond `count` and the companions, leaving out names already agreed to. A "no"
-// ends the split before anything more is written.
+// an earlier set beyond `count` and the companions, leaving out names already agreed to. Anything
+// but a regular file at a piece's name ends the split; a "no" ends it too. Either way nothing more
+// is written.
 std::optional<SplitResult> EasySplit::settleExistingNames(std::uint32_t firstPiece,
                                                           std::uint32_t count)
 {
     std::vector<std::string> names;
-    std::vector<std::string> stale = stalePieces(count);
     const auto existing = [&](const std::string& name) {
         return !m_agreed.contains(name) && m_fileSystem.entryKind(name) == EntryKind::File;
     };
     for (auto number = firstPiece; number <= count && number >= firstPiece; ++number) {
         auto name = piecePath(destFolder(), m_sourceFN, number);
+        const auto kind = m_fileSystem.entryKind(name);
+        if (kind != EntryKind::None && kind != EntryKind::File) {
+            recordFailure({name, EngineError::kNotAFile});
+            return srFailed;
+        }
+        if (kind == EntryKind::File && !m_agreed.contains(name))
+            names.push_back(std::move(name));
+    }
+    for (auto& name : companionsWritten()) {
         if (existing(name))
             names.push_back(std::move(name));
     }
-    const auto companions = companionNames();
-    for (std::size_t i = 0; i < companions.size(); ++i) {
-        if (!existing(companions[i]))
-            continue;
-        // The checksum files come first: without new ones, the old ones go.
-        if (i < 2 && !writesChecksum())
-            stale.push_back(companions[i]);
-        else
-            names.push_back(companions[i]);
+    auto stale = stalePieces(count);
+    // Without new checksum files, the old ones go.
+    if (!writesChecksum()) {
+        for (auto& name : checksumNames())
+            stale.push_back(std::move(name));
     }
-    std::erase_if(stale, [&](const std::string& name) { return m_agreed.contains(name); });
+    std::erase_if(stale, [&](const std::string& name) { return !existing(name); });
     names.insert(names.end(), stale.begin(), stale.end());
     if (names.empty())
         return std::nullopt;

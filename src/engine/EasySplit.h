@@ -198,10 +198,10 @@ private:
     bool nameFits(const std::string& name);
     bool pieceNameFits(std::uint32_t number);
     bool isFileOrNothing(const std::string& name);
-    bool piecesAreFiles(std::uint32_t count);
     bool writesChecksum() const;
     bool hashes() const;
-    std::vector<std::string> companionNames() const;
+    std::vector<std::string> checksumNames() const;
+    std::vector<std::string> companionsWritten() const;
     bool companionsAreFiles();
     std::vector<std::string> stalePieces(std::uint32_t count);
     std::optional<SplitResult> settleExistingNames(std::uint32_t firstPiece, std::uint32_t count);
@@ -267,7 +267,7 @@ private:
         std::uint32_t number = 0;
         std::uint64_t bytes = 0;
     };
-    PendingPiece m_pending; ///< declared before the hasher, whose thread must stop first
+    PendingPiece m_pending;      ///< declared before the hasher, whose thread must stop first
     bool m_unnamedPiece = false; ///< the run ended with a complete piece not yet named
     std::unique_ptr<ChecksumHashers> m_hasher; ///< while a split with checksum runs
 
