@@ -525,16 +525,34 @@ Application::pieceSize(const Options& options, const std::string& source, std::u
 bool Application::batchMayName(const std::string& source, const std::string& dest)
 {
     // Refused now rather than after the pieces are written.
-    try {
-        mergebatch::checkName(source, m_fileSystem.nameLimit(dest));
+    const auto problem = mergebatch::nameProblem(source, m_fileSystem.nameLimit(dest));
+    if (problem == mergebatch::NameProblem::None)
         return true;
-    } catch (const InOutError&) {
-        m_console.error("the name " + inQuotes(path::fileName(source)) +
-                        " cannot stand in a batch file (it holds a double quote, a control "
-                        "character or a character Windows does not allow, is a device name such "
-                        "as CON, or is too long); rename the file or split without '--batch'");
-        return false;
+    const auto name = inQuotes(path::fileName(source));
+    switch (problem) {
+    case mergebatch::NameProblem::Unsafe:
+        m_console.error("the name " + name +
+                        " cannot stand in a batch file (it holds a double quote or a control "
+                        "character)");
+        break;
+    case mergebatch::NameProblem::NotForWindows:
+        m_console.error("Windows cannot hold the name " + name +
+                        " (it holds one of \\ / : * ? < > |, ends in a space or a dot, or is a "
+                        "device name such as CON)");
+        break;
+    case mergebatch::NameProblem::TooLong:
+        m_console.error("the name " + name + " is too long for a batch file beside the pieces");
+        break;
+    case mergebatch::NameProblem::DefeatsChecks:
+        m_console.error("the name " + name +
+                        " holds a % and every letter the batch file's checks could use, so they "
+                        "could not check its pieces");
+        break;
+    case mergebatch::NameProblem::None:
+        break;
     }
+    m_console.error("rename the file or split without '--batch'");
+    return false;
 }
 
 } // namespace quillo::cli

@@ -53,10 +53,16 @@ bool EasySplit::pieceSynced(std::uint32_t number) const
 
 PieceSet EasySplit::pieceSet() const
 {
-    PieceSet set{m_pieceCount, {}, !m_checksums.empty()};
+    PieceSet set{m_pieceCount};
     if (m_complete) {
         for (const auto& piece : m_writtenPieces)
             set.sizes.push_back(piece.size);
+    }
+    // The checksum file's lines: the pieces in number order, then the whole file.
+    if (m_checksums.size() == std::size_t{m_pieceCount} + 1) {
+        for (std::uint32_t number = 0; number < m_pieceCount; ++number)
+            set.digests.push_back(m_checksums[number].digest);
+        set.whole = m_checksums.back().digest;
     }
     return set;
 }

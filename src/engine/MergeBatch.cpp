@@ -6,6 +6,7 @@
 #include "PieceNames.h"
 #include "QuilloConfig.h"
 #include "ScriptFile.h"
+#include "Sha256.h"
 #include "TextCase.h"
 
 #include <algorithm>
@@ -81,27 +82,56 @@ bool isDeviceName(std::string_view name)
             quillo::text::equalIgnoringCase(stem.substr(0, 3), "LPT"));
 }
 
-// The copy lines for `name` (escaped): the first creates N from as many pieces as fit in a line,
-// each further one appends the next pieces to N ("copy /b N+a+b N" appends a and b).
+// Piece `number`'s name in a batch line, quoted; `name` is escaped.
+std::string quotedPiece(std::string_view name, std::uint32_t number)
+{
+    return quoted(pieceName(name, number));
+}
+
+// The pieces `first` to `last` in a failure sentence.
+std::string piecesInWords(std::string_view name, std::uint32_t first, std::uint32_t last)
+{
+    if (first == last)
+        return "Piece " + quotedPiece(name, first);
+    return "Pieces " + quotedPiece(name, first) + " to " + quotedPiece(name, last);
+}
+
+// A copy line writes into the temporary file; the two after it stop the run when it failed.
+void appendCopyLine(std::string& lines, const std::string& line, std::string_view name,
+                    std::uint32_t first, std::uint32_t last)
+{
+    lines.append(line).append(" \"%qtmp%\">>nul\r\n");
+    lines.append("if errorlevel 1 echo ")
+        .append(piecesInWords(name, first, last))
+        .append(" could not be copied: is the disk full, or is a piece open in another "
+                "program?\r\n");
+    lines.append("if errorlevel 1 goto failed\r\n");
+}
+
+// The copy lines for `name` (escaped) into the temporary file: the first copies as many pieces as
+// fit in a line, each further one appends the next pieces ("copy /b T+a+b T" appends a and b).
 std::string copyLines(std::string_view name, std::uint32_t pieceCount)
 {
-    const auto target = ' ' + quoted(name) + ">>nul";
+    constexpr std::string_view kTarget = R"( "%qtmp%">>nul)";
     std::string lines;
-    std::string line = "copy /b " + quoted(pieceName(name, 1));
+    std::string line = "copy /b " + quotedPiece(name, 1);
+    std::uint32_t first = 1;
     for (std::uint32_t number = 2; number <= pieceCount; ++number) {
-        const auto piece = '+' + quoted(pieceName(name, number));
-        if (line.size() + piece.size() + target.size() >= kLineLimit) {
-            lines.append(line).append(target).append("\r\n");
-            line = "copy /b " + quoted(name);
+        const auto piece = '+' + quotedPiece(name, number);
+        if (line.size() + piece.size() + kTarget.size() >= kLineLimit) {
+            appendCopyLine(lines, line, name, first, number - 1);
+            line = R"(copy /b "%qtmp%")";
+            first = number;
         }
         line += piece;
     }
-    return lines.append(line).append(target);
+    appendCopyLine(lines, line, name, first, pieceCount);
+    return lines;
 }
 
-// The letter of the checks' loop variable. Wine's interpreter replaces a loop variable again in
-// the text it has just put in, so a name holding % must not hold the letter; modifier letters
-// (%%~zk) are left out. Empty when the name holds every candidate.
+// The letter of the checks' loop variable. The interpreter replaces a loop variable again in the
+// text it has just put in (Wine's even in the loop's list), so a name holding % must not hold the
+// letter; modifier letters (%%~zk) are left out. Empty when the name holds every candidate.
 std::optional<char> loopLetter(std::string_view name)
 {
     if (name.find('%') == std::string_view::npos)
@@ -122,14 +152,17 @@ void appendCheck(std::string& lines, const std::string& loop, const std::string&
     lines.append(loop).append(condition).append(" goto failed\r\n");
 }
 
-// Every piece is there: a missing middle piece would leave copy /b a shorter file without a word.
+// Every piece is there, and is a file: a missing middle piece would leave copy /b a shorter file
+// without a word, and a folder would be copied as nothing.
 std::string presenceChecks(std::string_view name, std::uint32_t pieceCount, char letter)
 {
     const std::string variable = std::string("%%") + letter;
     const auto piece = '"' + std::string(name) + '.' + variable + '"';
+    const auto loop = "for /L " + variable + " in (1,1," + std::to_string(pieceCount) + ") do ";
     std::string lines;
-    appendCheck(lines, "for /L " + variable + " in (1,1," + std::to_string(pieceCount) + ") do ",
-                "if not exist " + piece, "Piece " + piece + " is missing.");
+    appendCheck(lines, loop, "if not exist " + piece, "Piece " + piece + " is missing.");
+    appendCheck(lines, loop, "if exist \"" + std::string(name) + '.' + variable + "\\*\"",
+                "Piece " + piece + " is a folder, not a file.");
     return lines;
 }
 
@@ -148,7 +181,7 @@ std::string sizeChecks(std::string_view name, const std::vector<std::uint64_t>& 
         std::string list;
         std::size_t next = first;
         while (next < sizes.size() && sizes[next] == sizes[first]) {
-            const auto piece = '"' + pieceName(name, static_cast<std::uint32_t>(next + 1)) + '"';
+            const auto piece = quotedPiece(name, static_cast<std::uint32_t>(next + 1));
             if (!list.empty() && list.size() + piece.size() + 1 >= room)
                 break;
             list.append(list.empty() ? "" : " ").append(piece);
@@ -160,34 +193,153 @@ std::string sizeChecks(std::string_view name, const std::vector<std::uint64_t>& 
     return lines;
 }
 
-// The checks before the copy: on a failure the interpreter names the piece, waits for a key and
-// ends with status 1, and N is not made.
-std::string checks(std::string_view name, const PieceSet& set)
+// The file certutil hashes to show that it can: "quillo" and a line end, as echo writes it.
+Sha256::Digest probeDigest()
 {
-    const auto letter = loopLetter(name);
-    if (!letter)
-        return {};
-    auto lines = presenceChecks(name, set.count, *letter);
-    if (set.checksumFile && set.sizes.size() == set.count)
-        lines += sizeChecks(name, set.sizes, *letter);
-    return lines + "goto join\r\n:failed\r\necho Nothing was joined.\r\npause\r\nexit /b 1\r\n"
-                   ":join\r\n";
+    Sha256 hash;
+    constexpr std::string_view kProbe = "quillo\r\n";
+    hash.update(kProbe.data(), kProbe.size());
+    return hash.finish();
+}
+
+// Lines that hash `file` (quoted) with certutil into %qgot%: the second line of its output
+// without blanks (Windows 7 puts one between bytes), or "-" when it printed none.
+std::string hashLines(std::string_view file)
+{
+    std::string lines = "certutil -hashfile ";
+    lines.append(file).append(" SHA256 >\"%qsum%\" 2>nul\r\n");
+    return lines + "set \"qgot=\"\r\n"
+                   "for /f \"usebackq skip=1 delims=\" %%h in (\"%qsum%\") do if not defined qgot "
+                   "set \"qgot=%%h\"\r\n"
+                   "if not defined qgot set \"qgot=-\"\r\n"
+                   "set \"qgot=%qgot: =%\"\r\n";
+}
+
+// Two lines that compare %qgot% with `digest`: the first says `message`, the second `then`.
+std::string digestCheck(const Sha256::Digest& digest, const std::string& message,
+                        std::string_view then)
+{
+    const auto condition = "if /i not \"%qgot%\"==\"" + Sha256::hex(digest) + "\" ";
+    return condition + "echo " + message + "\r\n" + condition + std::string(then) + "\r\n";
+}
+
+// Each piece's content against its digest, where certutil computes SHA-256 (every Windows since
+// 7; Wine's is a stub that prints nothing, which the probe tells). Every piece that differs is
+// named before the run stops; %qcert% tells the join that the whole file can be checked too.
+std::string contentChecks(std::string_view name, const std::vector<Sha256::Digest>& digests)
+{
+    std::string lines = "set \"qsum=%TEMP%\\quillo-%RANDOM%%RANDOM%\"\r\n"
+                        ">\"%qsum%.txt\" echo quillo\r\n";
+    lines += hashLines("\"%qsum%.txt\"");
+    lines += "del \"%qsum%.txt\" 2>nul\r\n";
+    lines += digestCheck(probeDigest(),
+                         "certutil cannot compute checksums here, so the pieces' sizes were "
+                         "checked but not their content.",
+                         "goto join");
+    lines += "set \"qbad=\"\r\n";
+    for (std::uint32_t number = 1; number <= digests.size(); ++number) {
+        const auto piece = quotedPiece(name, number);
+        lines += hashLines(piece);
+        lines += digestCheck(digests[number - 1],
+                             "Piece " + piece + " does not match its checksum.", "set \"qbad=1\"");
+    }
+    return lines + "if defined qbad goto failed\r\nset \"qcert=1\"\r\n";
+}
+
+// An existing N, file or folder, is never replaced or joined into.
+std::string existingCheck(std::string_view name)
+{
+    const auto condition = "if exist " + quoted(name) + ' ';
+    return condition + "echo " + quoted(name) + " already exists; it is left as it is.\r\n" +
+           condition + "goto failed\r\n";
+}
+
+// The checks before the copy: on a failure the interpreter names what failed, waits for a key
+// and ends with status 1, and N is not made.
+std::string checks(std::string_view name, const PieceSet& set, char letter)
+{
+    auto lines = existingCheck(name) + presenceChecks(name, set.count, letter);
+    const bool sized = set.sizes.size() == set.count;
+    if (sized)
+        lines += sizeChecks(name, set.sizes, letter);
+    if (sized && set.digests.size() == set.count)
+        lines += contentChecks(name, set.digests);
+    return lines + "goto join\r\n";
+}
+
+// Where every failure ends: the temporary files go, and the window stays until a key is pressed.
+constexpr std::string_view kFailed = ":failed\r\n"
+                                     "if defined qtmp del \"%qtmp%\" 2>nul\r\n"
+                                     "if defined qsum del \"%qsum%\" 2>nul\r\n"
+                                     "echo Nothing was joined.\r\n"
+                                     "popd\r\n"
+                                     "pause\r\n"
+                                     "exit /b 1\r\n";
+
+// Where a run ends that cannot enter the folder of its pieces: it has made nothing to remove.
+constexpr std::string_view kOutside =
+    ":outside\r\n"
+    "echo The folder of this batch file cannot be entered; nothing was joined.\r\n"
+    "pause\r\n"
+    "exit /b 1\r\n";
+
+// Joins the pieces under a temporary name, checks what was written, and gives it the name N
+// only if nothing has taken that name meanwhile (ren never replaces a file).
+std::string join(std::string_view name, const PieceSet& set)
+{
+    std::string lines = ":join\r\n"
+                        "set \"qtmp=.quillo-%RANDOM%%RANDOM%.part\"\r\n"
+                        "if exist \"%qtmp%\" goto join\r\n";
+    lines += copyLines(name, set.count);
+    if (set.sizes.size() == set.count) {
+        std::uint64_t total = 0;
+        for (const auto size : set.sizes)
+            total += size;
+        const auto condition = "if not \"%qsize%\"==\"" + std::to_string(total) + "\" ";
+        lines += "set \"qsize=\"\r\nfor %%k in (\"%qtmp%\") do set \"qsize=%%~zk\"\r\n";
+        lines += condition + "echo The joined file has %qsize% bytes, " + std::to_string(total) +
+                 " expected.\r\n" + condition + "goto failed\r\n";
+    }
+    if (set.whole && set.digests.size() == set.count) {
+        lines += "if not defined qcert goto named\r\n" + hashLines("\"%qtmp%\"");
+        lines +=
+            digestCheck(*set.whole, "The joined file does not match its checksum.", "goto failed");
+        lines += ":named\r\n";
+    }
+    // Checked again: the name may have been taken while the pieces were copied.
+    lines += existingCheck(name);
+    lines += "ren \"%qtmp%\" " + quoted(name) + "\r\n";
+    lines += "if exist \"%qtmp%\" echo \"%qtmp%\" could not be renamed to " + quoted(name) +
+             ".\r\nif exist \"%qtmp%\" goto failed\r\n";
+    lines += "if defined qsum del \"%qsum%\" 2>nul\r\n";
+    return lines + "echo Rebuilt " + quoted(name) + " from " + std::to_string(set.count) +
+           (set.count == 1 ? " piece.\r\n" : " pieces.\r\n") + "popd\r\nexit /b 0";
 }
 
 } // namespace
 
-void checkName(std::string_view sourceFN, std::optional<std::size_t> nameLimit)
+NameProblem nameProblem(std::string_view sourceFN, std::optional<std::size_t> nameLimit)
 {
     const auto name = path::fileName(sourceFN);
-    const bool unsafe =
-        name.empty() || std::any_of(name.begin(), name.end(), [](char c) {
+    if (name.empty() || std::any_of(name.begin(), name.end(), [](char c) {
             const auto byte = static_cast<unsigned char>(c);
-            return c == '"' || byte < 0x20 || byte == 0x7F || isReservedByWindows(c);
-        });
+            return c == '"' || byte < 0x20 || byte == 0x7F;
+        }))
+        return NameProblem::Unsafe;
     // Windows drops a trailing space or dot, so N would be rebuilt under another name.
-    if (unsafe || name.back() == ' ' || name.back() == '.' || isDeviceName(name))
-        throw InOutError(kInvalidFileName);
+    if (std::any_of(name.begin(), name.end(), isReservedByWindows) || name.back() == ' ' ||
+        name.back() == '.' || isDeviceName(name))
+        return NameProblem::NotForWindows;
     if (nameLimit && name.size() + kBatchSuffix.size() > *nameLimit)
+        return NameProblem::TooLong;
+    if (!loopLetter(name))
+        return NameProblem::DefeatsChecks;
+    return NameProblem::None;
+}
+
+void checkName(std::string_view sourceFN, std::optional<std::size_t> nameLimit)
+{
+    if (nameProblem(sourceFN, nameLimit) != NameProblem::None)
         throw InOutError(kInvalidFileName);
 }
 
@@ -197,11 +349,17 @@ std::string text(std::string_view sourceFN, const PieceSet& set, std::string_vie
     checkName(sourceFN);
     const auto name = escaped(path::fileName(sourceFN), Place::InQuotes);
 
-    std::string body = "cls\r\necho -\r\necho ";
+    // Run from anywhere (a double click, "call", another folder), it works in its own folder;
+    // no setting of the interpreter's (cmd /v:on) changes what its lines mean.
+    std::string body = "setlocal DisableDelayedExpansion\r\n"
+                       "set \"qtmp=\"\r\nset \"qsum=\"\r\nset \"qcert=\"\r\n"
+                       "pushd \"%~dp0\"\r\n"
+                       "if errorlevel 1 goto outside\r\n";
+    body.append("cls\r\necho -\r\necho ");
     body.append(escaped(title, Place::EchoLine)).append(" ").append(config::kVersion);
     body.append("\r\necho ").append(escaped(webAddress, Place::EchoLine));
-    body.append("\r\necho -\r\npause\r\n").append(checks(name, set));
-    body.append(copyLines(name, set.count));
+    body.append("\r\necho -\r\npause\r\n").append(checks(name, set, *loopLetter(name)));
+    body.append(kFailed).append(kOutside).append(join(name, set));
 
     std::string result = "@Echo Off\r\n";
 #ifndef _WIN32

@@ -24,25 +24,46 @@ namespace mergebatch {
 /// Counted in bytes, which are never fewer than the interpreter's characters.
 inline constexpr std::size_t kLineLimit = 8000;
 
+/// Why a file name cannot be given a batch file.
+enum class NameProblem
+{
+    None,
+    /// A double quote or a control character, which no batch line can hold safely.
+    Unsafe,
+    /// What Windows cannot hold or reads otherwise: any of \ / : * ? < > |, a trailing space or
+    /// dot, or a device name such as CON, NUL, COM1 or LPT1 with or without an extension, in any
+    /// letter case.
+    NotForWindows,
+    /// N.bat (the longest name a merge script takes) would be longer than the limit.
+    TooLong,
+    /// A % together with every letter the checks' loops could use: the interpreter would read
+    /// parts of the name as the loop's variable.
+    DefeatsChecks,
+};
+
+/// What keeps `sourceFN`'s file name from a batch file, if anything; the destination folder's
+/// FileSystem::nameLimit() gives `nameLimit`.
+NameProblem nameProblem(std::string_view sourceFN,
+                        std::optional<std::size_t> nameLimit = std::nullopt);
+
 /**
- * Throws InOutError(3) when the file name of `sourceFN` cannot be used by the batch file: when it
- * cannot stand safely in a batch line (a double quote or a control character), when Windows cannot
- * hold it (any of \ / : * ? < > |, a trailing space or dot, or a device name such as CON, NUL,
- * COM1 or LPT1 with or without an extension, in any letter case), or when N.bat (the longest name
- * a merge script takes) would be longer than `nameLimit` bytes. Run it before a split that will
- * want the file; the destination folder's FileSystem::nameLimit() gives the limit.
+ * Throws InOutError(3) when nameProblem() finds one. Run it before a split that will want the
+ * file.
  */
 void checkName(std::string_view sourceFN, std::optional<std::size_t> nameLimit = std::nullopt);
 
 /**
- * The file's text, lines joined by CR LF, none after the last: "@Echo Off" (a UTF-8 system adds a
- * code-page line after it when the text is not plain ASCII), the banner, "pause", the checks, and
- * the copy line last. The checks name every missing piece, and, when the checksum file was written
- * and the sizes are known, every piece of another size; then the interpreter waits for a key and
- * ends with status 1 without creating N. (A name holding % and every letter a loop variable could
- * take gets no checks.) A set whose copy line would reach kLineLimit is copied in
- * several lines instead, the first creating N and each further one appending its pieces to N,
- * each line as full as it can be. Throws like checkName().
+ * The file's text, lines joined by CR LF, none after the last. "@Echo Off" (a UTF-8 system adds a
+ * code-page line after it when the text is not plain ASCII); the interpreter's settings made local
+ * and the script's own folder entered; the banner and "pause"; then the checks: N must not exist,
+ * every piece must be there as a file of its size (when the sizes are known) and, where certutil
+ * computes SHA-256 and the digests are known, of its digest (else it says that only the sizes were
+ * checked). The pieces are copied into a temporary name, in one copy line or, where that would
+ * reach kLineLimit, in several (the first creating the file and each further one appending to it,
+ * each line as full as it can be); every copy line's outcome, the joined size and the whole
+ * file's digest are checked, and the file is renamed to N unless N appeared meanwhile. It ends
+ * with "Rebuilt ..." and status 0, or names what failed, removes its temporary files, says
+ * "Nothing was joined.", waits for a key and ends with status 1. Throws like checkName().
  */
 std::string text(std::string_view sourceFN, const PieceSet& set, std::string_view title,
                  std::string_view webAddress);

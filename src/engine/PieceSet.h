@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Sha256.h"
+
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace quillo {
@@ -11,8 +14,11 @@ struct PieceSet
     std::uint32_t count = 0;
     /// The size of piece k at index k - 1; empty when not known, and then not checked.
     std::vector<std::uint64_t> sizes{};
-    /// The checksum file N.sha256 stands beside the pieces.
-    bool checksumFile = false;
+    /// The digest of piece k at index k - 1, the one the checksum file N.sha256 beside the pieces
+    /// gives; empty when no checksum file was written.
+    std::vector<Sha256::Digest> digests{};
+    /// The whole file's digest, the one of N.whole.sha256, when that file was written.
+    std::optional<Sha256::Digest> whole{};
 };
 
 } // namespace quillo

@@ -3,6 +3,7 @@
 #include "MergeScript.h"
 #include "Paths.h"
 #include "QuilloConfig.h"
+#include "Sha256.h"
 #include "SimulatedFileSystem.h"
 #include "SystemCodes.h"
 #include "SystemFileSystem.h"
@@ -159,7 +160,17 @@ TEST_F(SplitRun, BatchWritesBothMergeScriptsAndReplacesOldOnesOnlyWithConsent)
 
     outcome = run({"split", "--batch", "--yes", "--size", "1000", "data.bin"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    const PieceSet set{3, {1000, 1000, 500}, true};
+    // The batch file checks what the checksum files hold.
+    PieceSet set{3, {1000, 1000, 500}};
+    const auto digestOf = [](const std::string& bytes) {
+        Sha256 hash;
+        hash.update(bytes.data(), bytes.size());
+        return hash.finish();
+    };
+    for (int number = 1; number <= 3; ++number)
+        set.digests.push_back(
+            digestOf(readFile(m_folder / ("data.bin." + std::to_string(number)))));
+    set.whole = digestOf(readFile(m_folder / "data.bin"));
     EXPECT_EQ(readFile(m_folder / "data.bin.bat"),
               mergebatch::text(m_folder / "data.bin", set, config::kTitle, config::kUrlWeb));
     EXPECT_EQ(readFile(m_folder / "data.bin.sh"), mergescript::text(m_folder / "data.bin", set));
@@ -191,24 +202,42 @@ TEST_F(SplitRun, BatchNamesTheScriptThatCannotBeWrittenBeforeAnyPiece)
 
 TEST_F(SplitRun, BatchRefusesANameItCannotWriteBeforeAnyPiece)
 {
+    struct
+    {
+        std::string name;
+        std::string sentence; ///< after the quoted name
+        bool windowsHoldsIt;
+    } const cases[] = {
+        // A quote breaks the batch line; the others would name a stream, a device or another
+        // folder.
+        {"say \"hi\".bin", "' cannot stand in a batch file", false},
+        {"CON.txt", "Windows cannot hold the name 'CON.txt'", false},
+        {"a:b.bin", "Windows cannot hold the name 'a:b.bin'", false},
+        {"back\\slash.bin", "Windows cannot hold the name 'back\\slash.bin'", false},
+        // The checks' loops would read parts of it as their variable.
+        {"%kijlmoqruvwybceghKIJLMOQRUVWYBCEGH",
+         "' holds a % and every letter the batch file's checks could use", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
 #ifdef _WIN32
-    GTEST_SKIP() << "Windows keeps these names out of its folders (and CON.txt is the console)";
+        // Windows keeps the others out of its folders (and CON.txt is the console).
+        if (!c.windowsHoldsIt)
+            continue;
 #endif
-    // A quote breaks the batch line; the others would name a stream, a device or another folder.
-    for (const std::string name : {"say \"hi\".bin", "CON.txt", "a:b.bin", "back\\slash.bin"}) {
-        SCOPED_TRACE(name);
         std::filesystem::current_path(m_folder.path());
-        writeFile(m_folder / name, patternBytes(2500));
+        writeFile(m_folder / c.name, patternBytes(2500));
         const auto before = snapshot();
 
         const auto outcome =
-            run({"split", "--batch", "--size", "1000", "--dest", "out", "--new-folder", name});
+            run({"split", "--batch", "--size", "1000", "--dest", "out", "--new-folder", c.name});
 
         EXPECT_EQ(outcome.status, 64);
-        EXPECT_TRUE(contains(outcome.err, "'" + name + "' cannot stand in a batch file"))
+        EXPECT_TRUE(contains(outcome.err, c.sentence)) << outcome.err;
+        EXPECT_TRUE(contains(outcome.err, "rename the file or split without '--batch'"))
             << outcome.err;
         EXPECT_EQ(snapshot(), before);
-        std::filesystem::remove(m_folder / name);
+        std::filesystem::remove(m_folder / c.name);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "EasySplit.h"
 
+#include "ChecksumTesting.h"
 #include "EngineErrorPrinting.h"
 #include "Paths.h"
 #include "SimulatedFileSystem.h"
@@ -446,10 +447,17 @@ TEST_F(EasySplitTest, PieceSetTellsTheScriptsWhatWasWritten)
     ASSERT_EQ(split.split(), srComplete);
     EXPECT_EQ(split.pieceSet().count, 3u);
     EXPECT_EQ(split.pieceSet().sizes, (std::vector<std::uint64_t>{1000, 1000, 500}));
-    EXPECT_FALSE(split.pieceSet().checksumFile);
+    EXPECT_TRUE(split.pieceSet().digests.empty());
+    EXPECT_FALSE(split.pieceSet().whole);
     split.setChecksum(true);
     ASSERT_EQ(split.split(), srComplete);
-    EXPECT_TRUE(split.pieceSet().checksumFile);
+    // The digests the checksum files got, piece by piece, and the whole file's.
+    const auto set = split.pieceSet();
+    ASSERT_EQ(set.digests.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(set.digests[i], test::digestOf(sourceBytes.substr(i * 1000, 1000)))
+            << "piece " << i + 1;
+    EXPECT_EQ(set.whole, test::digestOf(sourceBytes));
 
     // Over disks of different room (too full for a checksum file): every piece as large as its
     // disk allowed.
@@ -460,7 +468,7 @@ TEST_F(EasySplitTest, PieceSetTellsTheScriptsWhatWasWritten)
     swapFloppiesOnRequest(1000);
     ASSERT_EQ(split.split(), srComplete);
     EXPECT_EQ(split.pieceSet().sizes, (std::vector<std::uint64_t>{700, 1000, 800}));
-    EXPECT_FALSE(split.pieceSet().checksumFile);
+    EXPECT_TRUE(split.pieceSet().digests.empty());
 
     // A split that did not complete describes no sizes to check.
     fs.insertMedium("/media/floppy", DriveKind::Removable, 700);

@@ -76,7 +76,9 @@ bool LoopVolume::setUp(const std::string& type, std::uint64_t imageBytes)
     std::filesystem::resize_file(image, imageBytes, error); // sparse: no blocks written
     if (error)
         return refuse("cannot make the image file: " + error.message());
-    if (!runQuietly(mkfs + " -q -f " + shellQuoted(image)))
+    // Each mkfs spells "write over whatever the image holds" its own way.
+    const std::string force = type.starts_with("ext") ? " -F " : " -f ";
+    if (!runQuietly(mkfs + " -q" + force + shellQuoted(image)))
         return refuse(mkfs + " failed on a " + std::to_string(imageBytes >> 20) + " MiB image");
     m_device = firstLineOf("losetup --find --show " + shellQuoted(image));
     if (m_device.empty())

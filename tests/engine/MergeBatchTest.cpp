@@ -1,5 +1,6 @@
 #include "MergeBatch.h"
 
+#include "ChecksumTesting.h"
 #include "FileSystem.h"
 #include "HeldFile.h"
 #include "InOutError.h"
@@ -34,7 +35,8 @@ using test::writeFile;
 constexpr std::string_view kTitle = "QuilloXP";
 constexpr std::string_view kWeb = "https://quillo.example/";
 
-// Lines 1 to 7 of the eight-line form, the code-page line after the first where it belongs.
+// The first lines: the code-page line where it belongs, then the interpreter's settings made
+// local and the script's own folder entered, then the banner and the pause.
 std::string expectedHead(std::string_view title, bool codePageLine)
 {
     std::string text = "@Echo Off\r\n";
@@ -44,16 +46,42 @@ std::string expectedHead(std::string_view title, bool codePageLine)
 #else
     (void)codePageLine;
 #endif
+    text += "setlocal DisableDelayedExpansion\r\nset \"qtmp=\"\r\nset \"qsum=\"\r\n"
+            "set \"qcert=\"\r\npushd \"%~dp0\"\r\nif errorlevel 1 goto outside\r\n";
     text += "cls\r\necho -\r\necho ";
     text.append(title).append(" ").append(config::kVersion).append("\r\necho ").append(kWeb);
     return text + "\r\necho -\r\npause\r\n";
 }
 
-// What follows the checks: the copy line(s), the last ones of the file.
+// Splits a batch text into its lines.
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t start = 0;;) {
+        const auto end = text.find("\r\n", start);
+        lines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos)
+            return lines;
+        start = end + 2;
+    }
+}
+
+// The copy lines, in order.
+std::vector<std::string> copyLinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (const auto& line : linesOf(text)) {
+        if (line.starts_with("copy /b "))
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// The copy lines of a set short enough for one.
 std::string copyPart(const std::string& text)
 {
-    const auto join = text.find("\r\n:join\r\n");
-    return join == std::string::npos ? "" : text.substr(join + 9);
+    const auto lines = copyLinesOf(text);
+    return lines.size() == 1 ? lines.front() : "";
 }
 
 bool folderIsEmpty(const std::string& folder)
@@ -94,30 +122,29 @@ struct BatchCase
 };
 
 const BatchCase kBatchCases[] = {
-    {"one piece", "holiday.avi", 1, kTitle, false, R"(copy /b "holiday.avi.1" "holiday.avi">>nul)",
+    {"one piece", "holiday.avi", 1, kTitle, false, R"(copy /b "holiday.avi.1" "%qtmp%">>nul)",
      "holiday.avi.bat"},
     {"three pieces", "holiday.avi", 3, kTitle, false,
-     R"(copy /b "holiday.avi.1"+"holiday.avi.2"+"holiday.avi.3" "holiday.avi">>nul)",
-     "holiday.avi.bat"},
+     R"(copy /b "holiday.avi.1"+"holiday.avi.2"+"holiday.avi.3" "%qtmp%">>nul)", "holiday.avi.bat"},
     {"twelve pieces", "holiday.avi", 12, kTitle, false,
      R"(copy /b "holiday.avi.1"+"holiday.avi.2"+"holiday.avi.3"+"holiday.avi.4"+)"
      R"("holiday.avi.5"+"holiday.avi.6"+"holiday.avi.7"+"holiday.avi.8"+"holiday.avi.9"+)"
-     R"("holiday.avi.10"+"holiday.avi.11"+"holiday.avi.12" "holiday.avi">>nul)",
+     R"("holiday.avi.10"+"holiday.avi.11"+"holiday.avi.12" "%qtmp%">>nul)",
      "holiday.avi.bat"},
     {"source in another folder", "/home/ann/films/holiday.avi", 2, kTitle, false,
-     R"(copy /b "holiday.avi.1"+"holiday.avi.2" "holiday.avi">>nul)", "holiday.avi.bat"},
+     R"(copy /b "holiday.avi.1"+"holiday.avi.2" "%qtmp%">>nul)", "holiday.avi.bat"},
     {"spaces", "my file.avi", 2, kTitle, false,
-     R"(copy /b "my file.avi.1"+"my file.avi.2" "my file.avi">>nul)", "my file.avi.bat"},
+     R"(copy /b "my file.avi.1"+"my file.avi.2" "%qtmp%">>nul)", "my file.avi.bat"},
     {"percent doubled inside, not in the file name", "100% fun.avi", 2, kTitle, false,
-     R"(copy /b "100%% fun.avi.1"+"100%% fun.avi.2" "100%% fun.avi">>nul)", "100% fun.avi.bat"},
-    {"no extension", "README", 2, kTitle, false, R"(copy /b "README.1"+"README.2" "README">>nul)",
+     R"(copy /b "100%% fun.avi.1"+"100%% fun.avi.2" "%qtmp%">>nul)", "100% fun.avi.bat"},
+    {"no extension", "README", 2, kTitle, false, R"(copy /b "README.1"+"README.2" "%qtmp%">>nul)",
      "README.bat"},
     {"characters the interpreter would read as operators", "a&b^c(d).avi", 1, kTitle, false,
-     R"(copy /b "a&b^c(d).avi.1" "a&b^c(d).avi">>nul)", "a&b^c(d).avi.bat"},
+     R"(copy /b "a&b^c(d).avi.1" "%qtmp%">>nul)", "a&b^c(d).avi.bat"},
     {"Chinese name", "假期.avi", 2, kTitle, true,
-     R"(copy /b "假期.avi.1"+"假期.avi.2" "假期.avi">>nul)", "假期.avi.bat"},
+     R"(copy /b "假期.avi.1"+"假期.avi.2" "%qtmp%">>nul)", "假期.avi.bat"},
     {"non-ASCII title", "holiday.avi", 1, "Quillo Überall", true,
-     R"(copy /b "holiday.avi.1" "holiday.avi">>nul)", "holiday.avi.bat"},
+     R"(copy /b "holiday.avi.1" "%qtmp%">>nul)", "holiday.avi.bat"},
 };
 
 TEST(MergeBatchTest, KeepsTheBannerAndTheCopyLine)
@@ -127,6 +154,17 @@ TEST(MergeBatchTest, KeepsTheBannerAndTheCopyLine)
         const auto text = mergebatch::text(c.sourceFN, {c.pieces}, c.title, kWeb);
         EXPECT_TRUE(text.starts_with(expectedHead(c.title, c.codePageLine))) << text;
         EXPECT_EQ(copyPart(text), c.copyLine);
+        // The joined file takes its name at the end, and only a free one.
+        const auto firstPiece = c.copyLine.substr(8, c.copyLine.find('"', 9) - 7);
+        const auto name = std::string(firstPiece.substr(0, firstPiece.size() - 3)) + '"';
+        EXPECT_TRUE(text.ends_with(
+            "\r\nif exist " + name + " goto failed\r\nren \"%qtmp%\" " + name +
+            "\r\nif exist \"%qtmp%\" echo \"%qtmp%\" could not be renamed to " + name +
+            ".\r\nif exist \"%qtmp%\" goto failed\r\nif defined qsum del \"%qsum%\" "
+            "2>nul\r\necho Rebuilt " +
+            name + " from " + std::to_string(c.pieces) + (c.pieces == 1 ? " piece." : " pieces.") +
+            "\r\npopd\r\nexit /b 0"))
+            << text;
 
         TempFolder tf;
         SystemFileSystem fs;
@@ -136,37 +174,55 @@ TEST(MergeBatchTest, KeepsTheBannerAndTheCopyLine)
     }
 }
 
-// The lines after the presence checks, up to the copy line.
-constexpr std::string_view kFailureTail =
-    "goto join\r\n:failed\r\necho Nothing was joined.\r\npause\r\nexit /b 1\r\n:join\r\n";
+// The checks of a text: what stands between the pause and the jump to the join.
+std::string checksOf(const std::string& text)
+{
+    const auto from = text.find("\r\npause\r\n") + 9;
+    return text.substr(from, text.find("goto join\r\n:failed\r\n") - from);
+}
+
+// An existing N, file or folder, stops the run before anything else.
+std::string existingCheck(const std::string& escapedName)
+{
+    const auto condition = "if exist \"" + escapedName + "\" ";
+    return condition + "echo \"" + escapedName + "\" already exists; it is left as it is.\r\n" +
+           condition + "goto failed\r\n";
+}
 
 TEST(MergeBatchTest, ChecksThePiecesBeforeTheCopy)
 {
-    const std::string every = "kijlmoqruvwybceghKIJLMOQRUVWYBCEGH";
     struct
     {
         const char* label;
         std::string sourceFN;
         PieceSet set;
         bool codePageLine;
-        std::string checks; ///< between "pause" and the copy line
+        std::string checks; ///< after the check for an existing N
     } const cases[] = {
-        {"without a checksum file only presence",
+        {"sizes not known: presence only",
+         "a.b",
+         {1},
+         false,
+         R"(for /L %%k in (1,1,1) do if not exist "a.b.%%k" echo Piece "a.b.%%k" is missing.)"
+         "\r\n"
+         R"(for /L %%k in (1,1,1) do if not exist "a.b.%%k" goto failed)"
+         "\r\n"
+         R"(for /L %%k in (1,1,1) do if exist "a.b.%%k\*" echo Piece "a.b.%%k" is a folder, not a file.)"
+         "\r\n"
+         R"(for /L %%k in (1,1,1) do if exist "a.b.%%k\*" goto failed)"
+         "\r\n"},
+        // Sizes are checked whether or not a checksum file was written.
+        {"sizes of a set cut in one size, without checksums",
          "holiday.avi",
-         {3, {1000, 1000, 500}, false},
+         {3, {1000, 1000, 500}},
          false,
          R"(for /L %%k in (1,1,3) do if not exist "holiday.avi.%%k" echo Piece "holiday.avi.%%k" is missing.)"
          "\r\n"
          R"(for /L %%k in (1,1,3) do if not exist "holiday.avi.%%k" goto failed)"
-         "\r\n" +
-             std::string(kFailureTail)},
-        {"sizes of a set cut in one size",
-         "holiday.avi",
-         {3, {1000, 1000, 500}, true},
-         false,
-         R"(for /L %%k in (1,1,3) do if not exist "holiday.avi.%%k" echo Piece "holiday.avi.%%k" is missing.)"
          "\r\n"
-         R"(for /L %%k in (1,1,3) do if not exist "holiday.avi.%%k" goto failed)"
+         R"(for /L %%k in (1,1,3) do if exist "holiday.avi.%%k\*" echo Piece "holiday.avi.%%k" is a folder, not a file.)"
+         "\r\n"
+         R"(for /L %%k in (1,1,3) do if exist "holiday.avi.%%k\*" goto failed)"
          "\r\n"
          R"(for %%k in ("holiday.avi.1" "holiday.avi.2") do if not "%%~zk"=="1000" echo Piece %%k has %%~zk bytes, 1000 expected.)"
          "\r\n"
@@ -175,15 +231,18 @@ TEST(MergeBatchTest, ChecksThePiecesBeforeTheCopy)
          R"(for %%k in ("holiday.avi.3") do if not "%%~zk"=="500" echo Piece %%k has %%~zk bytes, 500 expected.)"
          "\r\n"
          R"(for %%k in ("holiday.avi.3") do if not "%%~zk"=="500" goto failed)"
-         "\r\n" +
-             std::string(kFailureTail)},
+         "\r\n"},
         {"sizes of a set over several disks, a Chinese name",
          "假期.avi",
-         {3, {7, 9, 7}, true},
+         {3, {7, 9, 7}},
          true,
          R"(for /L %%k in (1,1,3) do if not exist "假期.avi.%%k" echo Piece "假期.avi.%%k" is missing.)"
          "\r\n"
          R"(for /L %%k in (1,1,3) do if not exist "假期.avi.%%k" goto failed)"
+         "\r\n"
+         R"(for /L %%k in (1,1,3) do if exist "假期.avi.%%k\*" echo Piece "假期.avi.%%k" is a folder, not a file.)"
+         "\r\n"
+         R"(for /L %%k in (1,1,3) do if exist "假期.avi.%%k\*" goto failed)"
          "\r\n"
          R"(for %%k in ("假期.avi.1") do if not "%%~zk"=="7" echo Piece %%k has %%~zk bytes, 7 expected.)"
          "\r\n"
@@ -196,57 +255,95 @@ TEST(MergeBatchTest, ChecksThePiecesBeforeTheCopy)
          R"(for %%k in ("假期.avi.3") do if not "%%~zk"=="7" echo Piece %%k has %%~zk bytes, 7 expected.)"
          "\r\n"
          R"(for %%k in ("假期.avi.3") do if not "%%~zk"=="7" goto failed)"
-         "\r\n" +
-             std::string(kFailureTail)},
+         "\r\n"},
         // The interpreter would read "%ki" as the loop variable k once it has put the name in.
         {"a name with % gets a loop letter it does not hold",
          "1%kid.x",
-         {1, {4}, true},
+         {1, {4}},
          false,
          R"(for /L %%j in (1,1,1) do if not exist "1%%kid.x.%%j" echo Piece "1%%kid.x.%%j" is missing.)"
          "\r\n"
          R"(for /L %%j in (1,1,1) do if not exist "1%%kid.x.%%j" goto failed)"
          "\r\n"
+         R"(for /L %%j in (1,1,1) do if exist "1%%kid.x.%%j\*" echo Piece "1%%kid.x.%%j" is a folder, not a file.)"
+         "\r\n"
+         R"(for /L %%j in (1,1,1) do if exist "1%%kid.x.%%j\*" goto failed)"
+         "\r\n"
          R"(for %%j in ("1%%kid.x.1") do if not "%%~zj"=="4" echo Piece %%j has %%~zj bytes, 4 expected.)"
          "\r\n"
          R"(for %%j in ("1%%kid.x.1") do if not "%%~zj"=="4" goto failed)"
-         "\r\n" +
-             std::string(kFailureTail)},
-        {"a name with % that holds every letter a loop could take: no checks",
-         "%" + every,
-         {2, {4, 4}, true},
-         false,
-         ""},
-        {"sizes not known",
-         "a.b",
-         {1, {}, true},
-         false,
-         R"(for /L %%k in (1,1,1) do if not exist "a.b.%%k" echo Piece "a.b.%%k" is missing.)"
-         "\r\n"
-         R"(for /L %%k in (1,1,1) do if not exist "a.b.%%k" goto failed)"
-         "\r\n" +
-             std::string(kFailureTail)},
+         "\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const auto text = mergebatch::text(c.sourceFN, c.set, kTitle, kWeb);
-        const auto head = expectedHead(kTitle, c.codePageLine);
-        const auto copy = text.substr(text.rfind("copy /b "));
-        EXPECT_EQ(text, head + c.checks + copy);
+        EXPECT_TRUE(text.starts_with(expectedHead(kTitle, c.codePageLine))) << text;
+        const auto escaped = c.sourceFN == "1%kid.x" ? std::string("1%%kid.x") : c.sourceFN;
+        EXPECT_EQ(checksOf(text), existingCheck(escaped) + c.checks);
+        EXPECT_EQ(text.find("certutil"), std::string::npos) << "no digests, no content checks";
     }
 }
 
-// Splits a batch text into its lines.
-std::vector<std::string> linesOf(const std::string& text)
+// The lines that hash `file` with certutil into %qgot%.
+std::string hashLines(const std::string& file)
 {
-    std::vector<std::string> lines;
-    for (std::size_t start = 0;;) {
-        const auto end = text.find("\r\n", start);
-        lines.push_back(text.substr(start, end - start));
-        if (end == std::string::npos)
-            return lines;
-        start = end + 2;
+    return "certutil -hashfile " + file +
+           " SHA256 >\"%qsum%\" 2>nul\r\n"
+           "set \"qgot=\"\r\n"
+           "for /f \"usebackq skip=1 delims=\" %%h in (\"%qsum%\") do if not defined qgot set "
+           "\"qgot=%%h\"\r\n"
+           "if not defined qgot set \"qgot=-\"\r\n"
+           "set \"qgot=%qgot: =%\"\r\n";
+}
+
+// Those lines and the start of a comparison of what certutil printed with `digest`.
+std::string digestLines(const std::string& file, const Sha256::Digest& digest,
+                        std::string_view between = "")
+{
+    return hashLines(file) + std::string(between) + "if /i not \"%qgot%\"==\"" +
+           Sha256::hex(digest) + "\" ";
+}
+
+TEST(MergeBatchTest, ChecksContentWhereTheDigestsAreKnown)
+{
+    const std::vector<std::string> pieces = {"first piece", "second piece", "third"};
+    PieceSet set{3, {11, 12, 5}};
+    for (const auto& piece : pieces)
+        set.digests.push_back(test::digestOf(piece));
+    set.whole = test::digestOf(pieces[0] + pieces[1] + pieces[2]);
+
+    const auto text = mergebatch::text("a&b.bin", set, kTitle, kWeb);
+    // certutil proves that it computes SHA-256 on a file of known content, or only sizes count.
+    const auto probe = text.find(digestLines("\"%qsum%.txt\"", test::digestOf("quillo\r\n"),
+                                             "del \"%qsum%.txt\" 2>nul\r\n") +
+                                 "echo certutil cannot compute checksums here, so the pieces' "
+                                 "sizes were checked but not their content.\r\n");
+    ASSERT_NE(probe, std::string::npos) << text;
+    EXPECT_LT(text.find(R"(for %%k in ("a&b.bin.3") do if not "%%~zk"=="5" goto failed)"), probe)
+        << "sizes come first";
+
+    // Each piece against its own digest, every failing piece named before the run stops.
+    auto at = probe;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const auto piece = "\"a&b.bin." + std::to_string(i + 1) + '"';
+        const auto lines = digestLines(piece, set.digests[i]);
+        const auto found =
+            text.find(lines + "echo Piece " + piece + " does not match its checksum.\r\n" +
+                          lines.substr(lines.rfind("if /i")) + "set \"qbad=1\"\r\n",
+                      at);
+        ASSERT_NE(found, std::string::npos) << "piece " << i + 1 << '\n' << text;
+        at = found;
     }
+    EXPECT_NE(text.find("if defined qbad goto failed\r\nset \"qcert=1\"\r\n", at),
+              std::string::npos);
+
+    // The joined file, once its size is right, against the whole file's digest.
+    const auto whole =
+        text.find("if not defined qcert goto named\r\n" + digestLines("\"%qtmp%\"", *set.whole) +
+                  "echo The joined file does not match its checksum.\r\n");
+    ASSERT_NE(whole, std::string::npos) << text;
+    EXPECT_LT(text.find(R"(if not "%qsize%"=="28" goto failed)"), whole);
+    EXPECT_LT(whole, text.find("\r\nren \"%qtmp%\" \"a&b.bin\"\r\n"));
 }
 
 TEST(MergeBatchTest, ChecksTheSizesOfALongSetInLinesUnderTheLimit)
@@ -259,7 +356,7 @@ TEST(MergeBatchTest, ChecksTheSizesOfALongSetInLinesUnderTheLimit)
     for (const auto& sizes : {oneSize, allDiffer}) {
         SCOPED_TRACE(sizes.size());
         const auto count = static_cast<std::uint32_t>(sizes.size());
-        const auto text = mergebatch::text("holiday.avi", {count, sizes, true}, kTitle, kWeb);
+        const auto text = mergebatch::text("holiday.avi", {count, sizes}, kTitle, kWeb);
 
         // Piece by piece, the size its lines check it for.
         std::vector<std::uint64_t> checked(sizes.size(), 0);
@@ -291,27 +388,13 @@ TEST(MergeBatchTest, ChecksTheSizesOfALongSetInLinesUnderTheLimit)
     }
 }
 
-// The copy lines at the end of a batch text.
-std::vector<std::string> copyLinesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    auto start = text.find("\r\n:join\r\n") + 9;
-    for (;;) {
-        const auto end = text.find("\r\n", start);
-        lines.push_back(text.substr(start, end - start));
-        if (end == std::string::npos)
-            return lines;
-        start = end + 2;
-    }
-}
-
 // The set in one copy line, as a short set has it; `name` is escaped.
 std::string singleCopyLine(const std::string& name, std::uint32_t pieces)
 {
     std::string line = "copy /b ";
     for (std::uint32_t number = 1; number <= pieces; ++number)
         line += (number > 1 ? "+\"" : "\"") + name + '.' + std::to_string(number) + '"';
-    return line + " \"" + name + "\">>nul";
+    return line + " \"%qtmp%\">>nul";
 }
 
 TEST(MergeBatchTest, CopiesALongSetInSeveralLinesUnderTheLimit)
@@ -322,12 +405,12 @@ TEST(MergeBatchTest, CopiesALongSetInSeveralLinesUnderTheLimit)
         std::string sourceFN;
         std::string escapedName;
         std::uint32_t pieces;
-        std::size_t singleLineLength; ///< checked when not 0: the case sits at the limit
+        std::size_t singleLineLength; ///< checked when not 0: the case sits by the limit
         bool codePageLine;
     } const cases[] = {
         {"one byte under the limit", "film.x", "film.x", 622, 7999, false},
-        {"at the limit", "a.bin", "a.bin", 674, 8000, false},
-        {"at the limit once % is doubled", "5%.x", "5%%.x", 674, 8000, false},
+        {"one piece past it", "film.x", "film.x", 623, 8012, false},
+        {"just past the limit once % is doubled", "5%.x", "5%%.x", 674, 8001, false},
         {"737 pieces", "/films/data.bin", "data.bin", 737, 0, false},
         {"100,000 pieces", "holiday.avi", "holiday.avi", 100000, 0, false},
         // counted in bytes, of which UTF-8 has more than characters
@@ -348,15 +431,14 @@ TEST(MergeBatchTest, CopiesALongSetInSeveralLinesUnderTheLimit)
 
         const auto lines = copyLinesOf(text);
         ASSERT_GE(lines.size(), 2u);
-        const auto quotedName = '"' + c.escapedName + '"';
-        const auto target = ' ' + quotedName + ">>nul";
+        const std::string target = R"( "%qtmp%">>nul)";
         std::uint32_t next = 1;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             SCOPED_TRACE(::testing::Message() << "line " << i + 1);
             const auto& line = lines[i];
             EXPECT_LT(line.size(), 8000u);
             // The first line creates N; the others append to it.
-            const std::string head = i == 0 ? "copy /b " : "copy /b " + quotedName + '+';
+            const std::string head = i == 0 ? "copy /b " : R"(copy /b "%qtmp%"+)";
             ASSERT_EQ(line.substr(0, head.size()), head);
             ASSERT_GE(line.size(), head.size() + target.size());
             ASSERT_EQ(line.substr(line.size() - target.size()), target);
@@ -411,9 +493,10 @@ TEST(MergeBatchTest, ReplacesAnExistingBatchFileOnlyWhenTold)
     EXPECT_EQ(readFile(tf / "holiday.avi.bat"), mergebatch::text("holiday.avi", {1}, kTitle, kWeb));
 }
 
-// Every way in refuses `name` with "Invalid filename", and nothing is written.
-void expectRefused(std::string_view name)
+// Every way in refuses `name` with "Invalid filename" for `problem`, and nothing is written.
+void expectRefused(std::string_view name, mergebatch::NameProblem problem)
 {
+    EXPECT_EQ(mergebatch::nameProblem(name), problem);
     TempFolder tf;
     SystemFileSystem fs;
     for (const auto& error :
@@ -434,11 +517,20 @@ TEST(MergeBatchTest, RefusesNamesThatCannotStandInABatchLine)
     };
     for (const auto name : badNames) {
         SCOPED_TRACE(::testing::Message() << "name \"" << name << '"');
-        expectRefused(name);
+        expectRefused(name, mergebatch::NameProblem::Unsafe);
     }
 
     // Only the bare name goes into the file; the source's folder may hold anything.
     EXPECT_NO_THROW(mergebatch::checkName("/odd\"folder/holiday.avi"));
+}
+
+TEST(MergeBatchTest, RefusesANameThatWouldDefeatTheChecks)
+{
+    // With a % in the name, every letter a loop could use would be read as the loop's variable.
+    const std::string every = "kijlmoqruvwybceghKIJLMOQRUVWYBCEGH";
+    expectRefused("%" + every, mergebatch::NameProblem::DefeatsChecks);
+    EXPECT_NO_THROW(mergebatch::checkName("%" + every.substr(1)));
+    EXPECT_NO_THROW(mergebatch::checkName("100 " + every));
 }
 
 TEST(MergeBatchTest, RefusesNamesWindowsCannotHold)
@@ -473,7 +565,7 @@ TEST(MergeBatchTest, RefusesNamesWindowsCannotHold)
     };
     for (const auto name : badNames) {
         SCOPED_TRACE(::testing::Message() << "name \"" << name << '"');
-        expectRefused(name);
+        expectRefused(name, mergebatch::NameProblem::NotForWindows);
     }
 
     const std::string_view nearMisses[] = {
@@ -506,6 +598,8 @@ TEST(MergeBatchTest, RefusesANameLongerThanTheLimitAllows)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
+        EXPECT_EQ(mergebatch::nameProblem(c.sourceFN, c.limit),
+                  c.refused ? mergebatch::NameProblem::TooLong : mergebatch::NameProblem::None);
         if (c.refused)
             EXPECT_EQ(thrownBy([&] { mergebatch::checkName(c.sourceFN, c.limit); }).code(), 3);
         else

@@ -336,7 +336,7 @@ TEST_P(MergeScriptShellTest, ChecksASetOverSeveralDisksByItsListOfSizes)
         writeFile(pieces() + name + '.' + std::to_string(i + 1), original.substr(at, sizes[i]));
         at += sizes[i];
     }
-    const PieceSet set{4, sizes, false};
+    const PieceSet set{4, sizes};
     mergescript::write(fs, name, pieces(), set);
 
     // Piece 3 cut to the size of piece 1: a formula for the sizes would pass it.

@@ -22,7 +22,7 @@ using test::readFile;
 using test::TempFolder;
 using test::writeFile;
 
-const PieceSet kSet{3, {1000, 1000, 500}, true};
+const PieceSet kSet{3, {1000, 1000, 500}};
 
 TEST(MergeScriptTest, PutsAnyNameInOnceInSingleQuotes)
 {

@@ -181,13 +181,17 @@ private slots:
                          "delete /data/holiday.avi"));
         QCOMPARE(f->disk.content("/out/holiday.avi.3"), bytes.substr(2 * kFloppy));
         QVERIFY(f->disk.content("/out/holiday.avi.bat")
-                    .ends_with("\"holiday.avi.1\"+\"holiday.avi.2\"+\"holiday.avi.3\" "
-                               "\"holiday.avi\">>nul"));
+                    .find("\"holiday.avi.1\"+\"holiday.avi.2\"+\"holiday.avi.3\" "
+                          "\"%qtmp%\">>nul") != std::string::npos);
+        QVERIFY(f->disk.content("/out/holiday.avi.bat")
+                    .find("\r\nren \"%qtmp%\" \"holiday.avi\"\r\n") != std::string::npos);
         QVERIFY(f->disk.content("/out/holiday.avi.bat").find("https://quillo.example/") !=
                 std::string::npos);
-        // The checksum file was written: the batch file checks the pieces' sizes too.
+        // The checksum file was written: the batch file checks the pieces' contents too.
         QVERIFY(f->disk.content("/out/holiday.avi.bat").find("\"%%~zk\"==\"1457664\"") !=
                 std::string::npos);
+        QVERIFY(f->disk.content("/out/holiday.avi.bat")
+                    .find("certutil -hashfile \"holiday.avi.3\" SHA256") != std::string::npos);
         QVERIFY(f->disk.content("/out/holiday.avi.sh").starts_with("#!/bin/sh\n"));
         QVERIFY(f->disk.content("/out/holiday.avi.sh").find("\nsize=1457664\nlast=84672\n") !=
                 std::string::npos);
