@@ -9,12 +9,16 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+// shellapi.h needs windows.h first.
+// clang-format off
+#include <windows.h>
+#include <shellapi.h>
+// clang-format on
+
 #include <cstdio>
 #include <cwchar>
-#include <shellapi.h>
 #include <string>
 #include <vector>
-#include <windows.h>
 
 namespace {
 
@@ -38,7 +42,8 @@ bool hashFile(const wchar_t* path, quillo::Sha256::Digest& digest)
     return ok;
 }
 
-// Text for the console in its code page, as the real tool writes it.
+// Text for the console in its code page, as the real tool writes it. (The standard output is in
+// text mode: each line end goes out as CR LF.)
 std::string inConsoleCodePage(const wchar_t* text)
 {
     const UINT page = ::GetConsoleOutputCP() != 0 ? ::GetConsoleOutputCP() : ::GetOEMCP();
@@ -57,19 +62,19 @@ int main()
     wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
     if (argv == nullptr || argc != 4 || std::wcscmp(argv[1], L"-hashfile") != 0 ||
         ::_wcsicmp(argv[3], L"SHA256") != 0) {
-        std::fputs("CertUtil: Unknown arguments.\r\n", stdout);
+        std::fputs("CertUtil: Unknown arguments.\n", stdout);
         return 87;
     }
     quillo::Sha256::Digest digest{};
     if (!hashFile(argv[2], digest)) {
         std::fputs("CertUtil: -hashfile command FAILED: 0x80070002 (WIN32: 2 "
-                   "ERROR_FILE_NOT_FOUND)\r\nCertUtil: The system cannot find the file "
-                   "specified.\r\n",
+                   "ERROR_FILE_NOT_FOUND)\nCertUtil: The system cannot find the file "
+                   "specified.\n",
                    stdout);
         return 2;
     }
-    std::printf("SHA256 hash of %s:\r\n%s\r\nCertUtil: -hashfile command completed "
-                "successfully.\r\n",
+    std::printf("SHA256 hash of %s:\n%s\nCertUtil: -hashfile command completed "
+                "successfully.\n",
                 inConsoleCodePage(argv[2]).c_str(), quillo::Sha256::hex(digest).c_str());
     return 0;
 }
