@@ -8,6 +8,9 @@
 #include "ScriptFile.h"
 #include "Sha256.h"
 #include "TextCase.h"
+#ifdef _WIN32
+#include "WinText.h"
+#endif
 
 #include <algorithm>
 
@@ -44,13 +47,11 @@ std::string escaped(std::string_view text, Place place)
     return result;
 }
 
-#ifndef _WIN32
 bool isAscii(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
-#endif
 
 std::string quoted(std::string_view text)
 {
@@ -361,13 +362,17 @@ std::string text(std::string_view sourceFN, const PieceSet& set, std::string_vie
     body.append("\r\necho -\r\npause\r\n").append(checks(name, set, *loopLetter(name)));
     body.append(kFailed).append(kOutside).append(join(name, set));
 
-    std::string result = "@Echo Off\r\n";
-#ifndef _WIN32
-    // The interpreter reads a batch file in the console's code page; names here are UTF-8.
-    if (!isAscii(body))
-        result += "chcp 65001>nul\r\n";
+    const std::string head = "@Echo Off\r\n";
+    if (isAscii(body))
+        return head + body;
+#ifdef _WIN32
+    // The interpreter reads a batch file in the console's code page, which every Windows reads.
+    if (const auto oem = wintext::toOemCodePage(body))
+        return head + *oem;
 #endif
-    return result + body;
+    // A name that code page cannot hold, and every name on a UTF-8 system: after this line the
+    // interpreter reads the rest as UTF-8.
+    return head + "chcp 65001>nul\r\n" + body;
 }
 
 std::string filePath(std::string_view destFolder, std::string_view sourceFN)

@@ -19,7 +19,11 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#ifndef _WIN32
+#ifdef _WIN32
+#include "WinText.h"
+
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -51,6 +55,32 @@ std::string expectedHead(std::string_view title, bool codePageLine)
     text += "cls\r\necho -\r\necho ";
     text.append(title).append(" ").append(config::kVersion).append("\r\necho ").append(kWeb);
     return text + "\r\necho -\r\npause\r\n";
+}
+
+#ifdef _WIN32
+std::string fromOemCodePage(const std::string& text)
+{
+    const int size =
+        ::MultiByteToWideChar(CP_OEMCP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    ::MultiByteToWideChar(CP_OEMCP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                          size);
+    return wintext::toUtf8(wide);
+}
+#endif
+
+// The text in UTF-8, without the code-page line that says it is UTF-8: written on Windows, it is
+// in the console's code page where that holds it.
+std::string readable(const std::string& text)
+{
+#ifdef _WIN32
+    const std::string utf8Head = "@Echo Off\r\nchcp 65001>nul\r\n";
+    if (text.starts_with(utf8Head))
+        return "@Echo Off\r\n" + text.substr(utf8Head.size());
+    return fromOemCodePage(text);
+#else
+    return text;
+#endif
 }
 
 // Splits a batch text into its lines.
@@ -151,7 +181,8 @@ TEST(MergeBatchTest, KeepsTheBannerAndTheCopyLine)
 {
     for (const auto& c : kBatchCases) {
         SCOPED_TRACE(c.label);
-        const auto text = mergebatch::text(c.sourceFN, {c.pieces}, c.title, kWeb);
+        const auto written = mergebatch::text(c.sourceFN, {c.pieces}, c.title, kWeb);
+        const auto text = readable(written);
         EXPECT_TRUE(text.starts_with(expectedHead(c.title, c.codePageLine))) << text;
         EXPECT_EQ(copyPart(text), c.copyLine);
         // The joined file takes its name at the end, and only a free one.
@@ -169,7 +200,7 @@ TEST(MergeBatchTest, KeepsTheBannerAndTheCopyLine)
         TempFolder tf;
         SystemFileSystem fs;
         mergebatch::write(fs, c.sourceFN, tf.path(), {c.pieces}, c.title, kWeb);
-        EXPECT_EQ(readFile(tf / c.batchName), text);
+        EXPECT_EQ(readFile(tf / c.batchName), written);
         EXPECT_EQ(namesIn(tf.path()), std::vector<std::string>{std::string(c.batchName)});
     }
 }
@@ -276,7 +307,7 @@ TEST(MergeBatchTest, ChecksThePiecesBeforeTheCopy)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const auto text = mergebatch::text(c.sourceFN, c.set, kTitle, kWeb);
+        const auto text = readable(mergebatch::text(c.sourceFN, c.set, kTitle, kWeb));
         EXPECT_TRUE(text.starts_with(expectedHead(kTitle, c.codePageLine))) << text;
         const auto escaped = c.sourceFN == "1%kid.x" ? std::string("1%%kid.x") : c.sourceFN;
         EXPECT_EQ(checksOf(text), existingCheck(escaped) + c.checks);
@@ -422,7 +453,7 @@ TEST(MergeBatchTest, CopiesALongSetInSeveralLinesUnderTheLimit)
         if (c.singleLineLength != 0) {
             ASSERT_EQ(single.size(), c.singleLineLength);
         }
-        const auto text = mergebatch::text(c.sourceFN, {c.pieces}, kTitle, kWeb);
+        const auto text = readable(mergebatch::text(c.sourceFN, {c.pieces}, kTitle, kWeb));
         EXPECT_TRUE(text.starts_with(expectedHead(kTitle, c.codePageLine)));
         if (single.size() < mergebatch::kLineLimit) {
             EXPECT_EQ(copyPart(text), single);
@@ -461,6 +492,31 @@ TEST(MergeBatchTest, CopiesALongSetInSeveralLinesUnderTheLimit)
         }
         EXPECT_EQ(next, c.pieces + 1) << "every piece once, in order";
     }
+}
+
+TEST(MergeBatchTest, WritesNamesInACodePageTheInterpreterReads)
+{
+    // No console code page but UTF-8 holds this one: after the code-page line, it is UTF-8.
+    const std::string clapper = "take \xF0\x9F\x8E\xAC.avi";
+    EXPECT_TRUE(mergebatch::text(clapper, {1}, kTitle, kWeb)
+                    .starts_with("@Echo Off\r\nchcp 65001>nul\r\nsetlocal "))
+        << "U+1F3AC is in no OEM code page";
+    EXPECT_NE(mergebatch::text(clapper, {1}, kTitle, kWeb).find("\"" + clapper + ".1\""),
+              std::string::npos);
+#ifdef _WIN32
+    // Where the console's code page holds the name, the file is in it, as the interpreter reads it.
+    const auto oem = wintext::toOemCodePage("café.avi");
+    if (!oem || *oem == "café.avi")
+        GTEST_SKIP() << "this system's console code page holds no é of its own";
+    const auto text = mergebatch::text("café.avi", {2}, kTitle, kWeb);
+    EXPECT_TRUE(text.starts_with("@Echo Off\r\nsetlocal ")) << "no code-page line";
+    EXPECT_NE(text.find("\"" + *oem + ".2\""), std::string::npos);
+    EXPECT_EQ(text.find("café"), std::string::npos) << "no UTF-8 left";
+#else
+    // A UTF-8 system writes every name that is not plain ASCII so.
+    EXPECT_TRUE(mergebatch::text("café.avi", {2}, kTitle, kWeb)
+                    .starts_with("@Echo Off\r\nchcp 65001>nul\r\n"));
+#endif
 }
 
 TEST(MergeBatchTest, EscapesOperatorsInTheBanner)
