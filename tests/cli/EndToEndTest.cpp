@@ -42,9 +42,9 @@ constexpr const char* kNoInput = " <nul";
 // The program is built beside this one.
 std::string programPath()
 {
-    char path[MAX_PATH];
-    const auto length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    const std::string self(path, length);
+    wchar_t path[MAX_PATH];
+    const auto length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const auto self = wintext::toUtf8({path, length});
     return self.substr(0, self.find_last_of("\\/") + 1) + QUILLO_CLI_PATH;
 }
 #else
