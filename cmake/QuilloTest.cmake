@@ -21,7 +21,10 @@ function(quillo_add_test name)
         # Each case on its own would start the emulator (Wine) once per case: one test per
         # program instead.
         add_test(NAME ${name} COMMAND ${name})
-        set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "WINEDEBUG=-all")
+        # Wine keeps names on the build machine's disk in its locale's encoding: a C locale has
+        # no room for names beyond ASCII.
+        set_tests_properties(${name} PROPERTIES TIMEOUT 600
+            ENVIRONMENT "WINEDEBUG=-all;LC_ALL=C.UTF-8")
         return()
     endif()
     gtest_discover_tests(${name}

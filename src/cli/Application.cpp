@@ -23,16 +23,10 @@
 
 #include <algorithm>
 #include <ostream>
-#include <system_error>
 
 namespace quillo::cli {
 
 namespace {
-
-std::string systemMessage(int error)
-{
-    return std::generic_category().message(error);
-}
 
 // The settings the split and the merge share.
 template <typename Engine>
@@ -476,7 +470,7 @@ Application::SourceCheck Application::checkSource(const std::string& fileName)
             m_console.error(heldByAnotherSentence(fileName));
             return {kHeldStatus};
         }
-        m_console.error(inQuotes(fileName) + " cannot be read (" + systemMessage(error) + ")");
+        m_console.error(inQuotes(fileName) + " cannot be read (" + syscode::message(error) + ")");
         return {srNoSource};
     }
     return {0, static_cast<std::uint64_t>(size)};

@@ -1,6 +1,6 @@
 #include "EngineError.h"
 
-#include <system_error>
+#include "SystemErrors.h"
 
 namespace quillo {
 
@@ -35,7 +35,7 @@ std::string reason(int code)
     case EngineError::kMissing:
         return "is missing";
     default:
-        return std::system_category().message(code);
+        return syscode::message(code);
     }
 }
 

@@ -30,9 +30,9 @@ public:
 
 /**
  * The file-system operations the engines need. One real implementation talks to the operating
- * system (SystemFileSystem); tests give the engines a simulated disk instead. Paths are 8-bit
- * strings in the system's code page. Failures that callers ignore return false; lastError() keeps
- * the code of the last one.
+ * system (SystemFileSystem); tests give the engines a simulated disk instead. Paths are UTF-8 on
+ * Windows and the names' own bytes on Linux. Failures that callers ignore return false; lastError()
+ * keeps the code of the last one.
  */
 class FileSystem
 {

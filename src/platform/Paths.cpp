@@ -1,79 +1,23 @@
 #include "Paths.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace quillo::path {
 
 namespace {
 
 #ifdef _WIN32
-bool isFolderEnd(char c)
-{
-    return c == '\\' || c == '/' || c == ':';
-}
-
-// Position just past the last folder end, scanning forward so that the trail byte of a
-// double-byte character is never taken for a separator.
-std::size_t folderPartLength(std::string_view path)
-{
-    std::size_t length = 0;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(path[i]);
-        if (IsDBCSLeadByte(byte) && i + 1 < path.size()) {
-            ++i;
-            continue;
-        }
-        if (isFolderEnd(path[i]))
-            length = i + 1;
-    }
-    return length;
-}
-
-std::size_t firstSeparatorIn(std::string_view path)
-{
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(path[i]);
-        if (IsDBCSLeadByte(byte) && i + 1 < path.size())
-            ++i;
-        else if (path[i] == '\\' || path[i] == '/')
-            return i;
-    }
-    return std::string_view::npos;
-}
-
-bool lastCharIsSeparator(std::string_view path)
-{
-    bool last = false;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(path[i]);
-        if (IsDBCSLeadByte(byte) && i + 1 < path.size()) {
-            ++i;
-            last = false;
-            continue;
-        }
-        last = path[i] == '\\' || path[i] == '/';
-    }
-    return last;
-}
+constexpr std::string_view kSeparators = "\\/";
+constexpr std::string_view kFolderEnds = "\\/:";
 #else
+constexpr std::string_view kSeparators = "/";
+constexpr std::string_view kFolderEnds = "/";
+#endif
+
+// Position just past the last folder end.
 std::size_t folderPartLength(std::string_view path)
 {
-    const auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? 0 : slash + 1;
+    const auto end = path.find_last_of(kFolderEnds);
+    return end == std::string_view::npos ? 0 : end + 1;
 }
-
-std::size_t firstSeparatorIn(std::string_view path)
-{
-    return path.find('/');
-}
-
-bool lastCharIsSeparator(std::string_view path)
-{
-    return !path.empty() && path.back() == '/';
-}
-#endif
 
 } // namespace
 
@@ -101,12 +45,12 @@ std::string_view withoutExtension(std::string_view path)
 
 std::size_t firstSeparator(std::string_view path)
 {
-    return firstSeparatorIn(path);
+    return path.find_first_of(kSeparators);
 }
 
 bool endsWithSeparator(std::string_view path)
 {
-    return lastCharIsSeparator(path);
+    return !path.empty() && kSeparators.find(path.back()) != std::string_view::npos;
 }
 
 std::string withTrailingSeparator(std::string_view path)

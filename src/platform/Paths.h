@@ -4,9 +4,9 @@
 #include <string_view>
 
 /**
- * Path helpers by the platform's rules: '/' on Linux; on Windows '\' (and '/'), a drive colon
- * ending the folder part, and a separator byte that is the second byte of a double-byte character
- * not counting as one. Paths are 8-bit strings in the system's code page.
+ * Path helpers by the platform's rules: '/' on Linux; on Windows '\' (and '/') and a drive colon
+ * ending the folder part. Paths are UTF-8 on Windows and the names' own bytes on Linux; no byte of
+ * a UTF-8 character other than ASCII looks like a separator.
  */
 namespace quillo::path {
 

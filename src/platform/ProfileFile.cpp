@@ -1,5 +1,6 @@
 #include "ProfileFile.h"
 
+#include "StdPaths.h"
 #include "TextCase.h"
 
 #include <algorithm>
@@ -87,7 +88,7 @@ bool parseProfileInteger(std::string_view text, std::int32_t& value)
 
 ProfileFile ProfileFile::load(const std::string& path)
 {
-    std::ifstream stream(path, std::ios::binary);
+    std::ifstream stream(path::toStdPath(path), std::ios::binary);
     if (!stream)
         return {};
     const std::string bytes{std::istreambuf_iterator<char>(stream),

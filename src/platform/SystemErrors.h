@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cerrno>
+#include <string>
 
 /**
  * The few system codes the program acts on or reports itself, as File::lastError() and
@@ -41,5 +42,8 @@ inline bool meansHeldByAnotherProgram(int code)
     return code == EBUSY;
 #endif
 }
+
+/// The system's own words for `code` ("Access denied"), in UTF-8 and without a final full stop.
+std::string message(int code);
 
 } // namespace quillo::syscode

@@ -1,5 +1,8 @@
 #include "CoarseTimes.h"
+#include "Paths.h"
 #include "SystemFileSystem.h"
+#include "WinPath.h"
+#include "WinText.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -9,6 +12,7 @@
 #endif
 #include <algorithm>
 #include <atomic>
+#include <cwchar>
 #include <windows.h>
 
 namespace quillo {
@@ -74,15 +78,15 @@ private:
 
 // Opens the lock file, creating it when missing (`created` tells). Every run shares it fully, so
 // that only the byte lock decides who holds it.
-HANDLE openLockHandle(const std::string& path, bool& created)
+HANDLE openLockHandle(const std::wstring& path, bool& created)
 {
     constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE | DELETE;
     constexpr DWORD kSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    HANDLE handle = ::CreateFileA(path.c_str(), kAccess, kSharing, nullptr, CREATE_NEW,
+    HANDLE handle = ::CreateFileW(path.c_str(), kAccess, kSharing, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_HIDDEN, nullptr);
     created = handle != INVALID_HANDLE_VALUE;
     if (!created && ::GetLastError() == ERROR_FILE_EXISTS)
-        handle = ::CreateFileA(path.c_str(), kAccess, kSharing, nullptr, OPEN_EXISTING,
+        handle = ::CreateFileW(path.c_str(), kAccess, kSharing, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
     return handle;
 }
@@ -199,36 +203,19 @@ bool isSeparator(char c)
     return c == '\\' || c == '/';
 }
 
-// Position of the next separator at or after `from`, skipping the trail bytes of double-byte
-// characters, which may look like a backslash.
+// Position of the next separator at or after `from`. No byte of a UTF-8 character is one.
 std::size_t nextSeparator(const std::string& path, std::size_t from)
 {
-    for (std::size_t i = from; i < path.size(); ++i) {
-        if (::IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < path.size()) {
-            ++i;
-            continue;
-        }
-        if (isSeparator(path[i]))
-            return i;
-    }
-    return std::string::npos;
-}
-
-bool endsWithSeparator(const std::string& path)
-{
-    std::size_t last = std::string::npos;
-    for (auto at = nextSeparator(path, 0); at != std::string::npos;
-         at = nextSeparator(path, at + 1))
-        last = at;
-    return last != std::string::npos && last + 1 == path.size();
+    return path.find_first_of("\\/", from);
 }
 
 // Only symbolic links and junctions redirect a name. Other reparse points, such as cloud or
 // deduplicated files, are ordinary files to their users.
 bool isLinkReparsePoint(const std::string& path)
 {
-    WIN32_FIND_DATAA data{};
-    const HANDLE search = ::FindFirstFileA(path.c_str(), &data);
+    const auto wide = winpath::forSystem(path);
+    WIN32_FIND_DATAW data{};
+    const HANDLE search = wide ? ::FindFirstFileW(wide->c_str(), &data) : INVALID_HANDLE_VALUE;
     if (search == INVALID_HANDLE_VALUE)
         return false;
     ::FindClose(search);
@@ -236,11 +223,11 @@ bool isLinkReparsePoint(const std::string& path)
            data.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT;
 }
 
-// The root GetDriveTypeA wants: "C:\" for a drive path, "\\server\share\" for a network path.
+// The root GetDriveTypeW wants: "C:\" for a drive path, "\\server\share\" for a network path.
 // Empty for a path that names neither.
 std::string rootOf(const std::string& path)
 {
-    if (path.size() >= 2 && path[1] == ':' && !::IsDBCSLeadByte(static_cast<BYTE>(path[0])))
+    if (path.size() >= 2 && path[1] == ':')
         return path.substr(0, 2) + '\\';
     if (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1])) {
         const auto serverEnd = nextSeparator(path, 2);
@@ -257,7 +244,7 @@ std::string rootOf(const std::string& path)
     return {};
 }
 
-// Wraps a handle that CreateFileA returned, or leaves `lastError` set and returns nothing. Device
+// Wraps a handle that CreateFileW returned, or leaves `lastError` set and returns nothing. Device
 // names such as NUL or CON open without complaint; data sent there would be lost.
 std::unique_ptr<File> diskFile(HANDLE handle, int& lastError)
 {
@@ -273,6 +260,56 @@ std::unique_ptr<File> diskFile(HANDLE handle, int& lastError)
     return std::make_unique<WinFile>(handle);
 }
 
+// The path for the wide calls, or nothing with `lastError` set: bytes that are not UTF-8 name no
+// file on this system.
+std::optional<std::wstring> systemPath(const std::string& path, int& lastError)
+{
+    auto wide = winpath::forSystem(path);
+    if (!wide)
+        lastError = ERROR_INVALID_NAME;
+    return wide;
+}
+
+// The attributes of what stands at `path`; INVALID_FILE_ATTRIBUTES, `lastError` set, for nothing.
+DWORD attributesOf(const std::string& path, int& lastError)
+{
+    const auto wide = systemPath(path, lastError);
+    if (!wide)
+        return INVALID_FILE_ATTRIBUTES;
+    const DWORD attributes = ::GetFileAttributesW(wide->c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        lastError = static_cast<int>(::GetLastError());
+    return attributes;
+}
+
+// The root of the volume that holds `folder` ("C:\\", or a folder a volume is mounted on).
+std::optional<std::wstring> volumeRootOf(const std::string& folder, int& lastError)
+{
+    const auto wide = systemPath(folder, lastError);
+    if (!wide)
+        return std::nullopt;
+    // A root is no longer than the full path it is found in.
+    std::wstring root(std::max<std::size_t>(wide->size(), MAX_PATH) + 1, L'\0');
+    if (!::GetVolumePathNameW(wide->c_str(), root.data(), static_cast<DWORD>(root.size()))) {
+        lastError = static_cast<int>(::GetLastError());
+        return std::nullopt;
+    }
+    root.resize(std::wcslen(root.c_str()));
+    return root;
+}
+
+// A file opened with CreateFileW, share mode 0.
+std::unique_ptr<File> openDiskFile(const std::string& path, DWORD access, DWORD disposition,
+                                   DWORD flags, int& lastError)
+{
+    const auto wide = systemPath(path, lastError);
+    if (!wide)
+        return nullptr;
+    const HANDLE handle =
+        ::CreateFileW(wide->c_str(), access, 0, nullptr, disposition, flags, nullptr);
+    return diskFile(handle, lastError);
+}
+
 } // namespace
 
 bool SystemFileSystem::fail()
@@ -283,29 +320,28 @@ bool SystemFileSystem::fail()
 
 bool SystemFileSystem::fileExists(const std::string& path)
 {
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return fail();
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    const DWORD attributes = attributesOf(path, m_lastError);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool SystemFileSystem::folderExists(const std::string& path)
 {
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return fail();
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const DWORD attributes = attributesOf(path, m_lastError);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool SystemFileSystem::pathExists(const std::string& path)
 {
-    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES || fail();
+    return attributesOf(path, m_lastError) != INVALID_FILE_ATTRIBUTES;
 }
 
 std::optional<std::uint64_t> SystemFileSystem::sizeOfFile(const std::string& path)
 {
+    const auto wide = systemPath(path, m_lastError);
+    if (!wide)
+        return std::nullopt;
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+    if (!::GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data)) {
         fail();
         return std::nullopt;
     }
@@ -316,11 +352,9 @@ std::optional<std::uint64_t> SystemFileSystem::sizeOfFile(const std::string& pat
 
 EntryKind SystemFileSystem::entryKind(const std::string& path)
 {
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        fail();
+    const DWORD attributes = attributesOf(path, m_lastError);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
         return EntryKind::None;
-    }
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && isLinkReparsePoint(path))
         return EntryKind::Link;
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
@@ -332,10 +366,13 @@ EntryKind SystemFileSystem::entryKind(const std::string& path)
 
 std::optional<FileIdentity> SystemFileSystem::identityOf(const std::string& path)
 {
+    const auto wide = systemPath(path, m_lastError);
+    if (!wide)
+        return std::nullopt;
     // Reading attributes only neither needs nor disturbs any sharing: a file that another program
     // holds exclusively still answers. FILE_FLAG_OPEN_REPARSE_POINT keeps a link unfollowed.
-    const HANDLE handle = ::CreateFileA(
-        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    const HANDLE handle = ::CreateFileW(
+        wide->c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         fail();
@@ -350,19 +387,21 @@ std::optional<FileIdentity> SystemFileSystem::identityOf(const std::string& path
 
 std::vector<std::string> SystemFileSystem::listFolder(const std::string& folder)
 {
-    const auto pattern = folder + (endsWithSeparator(folder) ? "*" : "\\*");
-    WIN32_FIND_DATAA data{};
-    const HANDLE search = ::FindFirstFileA(pattern.c_str(), &data);
+    const auto pattern = systemPath(path::withTrailingSeparator(folder) + '*', m_lastError);
+    if (!pattern)
+        return {};
+    WIN32_FIND_DATAW data{};
+    const HANDLE search = ::FindFirstFileW(pattern->c_str(), &data);
     if (search == INVALID_HANDLE_VALUE) {
         fail();
         return {};
     }
     std::vector<std::string> names;
     do {
-        const std::string name(data.cFileName);
-        if (name != "." && name != "..")
-            names.push_back(name);
-    } while (::FindNextFileA(search, &data));
+        const std::wstring_view name(data.cFileName);
+        if (name != L"." && name != L"..")
+            names.push_back(wintext::toUtf8(name));
+    } while (::FindNextFileW(search, &data));
     const DWORD error = ::GetLastError();
     ::FindClose(search);
     if (error != ERROR_NO_MORE_FILES) {
@@ -374,16 +413,14 @@ std::vector<std::string> SystemFileSystem::listFolder(const std::string& folder)
 
 std::optional<std::size_t> SystemFileSystem::nameLimit(const std::string& folder)
 {
-    char root[MAX_PATH + 1];
-    if (!::GetVolumePathNameA(folder.c_str(), root, sizeof root)) {
-        fail();
+    const auto root = volumeRootOf(folder, m_lastError);
+    if (!root)
         return std::nullopt;
-    }
-    // The limit counts UTF-16 units. A name in the code page never has more characters than
-    // bytes, so taking it as a byte count errs on the safe side.
+    // The limit counts UTF-16 units. A name in UTF-8 never has fewer bytes than units, so taking
+    // it as a byte count errs on the safe side.
     DWORD maximumComponent = 0;
-    if (!::GetVolumeInformationA(root, nullptr, 0, nullptr, &maximumComponent, nullptr, nullptr,
-                                 0)) {
+    if (!::GetVolumeInformationW(root->c_str(), nullptr, 0, nullptr, &maximumComponent, nullptr,
+                                 nullptr, 0)) {
         fail();
         return std::nullopt;
     }
@@ -394,30 +431,33 @@ std::optional<std::size_t> SystemFileSystem::nameLimit(const std::string& folder
 
 bool SystemFileSystem::createFolder(const std::string& path)
 {
-    return ::CreateDirectoryA(path.c_str(), nullptr) || fail();
+    const auto wide = systemPath(path, m_lastError);
+    return wide && (::CreateDirectoryW(wide->c_str(), nullptr) || fail());
 }
 
 bool SystemFileSystem::removeFolder(const std::string& path)
 {
-    return ::RemoveDirectoryA(path.c_str()) || fail();
+    const auto wide = systemPath(path, m_lastError);
+    return wide && (::RemoveDirectoryW(wide->c_str()) || fail());
 }
 
 bool SystemFileSystem::setCurrentDirectory(const std::string& path)
 {
-    return ::SetCurrentDirectoryA(path.c_str()) || fail();
+    const auto wide = systemPath(path, m_lastError);
+    return wide && (::SetCurrentDirectoryW(wide->c_str()) || fail());
 }
 
 std::string SystemFileSystem::currentDirectory()
 {
-    std::string path;
-    DWORD needed = ::GetCurrentDirectoryA(0, nullptr);
+    std::wstring path;
+    DWORD needed = ::GetCurrentDirectoryW(0, nullptr);
     // The directory may change between the two calls; try again with the new size.
     while (needed != 0) {
         path.resize(needed);
-        const DWORD length = ::GetCurrentDirectoryA(needed, path.data());
+        const DWORD length = ::GetCurrentDirectoryW(needed, path.data());
         if (length < needed) {
             path.resize(length);
-            return path;
+            return wintext::toUtf8(path);
         }
         needed = length;
     }
@@ -428,9 +468,9 @@ std::string SystemFileSystem::currentDirectory()
 void SystemFileSystem::leaveCurrentDirectory()
 {
     // Windows refuses to eject a medium that holds a process's current directory.
-    char folder[MAX_PATH + 1];
-    const UINT length = ::GetSystemDirectoryA(folder, sizeof folder);
-    if (length == 0 || length >= sizeof folder || !::SetCurrentDirectoryA(folder))
+    wchar_t folder[MAX_PATH + 1];
+    const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH + 1);
+    if (length == 0 || length > MAX_PATH || !::SetCurrentDirectoryW(folder))
         fail();
 }
 
@@ -441,9 +481,10 @@ DriveKind SystemFileSystem::driveKind(const std::string& folder)
     auto root = rootOf(folder);
     if (root.empty())
         root = rootOf(currentDirectory());
-    if (root.empty())
+    const auto wide = wintext::toUtf16(root);
+    if (root.empty() || !wide)
         return DriveKind::Unknown;
-    const UINT type = ::GetDriveTypeA(root.c_str());
+    const UINT type = ::GetDriveTypeW(wide->c_str());
     // The system's drive type codes are the ones DriveKind keeps.
     if (type > static_cast<UINT>(DriveKind::RamDisk))
         return DriveKind::Unknown;
@@ -452,8 +493,11 @@ DriveKind SystemFileSystem::driveKind(const std::string& folder)
 
 std::optional<std::uint64_t> SystemFileSystem::freeSpace(const std::string& folder)
 {
+    const auto wide = systemPath(folder, m_lastError);
+    if (!wide)
+        return std::nullopt;
     ULARGE_INTEGER available{};
-    if (!::GetDiskFreeSpaceExA(folder.c_str(), &available, nullptr, nullptr)) {
+    if (!::GetDiskFreeSpaceExW(wide->c_str(), &available, nullptr, nullptr)) {
         fail();
         return std::nullopt;
     }
@@ -462,17 +506,20 @@ std::optional<std::uint64_t> SystemFileSystem::freeSpace(const std::string& fold
 
 bool SystemFileSystem::coarseTimes(const std::string& folder)
 {
-    char root[MAX_PATH + 1];
-    char type[MAX_PATH + 1];
-    if (!::GetVolumePathNameA(folder.c_str(), root, sizeof root) ||
-        !::GetVolumeInformationA(root, nullptr, 0, nullptr, nullptr, nullptr, type, sizeof type))
+    const auto root = volumeRootOf(folder, m_lastError);
+    if (!root)
+        return false;
+    wchar_t type[MAX_PATH + 1];
+    if (!::GetVolumeInformationW(root->c_str(), nullptr, 0, nullptr, nullptr, nullptr, type,
+                                 MAX_PATH + 1))
         return fail();
-    return coarseTimesOfVolumeType(type);
+    return coarseTimesOfVolumeType(wintext::toUtf8(type));
 }
 
 bool SystemFileSystem::deleteFile(const std::string& path)
 {
-    return ::DeleteFileA(path.c_str()) || fail();
+    const auto wide = systemPath(path, m_lastError);
+    return wide && (::DeleteFileW(wide->c_str()) || fail());
 }
 
 bool SystemFileSystem::syncFolder(const std::string& folder)
@@ -484,38 +531,42 @@ bool SystemFileSystem::syncFolder(const std::string& folder)
 
 std::unique_ptr<File> SystemFileSystem::openRead(const std::string& path)
 {
-    const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    return diskFile(handle, m_lastError);
+    return openDiskFile(path, GENERIC_READ, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, m_lastError);
 }
 
 std::unique_ptr<File> SystemFileSystem::createFile(const std::string& path)
 {
     // With share mode 0 the open fails before CREATE_ALWAYS empties a file another program has.
-    const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return diskFile(handle, m_lastError);
+    return openDiskFile(path, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                        m_lastError);
 }
 
 std::unique_ptr<File> SystemFileSystem::createNewFile(const std::string& path)
 {
     // CREATE_NEW fails with ERROR_FILE_EXISTS for any entry of that name, a link included.
-    const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return diskFile(handle, m_lastError);
+    return openDiskFile(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                        m_lastError);
 }
 
 bool SystemFileSystem::renameFile(const std::string& from, const std::string& to)
 {
+    const auto source = systemPath(from, m_lastError);
+    const auto target = systemPath(to, m_lastError);
     // Within one folder this is a single rename in the file system, never a copy.
-    return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) || fail();
+    return source && target &&
+           (::MoveFileExW(source->c_str(), target->c_str(), MOVEFILE_REPLACE_EXISTING) || fail());
 }
 
 bool SystemFileSystem::renameNoReplace(const std::string& from, const std::string& to)
 {
+    const auto source = systemPath(from, m_lastError);
+    const auto target = systemPath(to, m_lastError);
+    if (!source || !target)
+        return false;
     // Without MOVEFILE_REPLACE_EXISTING the file system itself refuses a taken name, in the same
     // step as the rename.
-    if (::MoveFileExA(from.c_str(), to.c_str(), 0))
+    if (::MoveFileExW(source->c_str(), target->c_str(), 0))
         return true;
     fail();
     // A folder at the name gives ERROR_ALREADY_EXISTS; callers know one code for a taken name.
@@ -526,12 +577,15 @@ bool SystemFileSystem::renameNoReplace(const std::string& from, const std::strin
 
 std::unique_ptr<FileLock> SystemFileSystem::lockFile(const std::string& path)
 {
+    const auto wide = systemPath(path, m_lastError);
+    if (!wide)
+        return nullptr;
     // A holder that lets go marks its file for deletion; whoever opened that file meanwhile
     // starts again with a new one.
     constexpr int kAttempts = 8;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         bool created = false;
-        const HANDLE handle = openLockHandle(path, created);
+        const HANDLE handle = openLockHandle(*wide, created);
         if (handle == INVALID_HANDLE_VALUE) {
             fail();
             return nullptr;

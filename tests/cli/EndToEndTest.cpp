@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #ifdef _WIN32
+#include "WinText.h"
+
 #include <windows.h>
 #else
 #include <sys/wait.h>
@@ -40,9 +42,9 @@ constexpr const char* kNoInput = " <nul";
 // The program is built beside this one.
 std::string programPath()
 {
-    char path[MAX_PATH];
-    const auto length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    const std::string self(path, length);
+    wchar_t path[MAX_PATH];
+    const auto length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const auto self = wintext::toUtf8({path, length});
     return self.substr(0, self.find_last_of("\\/") + 1) + QUILLO_CLI_PATH;
 }
 #else
@@ -68,7 +70,13 @@ std::string programPath()
 Result shell(const std::string& line)
 {
     Result result;
+#ifdef _WIN32
+    // The narrow call would pass the line in the ANSI code page.
+    const auto wide = wintext::toUtf16(line + kNoInput);
+    FILE* pipe = wide ? ::_wpopen(wide->c_str(), L"r") : nullptr;
+#else
     FILE* pipe = ::popen((line + kNoInput).c_str(), "r");
+#endif
     if (pipe == nullptr)
         return result;
     char buffer[4096];
@@ -121,6 +129,24 @@ TEST(CliProgram, SplitsQuietlyWithoutATerminalAndKeepsAnExistingPiece)
     EXPECT_NE(readFile(folder / "err.txt").find("data.bin.1' does not match its checksum"),
               std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder / "joined/data.bin"));
+}
+
+// The names reach the program, its files and its output as they are, whatever their script.
+TEST(CliProgram, TakesNamesInAnyScript)
+{
+    quillo::test::TempFolder folder;
+    const auto bytes = patternBytes(2500);
+    const auto cd = inFolder(folder.path()) + quoted(kProgram) + " ";
+    for (const std::string name : {"中文文件.bin", "café.bin"}) {
+        SCOPED_TRACE(name);
+        writeFile(folder / name, bytes);
+        const auto split = shell(cd + "split --size 1000 " + quoted(name));
+        EXPECT_EQ(split.status, 0);
+        EXPECT_EQ(split.out, "Split '" + folder.path() + name + "' into 3 pieces in '" +
+                                 folder.path() + "'.\n");
+        EXPECT_EQ(readFile(folder / (name + ".3")), bytes.substr(2000));
+        EXPECT_EQ(shell(cd + "verify " + quoted(name + ".1")).status, 0);
+    }
 }
 
 } // namespace

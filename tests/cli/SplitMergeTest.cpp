@@ -698,6 +698,19 @@ TEST_F(SimulatedRun, ADestinationThatRefusesFilesIsStatusTwo)
     EXPECT_FALSE(m_disk.exists("/out/set"));
 }
 
+// The reason is the system's text for its own code (on Windows not the C library's for that
+// number).
+TEST_F(SimulatedRun, ASourceThatCannotBeOpenedIsSaidInTheSystemsWords)
+{
+    const auto denied = quillo::test::code::kAccessDenied;
+    m_disk.failOn(SimulatedFileSystem::Call::OpenRead, "/data/a.bin", denied);
+    const auto source = kDrive + "/data/a.bin";
+    const auto outcome = runOnDisk({"split", source});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "quillo-cli: '" + source + "' cannot be read (" +
+                               std::system_category().message(denied) + ").\n");
+}
+
 TEST_F(SimulatedRun, AnUnexpectedErrorEndsWithTheCommandsFailureStatus)
 {
     for (const auto& [args, status] : {std::pair{std::vector<std::string>{"split", "a.bin"}, 5},

@@ -28,6 +28,9 @@ constexpr PathCase kPathCases[] = {
     {"\\\\server\\share\\f.2", "\\\\server\\share\\", "f.2", ".2", "\\\\server\\share\\f",
      "\\\\server\\share\\f.2\\", true},
     {"\\a.b\\c", "\\a.b\\", "c", "", "\\a.b\\c", "\\a.b\\c\\", false},
+    // UTF-8, whose bytes a double-byte code page would pair across the separator.
+    {"C:\\中\\文.bin", "C:\\中\\", "文.bin", ".bin", "C:\\中\\文", "C:\\中\\文.bin\\", true},
+    {"中\\", "中\\", "", "", "中\\", "中\\", false},
     {"", "", "", "", "", "\\", false},
 #else
     {"/a/b.avi.1", "/a/", "b.avi.1", ".1", "/a/b.avi", "/a/b.avi.1/", true},
@@ -68,7 +71,8 @@ TEST(PathsTest, FindsTheFirstSeparator)
         std::size_t at;
     } cases[] = {
 #ifdef _WIN32
-        {"a\\b\\c", 1}, {"ab/c\\d", 2}, {"\\\\srv", 0}, {"name.avi", none}, {"C:x", none},
+        {"a\\b\\c", 1},     {"ab/c\\d", 2}, {"\\\\srv", 0},
+        {"name.avi", none}, {"C:x", none},  {"中\\x", 3},
 #else
         {"a/b/c", 1}, {"a\\b/c", 3}, {"/", 0}, {"name.avi", none}, {"a\\b", none},
 #endif

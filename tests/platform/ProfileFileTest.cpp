@@ -189,7 +189,8 @@ TEST(ProfileFileTest, ReadsValuesByTheProfileRules)
     const test::TempFolder folder;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto path = folder / "profile.ini";
+        // A name beyond ASCII, which Windows must be given in UTF-16.
+        const auto path = folder / "配置 profile.ini";
         if (c.file)
             test::writeFile(path, *c.file);
         const auto profile = ProfileFile::load(c.file ? path : folder / "missing.ini");

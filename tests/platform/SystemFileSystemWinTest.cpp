@@ -1,11 +1,14 @@
 // The Win32 file system: share modes, the system's error codes, drive kinds, free space, the
-// final renames, lock files and offsets past 4 GiB.
+// final renames, lock files, offsets past 4 GiB, names in any script and paths past MAX_PATH.
 #include "FileContent.h"
 #include "HeldFile.h"
+#include "StdPaths.h"
 #include "SystemCodes.h"
 #include "SystemErrors.h"
 #include "SystemFileSystem.h"
 #include "TempFolder.h"
+#include "WinPath.h"
+#include "WinText.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quillo {
 namespace {
@@ -319,6 +323,131 @@ TEST_F(SystemFileSystemWinTest, ChangesAndLeavesTheCurrentDirectory)
     const auto left = fs.currentDirectory();
     EXPECT_FALSE(left.starts_with(expected)) << left;
     EXPECT_TRUE(fs.folderExists(left));
+}
+
+// The names in `folder` as the standard library reads them, in its own conversion to UTF-8 (for
+// paths of the classic length only).
+std::vector<std::string> namesOnDisk(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path::toStdPath(folder)))
+        names.push_back(path::fromStdPath(entry.path().filename()));
+    return names;
+}
+
+// Every call on a file, then on its folder, then gone again; the name of each as it was given.
+void workWith(SystemFileSystem& fs, const std::string& folder, const std::string& name)
+{
+    ASSERT_TRUE(fs.createFolder(folder));
+    EXPECT_TRUE(fs.folderExists(folder));
+    const auto path = folder + "\\" + name;
+    auto file = fs.createNewFile(path);
+    ASSERT_NE(file, nullptr) << fs.lastError();
+    ASSERT_TRUE(writeAll(*file, name));
+    ASSERT_TRUE(file->close());
+    EXPECT_TRUE(fs.fileExists(path));
+    EXPECT_EQ(fs.entryKind(path), EntryKind::File);
+    EXPECT_EQ(fs.sizeOfFile(path), name.size());
+    EXPECT_TRUE(fs.identityOf(path).has_value());
+    EXPECT_EQ(fs.listFolder(folder), std::vector<std::string>{name});
+    auto read = fs.openRead(path);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(readAll(*read), name);
+    read.reset();
+
+    const auto renamed = folder + "\\ü-" + name;
+    ASSERT_TRUE(fs.renameNoReplace(path, renamed));
+    EXPECT_EQ(fs.listFolder(folder), std::vector<std::string>{"ü-" + name});
+    ASSERT_TRUE(fs.renameFile(renamed, path));
+    EXPECT_TRUE(fs.lockFile(path + ".lock") != nullptr);
+    EXPECT_TRUE(fs.freeSpace(folder).has_value());
+    EXPECT_EQ(fs.nameLimit(folder), 255u);
+    EXPECT_EQ(fs.driveKind(folder), DriveKind::Fixed);
+
+    EXPECT_TRUE(fs.deleteFile(path));
+    EXPECT_FALSE(fs.pathExists(path));
+    EXPECT_TRUE(fs.removeFolder(folder));
+    EXPECT_FALSE(fs.pathExists(folder));
+}
+
+TEST_F(SystemFileSystemWinTest, TakesAndGivesNamesInAnyScript)
+{
+    for (const std::string name : {"中文文件.bin", "café.bin", "Ελληνικά.txt", "😀 emoji.bin"}) {
+        SCOPED_TRACE(name);
+        // The name on the disk is the one given, as another program reads it.
+        auto file = fs.createFile(tf / name);
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(writeAll(*file, name));
+        ASSERT_TRUE(file->close());
+        EXPECT_EQ(namesOnDisk(tf.path()), std::vector<std::string>{name});
+        EXPECT_EQ(readFile(tf / name), name);
+        ASSERT_TRUE(fs.deleteFile(tf / name));
+
+        workWith(fs, tf / (name + " folder"), name);
+        ASSERT_TRUE(fs.createFolder(tf / name));
+        ASSERT_TRUE(fs.setCurrentDirectory(tf / name));
+        EXPECT_EQ(fs.currentDirectory(), tf / name);
+        fs.leaveCurrentDirectory();
+        ASSERT_TRUE(fs.removeFolder(tf / name));
+    }
+    // Bytes that are not UTF-8 name nothing here.
+    EXPECT_EQ(fs.createFile(tf / "caf\xE9.bin"), nullptr);
+    EXPECT_EQ(fs.lastError(), kInvalidName);
+    EXPECT_FALSE(fs.createFolder(tf / "caf\xE9"));
+    EXPECT_EQ(fs.lastError(), kInvalidName);
+    EXPECT_TRUE(fs.listFolder(tf.path()).empty());
+}
+
+TEST_F(SystemFileSystemWinTest, WorksBelowPathsPastTheClassicLimit)
+{
+    // Each folder on its own is short; the file lies more than 300 characters deep.
+    std::string folder = tf / "long";
+    ASSERT_TRUE(fs.createFolder(folder));
+    std::vector<std::string> folders{folder};
+    while (folder.size() < 300) {
+        folder += "\\" + std::string(60, 'd') + "中";
+        ASSERT_TRUE(fs.createFolder(folder)) << folder.size() << ": " << fs.lastError();
+        folders.push_back(folder);
+    }
+    workWith(fs, folder + "\\last", "长路径.bin");
+    for (auto at = folders.rbegin(); at != folders.rend(); ++at)
+        ASSERT_TRUE(fs.removeFolder(*at)) << at->size() << ": " << fs.lastError();
+}
+
+TEST_F(SystemFileSystemWinTest, GivesLongPathsTheExtendedForm)
+{
+    ASSERT_TRUE(fs.setCurrentDirectory(tf.path()));
+    const auto here = *wintext::toUtf16(tf.path()); // ends in a separator
+    const auto drive = tf.path().substr(0, 2);      // "C:"
+    const std::string deep(250, 'x');
+    const std::wstring wideDeep(250, L'x');
+    const std::wstring extended = L"\\\\?\\";
+    const struct
+    {
+        std::string path;
+        std::optional<std::wstring> expected;
+    } cases[] = {
+        // Below the limit a path goes as it is.
+        {"a\\b", L"a\\b"},
+        {"C:/a/../b", L"C:/a/../b"},
+        {"\\\\server\\share\\a", L"\\\\server\\share\\a"},
+        // Past it, absolute, with "\" only and without "." and "..".
+        {"a\\" + deep, extended + here + L"a\\" + wideDeep},
+        {"C:\\a\\" + deep, extended + L"C:\\a\\" + wideDeep},
+        {"C:/a/./b/../中/" + deep, extended + L"C:\\a\\中\\" + wideDeep},
+        {drive + deep, extended + here + wideDeep},
+        {"\\\\server\\share\\" + deep, extended + L"UNC\\server\\share\\" + wideDeep},
+        {"//server/share/a/../" + deep, extended + L"UNC\\server\\share\\" + wideDeep},
+        // Already extended: the system takes it as it stands.
+        {"\\\\?\\C:\\a/./" + deep, extended + L"C:\\a/./" + wideDeep},
+        {"\\\\?\\C:\\a", extended + L"C:\\a"},
+        {"caf\xE9", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.substr(0, 40));
+        EXPECT_EQ(winpath::forSystem(c.path), c.expected);
+    }
+    EXPECT_EQ(winpath::extendedLength(L"\\\\.\\COM1"), L"\\\\.\\COM1") << "a device stays";
 }
 
 } // namespace

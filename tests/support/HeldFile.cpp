@@ -1,6 +1,8 @@
 #include "HeldFile.h"
 
 #ifdef _WIN32
+#include "WinPath.h"
+
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -15,8 +17,8 @@ namespace quillo::test {
 
 #ifdef _WIN32
 HeldFile::HeldFile(const std::string& path)
-    : m_handle(::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr))
+    : m_handle(::CreateFileW(winpath::forSystem(path).value_or(L"").c_str(), GENERIC_READ, 0,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
 {}
 
 bool HeldFile::held() const

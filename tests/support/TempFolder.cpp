@@ -1,6 +1,7 @@
 #include "TempFolder.h"
 
 #include "Paths.h"
+#include "StdPaths.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,7 +25,7 @@ TempFolder::TempFolder()
         const auto folder = std::filesystem::temp_directory_path() / name;
         std::error_code error;
         if (std::filesystem::create_directory(folder, error))
-            m_path = folder.string() + path::kSeparator;
+            m_path = path::fromStdPath(folder) + path::kSeparator;
     }
     if (m_path.empty())
         throw std::runtime_error("cannot create a temporary folder");
@@ -39,7 +40,7 @@ TempFolder::TempFolder()
 TempFolder::~TempFolder()
 {
     std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
+    std::filesystem::remove_all(path::toStdPath(m_path), ignored);
 }
 
 std::string TempFolder::operator/(std::string_view name) const
@@ -52,7 +53,7 @@ std::string TempFolder::operator/(std::string_view name) const
 
 void writeFile(const std::string& path, std::string_view content)
 {
-    std::ofstream stream(path, std::ios::binary | std::ios::trunc);
+    std::ofstream stream(path::toStdPath(path), std::ios::binary | std::ios::trunc);
     stream.write(content.data(), static_cast<std::streamsize>(content.size()));
     if (!stream)
         throw std::runtime_error("cannot write " + path);
@@ -60,7 +61,7 @@ void writeFile(const std::string& path, std::string_view content)
 
 std::string readFile(const std::string& path)
 {
-    std::ifstream stream(path, std::ios::binary);
+    std::ifstream stream(path::toStdPath(path), std::ios::binary);
     return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 
