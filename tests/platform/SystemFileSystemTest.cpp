@@ -638,8 +638,9 @@ TEST_F(SystemFileSystemTest, FreeSpaceIsThatOfTheGivenFolder)
     ASSERT_EQ(::statvfs(tf.path().c_str(), &info), 0);
     ASSERT_TRUE(free.has_value());
     const auto expected = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
-    // Other programs may write in between; a unit mistake is off by a factor of thousands.
-    const std::uint64_t slack = 1 << 20;
+    // Other programs may write or delete megabytes in between; a unit mistake is off by a factor
+    // of thousands.
+    const std::uint64_t slack = 64 << 20;
     EXPECT_LE(*free, expected + slack);
     EXPECT_GE(*free + slack, expected);
 

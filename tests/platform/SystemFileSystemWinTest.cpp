@@ -257,13 +257,14 @@ TEST_F(SystemFileSystemWinTest, TellsDriveKindFreeSpaceAndNameLimit)
     ASSERT_TRUE(fs.setCurrentDirectory(tf.path()));
     EXPECT_EQ(fs.driveKind("."), DriveKind::Fixed) << "a relative folder is on the current drive";
 
-    // Asked of a folder, whatever the current directory. Other programs may write in between; a
-    // unit mistake is off by a factor of thousands.
+    // Asked of a folder, whatever the current directory. Other programs may write or delete
+    // megabytes in between (a build beside the tests); a unit mistake is off by a factor of
+    // thousands.
     fs.leaveCurrentDirectory();
     const auto free = fs.freeSpace(tf.path());
     const auto expected = std::filesystem::space(tf.path()).available;
     ASSERT_TRUE(free.has_value());
-    const std::uint64_t slack = 1 << 20;
+    const std::uint64_t slack = 64 << 20;
     EXPECT_LE(*free, expected + slack);
     EXPECT_GE(*free + slack, expected);
 
