@@ -10,7 +10,8 @@ namespace quillo::mergescript {
 namespace {
 
 constexpr std::string_view kHead = R"sh(#!/bin/sh
-# Rebuilds a file from its numbered pieces beside this script: run "sh NAME.sh" from any folder.
+# Rebuilds a file from its numbered pieces beside this script: run "sh NAME.sh" from any folder
+# ("sh ./NAME.sh" when the name starts with a dash, which sh would take for an option).
 # The pieces are checked first (and against the .sha256 file when sha256sum or shasum is there,
 # the rebuilt file against the .whole.sha256 file); an existing file of that name is never replaced.
 )sh";
@@ -22,7 +23,7 @@ fail() {
 	printf '%s\n' "$1" >&2
 	exit 1
 }
-trap 'fail "Stopped; nothing was joined."' HUP INT TERM
+trap 'fail "Stopped; nothing was joined."' HUP INT QUIT TERM
 case $0 in
 */*) d=${0%/*} ;;
 *) d=. ;;
@@ -45,14 +46,21 @@ while [ "$i" -le "$count" ]; do
 	[ -f "$p" ] || fail "Piece '$p' is not a file."
 )sh";
 
-// wc pads its count with blanks on some systems; arithmetic drops them.
+// Sizes stay strings: they outgrow the arithmetic of some shells (32 bits in mksh). wc pads its
+// count with blanks on some systems; they are cut off on both sides.
 constexpr std::string_view kSizeCheck =
     R"sh(	s=$(wc -c <"$p") || fail "Piece '$p' cannot be read."
-	[ "$((s))" = "$e" ] || fail "Piece '$p' has $((s)) bytes, $e expected."
+	s=${s#"${s%%[! 	]*}"}
+	s=${s%"${s##*[! 	]}"}
+	[ "$s" = "$e" ] || fail "Piece '$p' has $s bytes, $e expected."
 )sh";
 
-// N.sha256 names piece k in line k; N.whole.sha256, or in sets of earlier versions a last line
-// of N.sha256, names N. The tools print lowercase digests; a line may hold uppercase ones.
+// Lines are found by name, in one pass over each file into one variable per piece (which keeps
+// sets of many thousand pieces fast): the lines may come in any order (N.10 before N.2 where a
+// tool sorted them), lines for other files and lines sha256sum would skip may stand among them.
+// N.whole.sha256, or in sets of earlier versions a line of N.sha256, names N. The tools print
+// lowercase digests; a line may hold uppercase ones. The name is only ever quoted in patterns:
+// it may hold any pattern character.
 constexpr std::string_view kChecksums = R"sh(	i=$((i + 1))
 done
 c=$n.sha256
@@ -68,41 +76,59 @@ if [ -f "$c" ]; then
 	fi
 fi
 cr=$(printf '\r')
-entry() {
-	l=${l%"$cr"}
-	x=${l%% *}
-	case $x in
-	*[A-F]*) x=$(printf '%s\n' "$x" | tr 'A-F' 'a-f') ;;
-	esac
-	f=${l#* }
-	f=${f#[ *]}
+# Keeps digest x in the variable named $1; two lines for one name that differ leave a digest
+# that nothing matches.
+keep() {
+	eval "o=\${$1}"
+	[ -z "$o" ] || [ "$o" = "$x" ] || x=-
+	eval "$1=\$x"
+}
+# Reads checksum file $1: the digest of N into w, of piece k into sum<k>. Reading it with cat
+# first stops on a file that cannot be read, where a failed redirection would skip the loop.
+sums() {
+	cat -- "$1" >/dev/null 2>&1 || fail "'$1' cannot be read."
+	while IFS= read -r l || [ -n "$l" ]; do
+		l=${l%"$cr"}
+		x=${l%% *}
+		f=${l#"$x" }
+		f=${f#[ *]}
+		case $x in
+		*[!0-9A-Fa-f]*) continue ;;
+		*[A-F]*) x=$(printf '%s\n' "$x" | tr 'A-F' 'a-f') ;;
+		esac
+		[ "${#x}" -eq 64 ] && [ "$f" != "$l" ] || continue
+		case $f in
+		"$n") keep w ;;
+		"$n". | "$n".*[!0-9]*) ;;
+		"$n".*)
+			k=${f#"$n".}
+			keep "sum$k"
+			;;
+		esac
+	done <"$1"
 }
 if [ -n "$h" ]; then
+	# No variable of the environment stands in for a missing line.
 	i=1
-	{
-		while [ "$i" -le "$count" ]; do
-			p=$n.$i
-			l=
-			{ IFS= read -r l || [ -n "$l" ]; } || fail "'$c' has no line for piece '$p'."
-			entry
-			[ "$f" = "$p" ] || fail "'$c' has no line for piece '$p'."
-			s=$($h <"$p") || fail "Piece '$p' cannot be read."
-			[ "${s%% *}" = "$x" ] || fail "Piece '$p' does not match its checksum in '$c'."
-			i=$((i + 1))
-		done
-		l=
-		if { IFS= read -r l || [ -n "$l" ]; }; then
-			entry
-			[ "$f" != "$n" ] || { w=$x; wf=$c; }
-		fi
-	} <"$c"
+	while [ "$i" -le "$count" ]; do
+		unset "sum$i"
+		i=$((i + 1))
+	done
+	sums "$c"
+	i=1
+	while [ "$i" -le "$count" ]; do
+		p=$n.$i
+		eval "x=\$sum$i"
+		[ -n "$x" ] || fail "'$c' has no line for piece '$p'."
+		s=$($h <"$p") || fail "Piece '$p' cannot be read."
+		[ "${s%% *}" = "$x" ] || fail "Piece '$p' does not match its checksum in '$c'."
+		i=$((i + 1))
+	done
+	wf=$c
 	if [ -z "$w" ] && [ -f "$n.whole.sha256" ]; then
 		wf=$n.whole.sha256
-		l=
-		{ IFS= read -r l || [ -n "$l" ]; } <"$wf" || fail "'$wf' has no line for '$n'."
-		entry
-		[ "$f" = "$n" ] || fail "'$wf' has no line for '$n'."
-		w=$x
+		sums "$wf"
+		[ -n "$w" ] || fail "'$wf' has no line for '$n'."
 	elif [ -z "$w" ]; then
 		printf '%s\n' "'$n.whole.sha256' is missing, so the joined file is not checked." >&2
 	fi
@@ -110,14 +136,13 @@ fi
 )sh";
 
 // A hard link never replaces anything; file systems without links (FAT) get mv -n, which is
-// checked by whether it moved the file.
+// checked by whether it moved the file. The temporary file is made in a subshell: a redirection
+// that fails on the special builtin ':' would end most shells on the spot.
 constexpr std::string_view kJoin = R"sh(t=.quillo-$$.part
-set -C
-if ! : >"$t"; then
+if ! (set -C && : >"$t") 2>/dev/null; then
 	t=
 	fail "No temporary file can be made in this folder; nothing was joined."
 fi
-set +C
 i=1
 while [ "$i" -le "$count" ]; do
 	cat -- "$n.$i" || fail "Piece '$n.$i' could not be copied; nothing was joined."

@@ -1,19 +1,22 @@
-// Runs written N.sh scripts under the POSIX shells a receiver may have (dash, bash, busybox sh)
-// on sets a real split wrote, whole and damaged.
+// Runs written N.sh scripts under the POSIX shells a receiver may have (dash, bash, busybox sh,
+// mksh, posh) on sets a real split wrote, whole and damaged.
 #include "ChecksumTesting.h"
 #include "EasySplit.h"
 #include "MergeScript.h"
 #include "RealFolderTest.h"
 #include "TempFolder.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace quillo {
@@ -32,20 +35,20 @@ std::string shellQuoted(std::string_view text)
     return result + "'";
 }
 
-// Where `program` is on PATH; empty when it is not installed.
+// Where the program file `program` is on PATH; empty when it is not installed. Searched here
+// rather than by the shell's `command -v`, which names a builtin rather than its file.
 std::string located(const std::string& program)
 {
-    const auto command = "command -v " + program;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return {};
-    char line[4096] = {};
-    const bool found = std::fgets(line, sizeof line, pipe) != nullptr;
-    ::pclose(pipe);
-    std::string path = found ? line : "";
-    while (!path.empty() && path.back() == '\n')
-        path.pop_back();
-    return path;
+    const char* path = std::getenv("PATH");
+    std::string_view folders = path == nullptr ? "" : path;
+    while (!folders.empty()) {
+        const auto end = std::min(folders.find(':'), folders.size());
+        const auto candidate = std::string(folders.substr(0, end)) + "/" + program;
+        if (!folders.substr(0, end).empty() && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        folders.remove_prefix(std::min(end + 1, folders.size()));
+    }
+    return {};
 }
 
 struct Shell
@@ -60,8 +63,11 @@ void PrintTo(const Shell& shell, std::ostream* out)
     *out << shell.label;
 }
 
-const Shell kShells[] = {
-    {"dash", "dash", ""}, {"bash", "bash", " --posix"}, {"busybox", "busybox", " sh"}};
+const Shell kShells[] = {{"dash", "dash", ""},
+                         {"bash", "bash", " --posix"},
+                         {"busybox", "busybox", " sh"},
+                         {"mksh", "mksh", ""},
+                         {"posh", "posh", ""}};
 
 /** What one run of a script printed and returned. */
 struct Outcome
@@ -71,16 +77,31 @@ struct Outcome
     std::string err;
 };
 
-/// The checksum files' form: N.sha256 and N.whole.sha256, or N's line last in N.sha256.
+/// The checksum files' form: N.sha256 and N.whole.sha256, or (earlier) N's line last in
+/// N.sha256; sorted, N.sha256's lines stand in the order a sorting tool leaves them (N before
+/// N.1, N.10 before N.2).
 enum class Form
 {
     Current,
+    CurrentSorted,
     Earlier,
+    EarlierSorted,
 };
+
+bool isEarlier(Form form)
+{
+    return form == Form::Earlier || form == Form::EarlierSorted;
+}
+
+bool isSorted(Form form)
+{
+    return form == Form::CurrentSorted || form == Form::EarlierSorted;
+}
 
 void PrintTo(Form form, std::ostream* out)
 {
-    *out << (form == Form::Current ? "current form" : "earlier form");
+    *out << (isEarlier(form) ? "earlier form" : "current form")
+         << (isSorted(form) ? ", sorted" : "");
 }
 
 /// Damage done to a set before its script runs: `folder` holds the pieces of `name`.
@@ -126,23 +147,29 @@ protected:
         std::vector<std::string> bytes;
         for (std::uint32_t number = 1; number <= count; ++number)
             bytes.push_back(readFile(pieces() + name + "." + std::to_string(number)));
+        auto lines =
+            isEarlier(form) ? test::linesFor(name, bytes) : test::pieceLinesFor(name, bytes);
+        if (isSorted(form))
+            std::sort(lines.begin(), lines.end(),
+                      [](const auto& a, const auto& b) { return a.name < b.name; });
+        writeFile(pieces() + name + ".sha256", checksumText(lines));
         const auto whole = pieces() + name + ".whole.sha256";
-        if (form == Form::Current) {
-            writeFile(pieces() + name + ".sha256", checksumText(test::pieceLinesFor(name, bytes)));
-            writeFile(whole, checksumText({test::wholeLineFor(name, bytes)}));
-        } else {
-            writeFile(pieces() + name + ".sha256", checksumText(test::linesFor(name, bytes)));
+        if (isEarlier(form))
             stdfs::remove(whole);
-        }
+        else
+            writeFile(whole, checksumText({test::wholeLineFor(name, bytes)}));
     }
 
-    /// Runs N.sh from the pieces' parent folder; `path` replaces PATH when not empty.
-    Outcome run(const std::string& name, const std::string& path = {}) const
+    /// Runs N.sh from the pieces' parent folder; `path` replaces PATH when not empty. `before`, a
+    /// command run there first, shares its process ID ($$) with the script.
+    Outcome run(const std::string& name, const std::string& path = {},
+                const std::string& before = {}) const
     {
         const auto out = folder / "out.txt";
         const auto err = folder / "err.txt";
         const auto command = "cd " + shellQuoted(folder.path()) + " && " +
-                             (path.empty() ? "" : "PATH=" + shellQuoted(path) + ' ') +
+                             (before.empty() ? "" : before + " && ") + "exec " +
+                             (path.empty() ? "" : "env PATH=" + shellQuoted(path) + ' ') +
                              shellQuoted(m_shell) + GetParam().arguments + ' ' +
                              shellQuoted(std::string(kPieces) + name + ".sh") + " </dev/null >" +
                              shellQuoted(out) + " 2>" + shellQuoted(err);
@@ -152,6 +179,13 @@ protected:
 
     std::string pieces() const { return folder / kPieces; }
 
+    /// Empties the pieces' folder for the next case.
+    void clearPieces() const
+    {
+        stdfs::remove_all(pieces());
+        stdfs::create_directory(pieces());
+    }
+
     /// A folder for PATH with the tools a script needs besides `tools`; each of `standIns` maps a
     /// tool's name to the body of a shell script that stands in for it.
     std::string toolFolder(std::vector<std::string> tools,
@@ -160,7 +194,7 @@ protected:
         const auto bin = folder / "bin";
         stdfs::remove_all(bin);
         stdfs::create_directory(bin);
-        tools.insert(tools.end(), {"cat", "wc", "ln", "mv", "rm"});
+        tools.insert(tools.end(), {"cat", "wc", "ln", "mv", "rm", "printf", "tr"});
         for (const auto& tool : tools) {
             const auto at = located(tool);
             if (!at.empty() && standIns.count(tool) == 0)
@@ -195,15 +229,21 @@ INSTANTIATE_TEST_SUITE_P(Shells, MergeScriptShellTest, ::testing::ValuesIn(kShel
 TEST_P(MergeScriptShellTest, RebuildsWholeSetsByteForByte)
 {
     const std::string names[] = {
-        "holiday film.avi", "it's \"quoted\" $HOME `id` $(id).bin",
-        "line\nbreak.bin",  "假期 影片.avi",
+        "holiday film.avi",
+        "it's \"quoted\" $HOME `id` $(id).bin",
+        "line\nbreak.bin",
+        "假期 影片.avi",
         "-n.bin",
+        // Pattern characters, which must match only themselves.
+        "a*b?[c]d.bin",
+        // No checksum line holds a backslash as it is: only the sizes are checked.
+        "back\\slash [!x]*.bin",
     };
-    for (const auto form : {Form::Current, Form::Earlier}) {
+    for (const auto form :
+         {Form::Current, Form::CurrentSorted, Form::Earlier, Form::EarlierSorted}) {
         for (const auto& name : names) {
             SCOPED_TRACE(::testing::Message() << name << ", " << ::testing::PrintToString(form));
-            stdfs::remove_all(pieces());
-            stdfs::create_directory(pieces());
+            clearPieces();
             const auto original = patternBytes(11 * 1000 + 1, 9); // 12 pieces: N.10 before N.2
             split(name, original, form);
 
@@ -246,8 +286,9 @@ TEST_P(MergeScriptShellTest, RefusesABadSetNamingThePiece)
         };
     };
     const auto dropLast = [](std::vector<ChecksumLine>& lines) { lines.pop_back(); };
-    const auto swapFirstTwo = [](std::vector<ChecksumLine>& lines) {
-        std::swap(lines[0], lines[1]);
+    // A line for piece 1 that another file would match, before the right one.
+    const auto twoLinesForOne = [](std::vector<ChecksumLine>& lines) {
+        lines.insert(lines.begin(), {lines.front().name, test::digestOf("another piece")});
     };
     const auto wrongLast = [](std::vector<ChecksumLine>& lines) {
         lines.back().digest = test::digestOf("another file");
@@ -279,14 +320,30 @@ TEST_P(MergeScriptShellTest, RefusesABadSetNamingThePiece)
          "Piece '@.1' is not a file.\n", "", ""},
         {"last piece's line removed", "data.bin", rewrite(".sha256", dropLast),
          "'@.sha256' has no line for piece '@.4'.\n", "", ""},
-        {"lines out of order", "data.bin", rewrite(".sha256", swapFirstTwo),
-         "'@.sha256' has no line for piece '@.1'.\n", "", ""},
+        {"two lines for a piece that differ", "data.bin", rewrite(".sha256", twoLinesForOne),
+         "Piece '@.1' does not match its checksum in '@.sha256'.\n", "", ""},
+        // Read as a pattern, the name would take the line of another file for its own.
+        {"a piece's line under a name only a pattern matches", "d*[at].bin",
+         [](const std::string& folder, const std::string& name) {
+             auto text = readFile(folder + name + ".sha256");
+             text.replace(text.find(name + ".2"), name.size(), "data.bin");
+             writeFile(folder + name + ".sha256", text);
+         },
+         "'@.sha256' has no line for piece '@.2'.\n", "", ""},
         {"another whole file", "it's $x.bin", rewrite(".whole.sha256", wrongLast),
          "The joined file does not match its checksum in '@.whole.sha256'; nothing was joined.\n",
          "", ""},
         {"another whole file in the earlier form", "data.bin", rewrite(".sha256", wrongLast),
          "The joined file does not match its checksum in '@.sha256'; nothing was joined.\n", "", "",
          Form::Earlier},
+        // Sorted, N's line comes first.
+        {"another whole file in the earlier form, sorted", "data.bin",
+         rewrite(".sha256",
+                 [](std::vector<ChecksumLine>& lines) {
+                     lines.front().digest = test::digestOf("another file");
+                 }),
+         "The joined file does not match its checksum in '@.sha256'; nothing was joined.\n", "", "",
+         Form::EarlierSorted},
         {"whole line of another name", "data.bin", rewrite(".whole.sha256", renameLast),
          "'@.whole.sha256' has no line for '@'.\n", "", ""},
         {"existing file", "data.bin", noDamage, "'@' already exists; nothing was joined.\n", "mine",
@@ -296,8 +353,7 @@ TEST_P(MergeScriptShellTest, RefusesABadSetNamingThePiece)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        stdfs::remove_all(pieces());
-        stdfs::create_directory(pieces());
+        clearPieces();
         split(c.name, patternBytes(3500, 4), c.form);
         if (!c.kept.empty())
             writeFile(pieces() + c.name, c.kept);
@@ -423,8 +479,7 @@ TEST_P(MergeScriptShellTest, MovesWithoutReplacingWhereTheFileSystemHasNoLinks)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        stdfs::remove_all(pieces());
-        stdfs::create_directory(pieces());
+        clearPieces();
         split("data.bin", patternBytes(2500, 8));
 
         const auto outcome =
@@ -438,15 +493,160 @@ TEST_P(MergeScriptShellTest, MovesWithoutReplacingWhereTheFileSystemHasNoLinks)
 
 TEST_P(MergeScriptShellTest, AnInterruptedJoinLeavesNothingBehind)
 {
+    const auto cat = located("cat");
+
+    // The receiver presses Ctrl-C or Ctrl-\, closes the terminal, or the system stops the
+    // script, while the pieces are copied (cat reads the checksum files too).
+    for (const auto* signal : {"HUP", "INT", "QUIT", "TERM"}) {
+        SCOPED_TRACE(signal);
+        clearPieces();
+        split("data.bin", patternBytes(2500, 7));
+        const auto standIn = "case $2 in *.sha256) exec " + shellQuoted(cat) +
+                             " \"$@\" ;; esac\nkill -" + signal + " $PPID\n";
+        const auto outcome = run("data.bin", toolFolder({"sha256sum"}, {{"cat", standIn}}));
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, "Stopped; nothing was joined.\n");
+        EXPECT_FALSE(stdfs::exists(pieces() + "data.bin"));
+        EXPECT_EQ(leftovers(), std::vector<std::string>{});
+    }
+}
+
+TEST_P(MergeScriptShellTest, SaysSoWhenNoTemporaryFileCanBeMade)
+{
     split("data.bin", patternBytes(2500, 7));
 
-    // The receiver presses Ctrl-C (or the system stops the script) while the pieces are copied.
-    const auto outcome =
-        run("data.bin", toolFolder({"sha256sum"}, {{"cat", "kill -TERM $PPID\n"}}));
+    // A folder already stands at the name the script's process ID gives its temporary file.
+    const auto taken = shellQuoted(std::string(kPieces) + ".quillo-") + "$$.part";
+    const auto outcome = run("data.bin", {}, "mkdir " + taken);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "Stopped; nothing was joined.\n");
+    EXPECT_EQ(outcome.err, "No temporary file can be made in this folder; nothing was joined.\n");
+    EXPECT_EQ(outcome.out, "");
     EXPECT_FALSE(stdfs::exists(pieces() + "data.bin"));
-    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+    const auto left = leftovers();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(stdfs::is_directory(pieces() + left.front())) << "what stood there stays";
+}
+
+TEST_P(MergeScriptShellTest, StopsAtAChecksumFileItCannotRead)
+{
+    struct
+    {
+        const char* label;
+        const char* file;
+        bool byPermission; ///< else by a read that fails
+    } const cases[] = {
+        {"no right to read N.sha256", ".sha256", true},
+        {"no right to read N.whole.sha256", ".whole.sha256", true},
+        {"N.sha256 failing to read", ".sha256", false},
+        {"N.whole.sha256 failing to read", ".whole.sha256", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.byPermission && ::geteuid() == 0) {
+            std::cout << "(left out: " << c.label << "; root reads without the right to)\n";
+            continue;
+        }
+        clearPieces();
+        split("data.bin", patternBytes(2500, 5));
+        const auto file = pieces() + "data.bin" + c.file;
+        if (c.byPermission) {
+            stdfs::permissions(file, stdfs::perms::none);
+        } else {
+            // Reading a process's memory at offset 0, where nothing is mapped, fails (EIO).
+            stdfs::remove(file);
+            stdfs::create_symlink("/proc/self/mem", file);
+        }
+
+        const auto outcome = run("data.bin");
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, "'data.bin" + std::string(c.file) + "' cannot be read.\n");
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_FALSE(stdfs::exists(pieces() + "data.bin"));
+        EXPECT_EQ(leftovers(), std::vector<std::string>{});
+    }
+}
+
+TEST_P(MergeScriptShellTest, FindsEachPiecesLineByItsNameAlone)
+{
+    const std::string name = "d*[at] it's.bin";
+    const auto original = patternBytes(11 * 1000 + 1, 3);
+    split(name, original, Form::CurrentSorted);
+
+    // Lines for other files first, each with a digest that no piece has: files a pattern made
+    // of the name would match, and numbers that are no piece's.
+    const auto wrong = Sha256::hex(test::digestOf("no piece"));
+    std::string others;
+    for (const auto* other :
+         {"data it's.bin.1", "d*[at] it's.bin.0", "d*[at] it's.bin.01", "d*[at] it's.bin.13",
+          "d*[at] it's.bin.1x", "d*[at] it's.bin.1 ", "xd*[at] it's.bin.1", "other.bin"})
+        others += wrong + "  " + other + "\n";
+    // Lines sha256sum would not take: digests one digit short, one long, with a letter beyond f;
+    // no gap before the name; none at all.
+    others += wrong.substr(1) + "  " + name + ".1\n" + wrong + "0  " + name + ".2\n";
+    others += "g" + wrong.substr(1) + "  " + name + ".3\n" + wrong + name + ".4\n\n" + wrong + "\n";
+    const auto sums = pieces() + name + ".sha256";
+    writeFile(sums, others + readFile(sums));
+
+    const auto outcome = run(name);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_TRUE(readFile(pieces() + name) == original) << "the rebuilt file differs";
+}
+
+TEST_P(MergeScriptShellTest, ComparesSizesBeyondThirtyTwoBitsAndUnpadded)
+{
+    // Pieces of 4 GB are sparse files here: nothing is written, and the script stops at the
+    // wrong one before it joins anything. mksh's arithmetic holds 32 bits.
+    const std::string padded = "printf ' \t%s \\n' \"$(" + shellQuoted(located("wc")) + " -c)\"\n";
+    struct
+    {
+        const char* label;
+        std::vector<std::uint64_t> sizes;
+        std::size_t wrong; ///< a piece cut one byte short, or 0
+        std::string wc;    ///< a stand-in for wc, if any
+        std::string err;
+    } const cases[] = {
+        {"one size beyond 32 bits",
+         {4294963200, 4294963200, 10},
+         2,
+         "",
+         "Piece 'big.bin.2' has 4294963199 bytes, 4294963200 expected.\n"},
+        {"a list of sizes beyond 32 bits",
+         {4294967301, 1000, 4294967296, 3},
+         3,
+         "",
+         "Piece 'big.bin.3' has 4294967295 bytes, 4294967296 expected.\n"},
+        {"counts padded with blanks", {1000, 1000, 500}, 0, padded, ""},
+        {"counts padded with blanks, one wrong",
+         {1000, 1000, 500},
+         2,
+         padded,
+         "Piece 'big.bin.2' has 999 bytes, 1000 expected.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        clearPieces();
+        std::string original;
+        for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+            const auto piece = pieces() + "big.bin." + std::to_string(i + 1);
+            const bool small = c.sizes[i] < 100000;
+            const auto bytes =
+                small ? patternBytes(c.sizes[i], static_cast<std::uint32_t>(i)) : std::string();
+            writeFile(piece, bytes);
+            original += bytes;
+            stdfs::resize_file(piece, c.sizes[i] - (i + 1 == c.wrong ? 1 : 0));
+        }
+        mergescript::write(fs, "big.bin", pieces(),
+                           PieceSet{static_cast<std::uint32_t>(c.sizes.size()), c.sizes, false});
+
+        const auto outcome = run("big.bin", c.wc.empty() ? "" : toolFolder({}, {{"wc", c.wc}}));
+        EXPECT_EQ(outcome.status, c.err.empty() ? 0 : 1) << outcome.err;
+        EXPECT_EQ(outcome.err, c.err);
+        if (c.err.empty())
+            EXPECT_TRUE(readFile(pieces() + "big.bin") == original) << "the rebuilt file differs";
+        else
+            EXPECT_FALSE(stdfs::exists(pieces() + "big.bin"));
+    }
 }
 
 } // namespace

@@ -59,6 +59,14 @@ TEST(MergeScriptTest, PutsAnyNameInOnceInSingleQuotes)
     }
 }
 
+TEST(MergeScriptTest, TellsInItsHeadHowToRunItWhenTheNameStartsWithADash)
+{
+    // "sh -x.bin.sh" would take the name for options.
+    const auto text = mergescript::text("-x.bin", kSet);
+    const auto head = text.substr(0, text.find("\nn="));
+    EXPECT_NE(head.find("\"sh ./NAME.sh\""), std::string::npos) << head;
+}
+
 #ifndef _WIN32
 TEST(MergeScriptTest, WritesAnExecutableScriptBesideThePieces)
 {
