@@ -637,7 +637,7 @@ TEST_P(MergeScriptShellTest, ComparesSizesBeyondThirtyTwoBitsAndUnpadded)
             stdfs::resize_file(piece, c.sizes[i] - (i + 1 == c.wrong ? 1 : 0));
         }
         mergescript::write(fs, "big.bin", pieces(),
-                           PieceSet{static_cast<std::uint32_t>(c.sizes.size()), c.sizes, false});
+                           PieceSet{static_cast<std::uint32_t>(c.sizes.size()), c.sizes});
 
         const auto outcome = run("big.bin", c.wc.empty() ? "" : toolFolder({}, {{"wc", c.wc}}));
         EXPECT_EQ(outcome.status, c.err.empty() ? 0 : 1) << outcome.err;
