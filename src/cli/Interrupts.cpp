@@ -23,11 +23,12 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 std::atomic<bool> g_watching{false};
 std::atomic<Transfer*> g_engine{nullptr};
-volatile std::sig_atomic_t g_received = 0;
-int g_wake[2] = {-1, -1}; // the read end, the write end
+std::atomic<int> g_received{0}; // the handler may run on any thread (on Windows always another)
+int g_wake[2] = {-1, -1};       // the read end, the write end
 
 static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
 static_assert(std::atomic<Transfer*>::is_always_lock_free, "read in a signal handler");
+static_assert(std::atomic<int>::is_always_lock_free, "written in a signal handler");
 
 extern "C" void onSignal(int signal)
 {
@@ -37,7 +38,7 @@ extern "C" void onSignal(int signal)
         std::raise(signal);
         return;
     }
-    g_received = signal;
+    g_received.store(signal);
     if (Transfer* engine = g_engine.load())
         engine->requestCancel();
 #ifndef _WIN32
@@ -103,7 +104,7 @@ Watch::~Watch()
 
 int received()
 {
-    return g_received;
+    return g_received.load();
 }
 
 int wakeDescriptor()

@@ -19,9 +19,10 @@ std::string temporaryName(std::uint32_t tag)
     return name;
 }
 
+// Runs write files at once from several threads: each draws from a generator of its own.
 std::uint32_t randomTag()
 {
-    static std::mt19937 generator{std::random_device{}()};
+    thread_local std::mt19937 generator{std::random_device{}()};
     return static_cast<std::uint32_t>(generator());
 }
 

@@ -92,30 +92,42 @@ void InterLang::setSeparator(const QString& separator)
     m_separator = trimmedOfControls(separator).isEmpty() ? QStringLiteral(",") : separator;
 }
 
-LanguageFile InterLang::openFile() const
+void InterLang::setLngFile(const QString& fileName)
 {
-    return LanguageFile::load(LanguageCatalogue::instance().languageFilePath(m_lngFile));
+    m_lngFile = fileName;
+    m_file.reset();
+}
+
+const LanguageFile& InterLang::file() const
+{
+    auto path = LanguageCatalogue::instance().languageFilePath(m_lngFile);
+    if (!m_file || path != m_filePath) {
+        m_file = std::make_unique<LanguageFile>(LanguageFile::load(path));
+        m_filePath = std::move(path);
+    }
+    return *m_file;
 }
 
 QString InterLang::getMessage(const QString& key) const
 {
-    return openFile().read(QStringLiteral("Messages"), key, key);
+    return file().read(QStringLiteral("Messages"), key, key);
 }
 
 QString InterLang::getFileLocate(const QString& key) const
 {
-    return openFile().read(QStringLiteral("FileLocate"), key);
+    return file().read(QStringLiteral("FileLocate"), key);
 }
 
 void InterLang::translate()
 {
     if (m_onBeforeTranslation)
         m_onBeforeTranslation(*this);
-    const auto file = openFile();
+    // A copy: a handler that selects another language must not pull the file from under the loop.
+    const LanguageFile current = file();
     // The list as it stands now: a window created by a handler is not visited.
     const auto windows = Window::windows();
     for (auto* window : windows)
-        translateWindow(*window, file);
+        translateWindow(*window, current);
     if (m_onAfterTranslation)
         m_onAfterTranslation(*this);
 }

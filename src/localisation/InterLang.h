@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QMetaProperty;
 
@@ -17,8 +18,9 @@ class Window;
  *
  * A window section addresses "Caption", "Hint" or "Items" of the window itself or of a component
  * it owns ("Name.Property"), names matching without regard to letter case and property names
- * spelled exactly. Nothing read from the file is kept: every call reads it afresh, from the
- * catalogue's language folder.
+ * spelled exactly. The file, in the catalogue's language folder, is read on first use and kept
+ * until the language is set again (also to the same name) or the folder changes: a lookup per
+ * progress step must not parse the file each time. Not for use from several threads at once.
  */
 class InterLang : public QObject
 {
@@ -38,7 +40,8 @@ public:
 
     /// The language file's name inside the language folder; empty for none.
     const QString& lngFile() const { return m_lngFile; }
-    void setLngFile(const QString& fileName) { m_lngFile = fileName; }
+    /// Selects the file and drops the one kept: the next lookup reads it anew.
+    void setLngFile(const QString& fileName);
 
     /// Splits the items of an "Items" value; a blank or empty value stores ",".
     const QString& separator() const { return m_separator; }
@@ -58,13 +61,15 @@ public:
     QString getFileLocate(const QString& key) const;
 
 private:
-    LanguageFile openFile() const;
+    const LanguageFile& file() const;
     void translateWindow(Window& window, const LanguageFile& file);
     void translateEntry(Window& window, QString path, QString value);
     void setPropertyValue(QObject& component, const QString& propertyName, const QString& value);
     void setListProperty(QObject& component, const QMetaProperty& property, const QString& value);
 
     QString m_lngFile;
+    mutable std::unique_ptr<LanguageFile> m_file; ///< the file as last read; null: read on use
+    mutable QString m_filePath;                   ///< where m_file was read from
     QString m_separator = QStringLiteral(",");
     NotifyEvent m_onBeforeTranslation;
     NotifyEvent m_onAfterTranslation;

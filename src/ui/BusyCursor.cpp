@@ -6,28 +6,24 @@
 namespace quillo {
 
 namespace {
-bool active = false;
+int guards = 0;
 }
 
-void BusyCursor::set()
+BusyCursor::BusyCursor()
 {
-    if (!active) {
+    if (guards++ == 0)
         QApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
-        active = true;
-    }
 }
 
-void BusyCursor::clear()
+BusyCursor::~BusyCursor()
 {
-    if (active) {
+    if (--guards == 0)
         QApplication::restoreOverrideCursor();
-        active = false;
-    }
 }
 
 bool BusyCursor::isSet()
 {
-    return active;
+    return guards > 0;
 }
 
 } // namespace quillo

@@ -1,6 +1,5 @@
 #include "FailureReport.h"
 
-#include "BusyCursor.h"
 #include "CommandPage.h"
 #include "EngineError.h"
 #include "MainContext.h"
@@ -22,14 +21,12 @@ void reportFailure(std::span<const FailureReport> table, int result, const Engin
     switch (row.then) {
     case FailureReport::Then::FocusSource:
         page.focusSource();
-        BusyCursor::clear();
         break;
     case FailureReport::Then::FocusFolder:
         page.focusFolder();
-        BusyCursor::clear();
         break;
     case FailureReport::Then::ResetPage:
-        page.reset(); // clears the busy cursor too
+        page.reset();
         break;
     }
     if (row.messageKey == nullptr)

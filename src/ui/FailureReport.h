@@ -37,7 +37,7 @@ struct FailureReport
 
 /**
  * Carries out the row of `table` for `result` (the last row covers every result the table does
- * not list): focuses or resets the page, ends the busy state, then throws the row's message as a
+ * not list): focuses or resets the page, then throws the row's message as a
  * UserError, if it has one, showing the engine's `failure` or the `files` as the row says, and
  * then `note` on a line of its own when there is one.
  */

@@ -275,7 +275,7 @@ void MainWindow::actHelpExecute()
 
 void MainWindow::pageWasReset()
 {
-    m_context->resetProgress();
+    m_context->progress().reset();
 }
 
 // ---- choosing sources and folders
@@ -333,7 +333,7 @@ void MainWindow::dropPath(const QString& path)
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
     // Like every other input, a drop waits for the work to end.
-    if (event->mimeData()->hasUrls() && !m_context->isWorking())
+    if (event->mimeData()->hasUrls() && !m_context->worker().isWorking())
         event->acceptProposedAction();
 }
 
@@ -347,20 +347,20 @@ void MainWindow::dropEvent(QDropEvent* event)
 void MainWindow::dropUrls(const QList<QUrl>& urls)
 {
     // Only the first dropped item counts, and only once the work has ended.
-    if (!urls.isEmpty() && urls.front().isLocalFile() && !m_context->isWorking())
+    if (!urls.isEmpty() && urls.front().isLocalFile() && !m_context->worker().isWorking())
         dropPath(urls.front().toLocalFile());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // The window closes once the work has ended, and only if the user lets it stop.
-    if (m_context->isWorking()) {
+    if (m_context->worker().isWorking()) {
         event->ignore();
         const auto answer = Prompts::message(this, m_context->message(msg::AskCancel),
                                              Prompts::Icon::Question, Prompts::Buttons::YesNo);
-        if (answer == Prompts::Answer::Yes && m_context->isWorking()) {
-            m_context->closeAfterWork();
-            m_context->cancelWork();
+        if (answer == Prompts::Answer::Yes && m_context->worker().isWorking()) {
+            m_context->worker().closeAfterWork();
+            m_context->worker().cancel();
         }
         return;
     }
@@ -372,7 +372,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     // Escape cancels the work in progress; otherwise it would reject the dialog base and end
     // the program.
     if (event->key() == Qt::Key_Escape) {
-        m_context->cancelWork();
+        m_context->worker().cancel();
         event->accept();
         return;
     }

@@ -1,6 +1,5 @@
 #include "MergeCommand.h"
 
-#include "BusyCursor.h"
 #include "FailureReport.h"
 #include "FileSystem.h"
 #include "Guarded.h"
@@ -52,8 +51,8 @@ MergeCommand::MergeCommand(MainContext& context, MergePage& page, const OptionsP
 void MergeCommand::sbMergeClick()
 {
     // While the merge runs, this button is its Cancel.
-    if (m_context.isWorking()) {
-        m_context.cancelWork();
+    if (m_context.worker().isWorking()) {
+        m_context.worker().cancel();
         return;
     }
     const auto source = m_context.enginePath(m_page.sourceText());
@@ -72,7 +71,7 @@ void MergeCommand::sbMergeClick()
     m_engine.setDestFolder(m_context.enginePath(m_page.folderText()));
     m_engine.setNewFolder(m_options.newFolder());
     m_engine.setAutoCache(m_options.autoBuffer());
-    finish(m_context.runWork(
+    finish(m_context.worker().run(
         {m_engine, m_page.commandButton(), bytesOfPieces(m_context.fileSystem(), source)},
         [this] { return int{m_engine.merge()}; }));
 }
@@ -88,14 +87,8 @@ void MergeCommand::finish(int result)
                       checkedFiles(result));
         return;
     }
-    QString text;
-    try {
-        text = m_context.message(msg::MergeCompleted) + QStringLiteral("\r\n\r\n") +
-               formatMessage(m_context.message(msg::FilesMerged), {m_engine.pieceCount()});
-    } catch (...) {
-        BusyCursor::clear();
-        throw;
-    }
+    const auto text = m_context.message(msg::MergeCompleted) + QStringLiteral("\r\n\r\n") +
+                      formatMessage(m_context.message(msg::FilesMerged), {m_engine.pieceCount()});
     Prompts::message(&m_context.window(), text, Prompts::Icon::None, Prompts::Buttons::Ok);
     m_page.reset();
 }

@@ -1,6 +1,5 @@
 #include "MergePage.h"
 
-#include "BusyCursor.h"
 #include "FileSystem.h"
 #include "GroupBox.h"
 #include "Guarded.h"
@@ -123,7 +122,6 @@ void MergePage::btnResetMergeClick()
     m_ledMergeFolder->clear();
     m_lbMerge->clear();
     m_ledMergeFile->setFocus();
-    BusyCursor::clear();
     emit wasReset();
 }
 

@@ -62,7 +62,7 @@ SplitCommand::SplitCommand(MainContext& context, SplitPage& page, const OptionsP
     context.attachEngine(m_engine);
     context.attachSetQuestion(m_engine);
     m_engine.setOnNeedDisk([this](std::uint32_t diskId, bool& cont) {
-        m_context.onWindowThread([&] { easySplitNeedDisk(diskId, cont); });
+        m_context.worker().onWindowThread([&] { easySplitNeedDisk(diskId, cont); });
     });
     connectHandler(&page.commandButton(), &QAbstractButton::clicked, this,
                    &SplitCommand::sbSplitClick, &context.window());
@@ -72,8 +72,8 @@ SplitCommand::SplitCommand(MainContext& context, SplitPage& page, const OptionsP
 void SplitCommand::sbSplitClick()
 {
     // While the split runs, this button is its Cancel.
-    if (m_context.isWorking()) {
-        m_context.cancelWork();
+    if (m_context.worker().isWorking()) {
+        m_context.worker().cancel();
         return;
     }
     // The size comes first: nothing reaches the engine while it is wrong.
@@ -102,9 +102,22 @@ void SplitCommand::sbSplitClick()
     m_engine.setReceiverScripts(m_page.writeBatch());
     // The pieces become the only copy: each disk's must be on it before the next is asked for.
     m_engine.setSyncPieces(m_page.deleteSource());
-    const auto bytes = m_context.fileSystem().sizeOfFile(source).value_or(0);
-    finish(m_context.runWork({m_engine, m_page.commandButton(), bytes},
-                             [this] { return int{m_engine.split()}; }));
+    runSplit(m_context.fileSystem().sizeOfFile(source).value_or(0));
+}
+
+void SplitCommand::runSplit(std::uint64_t sourceBytes)
+{
+    // Busy until the work after the split is done too; the result's message shows without.
+    QString report;
+    int result = srFailed;
+    {
+        const BusyCursor busy;
+        result = m_context.worker().run({m_engine, m_page.commandButton(), sourceBytes},
+                                        [this] { return int{m_engine.split()}; });
+        if (result == srComplete)
+            report = complete();
+    }
+    finish(result, report);
 }
 
 void SplitCommand::applySplitSize()
@@ -138,11 +151,12 @@ std::uint32_t SplitCommand::customSize()
                                                     : msg::CustSizeTooLarge));
 }
 
-void SplitCommand::finish(int result)
+void SplitCommand::finish(int result, const QString& report)
 {
-    if (result == srComplete)
-        complete();
-    else if (result == srCancelled)
+    if (result == srComplete) {
+        Prompts::message(&m_context.window(), report, Prompts::Icon::None, Prompts::Buttons::Ok);
+        m_page.reset();
+    } else if (result == srCancelled)
         m_context.reportCancelled(msg::SplitStopped, {m_engine.pieceCount()});
     else
         reportFailure(kFailures, result, m_engine.lastFailure(), m_page, m_context, {},
@@ -163,30 +177,23 @@ QString SplitCommand::whatIsLeft() const
     return note;
 }
 
-void SplitCommand::complete()
+QString SplitCommand::complete()
 {
-    try {
-        const auto& source = m_engine.sourceFN();
-        const auto kept = m_page.deleteSource()
-                              ? deleteSplitSource(m_context.fileSystem(), m_engine)
-                              : EngineError{};
-        if (m_page.writeBatch())
-            writeBatch();
-        auto text = m_context.message(msg::SplitCompleted) + QStringLiteral("\r\n") +
-                    formatMessage(m_context.message(msg::SplittedIntoPcs),
-                                  {MainContext::fromEngine(source), m_engine.pieceCount()});
-        if (m_engine.checksumSkipped())
-            text += QStringLiteral("\r\n") + m_context.message(msg::ChecksumSkipped);
-        // The split itself is done; why the source is still there belongs to its report.
-        if (kept)
-            text += QStringLiteral("\r\n") + m_context.message(msg::SourceKept) +
-                    QStringLiteral("\r\n") + MainContext::fromEngine(describe(kept));
-        Prompts::message(&m_context.window(), text, Prompts::Icon::None, Prompts::Buttons::Ok);
-    } catch (...) {
-        BusyCursor::clear();
-        throw;
-    }
-    m_page.reset();
+    const auto& source = m_engine.sourceFN();
+    const auto kept =
+        m_page.deleteSource() ? deleteSplitSource(m_context.fileSystem(), m_engine) : EngineError{};
+    if (m_page.writeBatch())
+        writeBatch();
+    auto text = m_context.message(msg::SplitCompleted) + QStringLiteral("\r\n") +
+                formatMessage(m_context.message(msg::SplittedIntoPcs),
+                              {MainContext::fromEngine(source), m_engine.pieceCount()});
+    if (m_engine.checksumSkipped())
+        text += QStringLiteral("\r\n") + m_context.message(msg::ChecksumSkipped);
+    // The split itself is done; why the source is still there belongs to its report.
+    if (kept)
+        text += QStringLiteral("\r\n") + m_context.message(msg::SourceKept) +
+                QStringLiteral("\r\n") + MainContext::fromEngine(describe(kept));
+    return text;
 }
 
 void SplitCommand::writeBatch()

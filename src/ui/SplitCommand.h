@@ -31,10 +31,14 @@ public:
 private:
     void sbSplitClick();
     void applySplitSize();
+    void runSplit(std::uint64_t sourceBytes);
     std::uint32_t customSize();
-    void finish(int result);
+    /// Shows the result; `report` is the completion text when the split completed.
+    void finish(int result, const QString& report = {});
     QString whatIsLeft() const;
-    void complete();
+    /// The work that follows a completed split (the source's removal, the receiver scripts);
+    /// gives the completion text.
+    QString complete();
     void writeBatch();
     void easySplitNeedDisk(std::uint32_t diskId, bool& cont);
 

@@ -1,6 +1,5 @@
 #include "SplitPage.h"
 
-#include "BusyCursor.h"
 #include "CheckBox.h"
 #include "ComboBox.h"
 #include "Edit.h"
@@ -263,7 +262,6 @@ void SplitPage::btnResetSplitClick()
     m_chkDelSplit->setChecked(false);
     m_chkSelfMerge->setChecked(false);
     m_ledSplitFile->setFocus();
-    BusyCursor::clear();
     emit wasReset();
 }
 

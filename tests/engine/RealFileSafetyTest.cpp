@@ -1,9 +1,11 @@
 // The engines' promises on the real file system: things that are not regular files are left
 // alone, names are checked before writing, a killed split leaves no short piece, and a source
-// that changed is not deleted.
+// that changed is not deleted. Runs writing at once from several threads draw temporary names of
+// their own.
 #include "EasyMerge.h"
 #include "EasySplit.h"
 #include "EngineErrorPrinting.h"
+#include "OutputFile.h"
 #include "RealFolderTest.h"
 #include "SourceRemoval.h"
 #include "SystemErrors.h"
@@ -16,7 +18,11 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <thread>
 #include <utility>
+#include <vector>
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -271,6 +277,34 @@ TEST_F(RealFileSafetyTest, SourceGoesOnlyWhileItAndThePiecesAreTheFilesOfTheSpli
         EXPECT_EQ(failure, (EngineError{c.blamed.empty() ? "" : folder / c.blamed, c.code}));
         EXPECT_EQ(stdfs::exists(source), c.code != 0);
     }
+}
+
+// Each thread has a disk object of its own, as each run has; only the names are shared ground.
+TEST_F(RealFileSafetyTest, TemporaryFilesMadeAtOnceFromSeveralThreadsAllGetTheirOwnNames)
+{
+    constexpr int kThreads = 4;
+    constexpr int kFilesEach = 64;
+    SystemFileSystem disks[kThreads]; // outlive the files, which remove themselves through them
+    std::vector<std::vector<std::unique_ptr<OutputFile>>> made(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kFilesEach; ++i) {
+                EngineError error;
+                made[t].push_back(OutputFile::create(disks[t], folder / "pieces/data.1", error));
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    std::set<std::string> names;
+    for (const auto& files : made) {
+        for (const auto& file : files) {
+            ASSERT_NE(file, nullptr);
+            names.insert(file->temporaryPath());
+        }
+    }
+    EXPECT_EQ(names.size(), std::size_t{kThreads * kFilesEach});
 }
 
 } // namespace

@@ -211,11 +211,38 @@ private slots:
         QCOMPARE(component->getMessage("Empty"), QString());
         QCOMPARE(component->getMessage("MergeCompleted"), QStringLiteral("MergeCompleted"));
         QCOMPARE(component->getFileLocate("Help"), QStringLiteral("doc/en.html"));
-        // Nothing is kept between calls.
-        test::writeFile(*m_app / "language/test.lng", "[Messages]\nSplitCompleted=Again\n");
-        QCOMPARE(component->getMessage("SplitCompleted"), QStringLiteral("Again"));
         component->setLngFile("../test.lng");
         QCOMPARE(component->getMessage("SplitCompleted"), QStringLiteral("SplitCompleted"));
+    }
+
+    void theFileIsReadOnceUntilTheLanguageIsSetAgain()
+    {
+        TestWindow test;
+        auto component = withFile("[Messages]\nSplitCompleted=Done\n[FileLocate]\nHelp=a.html\n"
+                                  "[frmTest]\nCaption=First\n");
+        QCOMPARE(component->getMessage("SplitCompleted"), QStringLiteral("Done"));
+        test::writeFile(*m_app / "language/test.lng",
+                        "[Messages]\nSplitCompleted=Again\n[FileLocate]\nHelp=b.html\n"
+                        "[frmTest]\nCaption=Second\n");
+        QCOMPARE(component->getMessage("SplitCompleted"), QStringLiteral("Done"));
+        QCOMPARE(component->getFileLocate("Help"), QStringLiteral("a.html"));
+        component->translate();
+        QCOMPARE(test.window.windowTitle(), QStringLiteral("First"));
+
+        // Selecting the same file again reads it anew.
+        component->setLngFile("test.lng");
+        QCOMPARE(component->getMessage("SplitCompleted"), QStringLiteral("Again"));
+        QCOMPARE(component->getFileLocate("Help"), QStringLiteral("b.html"));
+        component->translate();
+        QCOMPARE(test.window.windowTitle(), QStringLiteral("Second"));
+
+        // So does a catalogue started on another folder.
+        const test::TempFolder other;
+        QDir().mkpath(q(other / "language"));
+        test::writeFile(other / "language/test.lng", "[Messages]\nSplitCompleted=Elsewhere\n");
+        QSettings settings(q(other / "settings.ini"), QSettings::IniFormat);
+        LanguageCatalogue::instance().startUp(q(other.path()), q(other / "language"), settings);
+        QCOMPARE(component->getMessage("SplitCompleted"), QStringLiteral("Elsewhere"));
     }
 
     void fontResetLeavesControlsWithTheirOwnFont_data()

@@ -168,6 +168,9 @@ private slots:
         QCOMPARE(find<StaticText>("stxFileSize")->text(), QStringLiteral("2.9MB(s)"));
         find<CheckBox>("chkDelSplit")->setChecked(true);
         QVERIFY(find<CheckBox>("chkSelfMerge")->isChecked());
+        // The work is over when its result shows.
+        QList<bool> busyAtMessage;
+        f->prompts.onMessage = [&](const auto&) { busyAtMessage.append(BusyCursor::isSet()); };
 
         click("sbSplit");
         QCOMPARE(f->prompts.texts(), QStringList{"SplitCompleted\r\nsplittedintopcs"});
@@ -216,6 +219,8 @@ private slots:
         QCOMPARE(f->disk.content("/back/holiday.avi"), bytes);
         QCOMPARE(f->main().easyMerge().cacheSize(), kFloppy);
         QVERIFY(find<ListBox>("lbMerge")->items().isEmpty());
+        QCOMPARE(busyAtMessage, QList<bool>(f->prompts.shown.size(), false));
+        QVERIFY(!BusyCursor::isSet());
     }
 
     void completionTextsFromTheShippedLanguageFile()
@@ -660,6 +665,7 @@ private slots:
         int ticks = 0;
         QString buttonDuringWork;
         bool fieldsLocked = false;
+        bool busyDuringWork = false;
         QString barText;
         QTimer timer;
         timer.setInterval(5);
@@ -673,6 +679,7 @@ private slots:
             fieldsLocked = !find<QWidget>("pgcQuillo")->findChild<QTabBar*>()->isEnabled() &&
                            !find<QWidget>("cbLanguage")->isEnabled();
             barText = bar->text();
+            busyDuringWork = BusyCursor::isSet();
             if (byEscape)
                 QTest::keyClick(&f->main(), Qt::Key_Escape);
             else
@@ -686,6 +693,7 @@ private slots:
         QVERIFY2(ticks > 5, qPrintable(QString::number(ticks)));
         QCOMPARE(buttonDuringWork, QStringLiteral("Cancel"));
         QVERIFY(fieldsLocked);
+        QVERIFY(busyDuringWork);
         QVERIFY2(barText.contains("TimeLeft"), qPrintable(barText));
         QCOMPARE(f->prompts.texts().last(), merging ? "MergeStopped" : "SplitStopped");
         if (merging) {

@@ -1,6 +1,5 @@
 #include "ShellFixture.h"
 
-#include "BusyCursor.h"
 #include "Resources.h"
 
 #include <QDir>
@@ -23,7 +22,6 @@ ShellFixture::~ShellFixture()
 {
     m_shell.reset();
     m_settings.reset();
-    BusyCursor::clear();
 }
 
 void ShellFixture::writeLanguage(const std::string& name, const std::string& content)
