@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExitStatus.h"
 #include "Options.h"
 #include "ProgressMeter.h"
 #include "VerifySet.h"
@@ -44,7 +45,7 @@ private:
     /// What the check of the file named on the command line found.
     struct SourceCheck
     {
-        int status = 0; ///< 0, or the exit status that ends the run
+        ExitStatus status = ExitStatus::Done; ///< or the status that ends the run
         std::uint64_t size = 0;
     };
 
