@@ -287,36 +287,33 @@ int Application::verify(const Options& options)
     case VerifyReport::Outcome::NoChecksumFile:
         m_console.error("there is no checksum file " + inQuotes(report.checksumFile) +
                         " beside the pieces");
-        return code(ExitStatus::NoSource);
+        break;
     case VerifyReport::Outcome::ChecksumFileInvalid:
         m_console.error("the checksum file cannot be used (" + describe(report.failure) + ")");
-        return code(ExitStatus::ChecksumFile);
+        break;
     case VerifyReport::Outcome::Checked:
+        reportVerified(report);
         break;
     }
-    return reportVerified(report);
+    return code(exitStatus(report));
 }
 
-int Application::reportVerified(const VerifyReport& report)
+void Application::reportVerified(const VerifyReport& report)
 {
-    auto status = ExitStatus::Done;
     for (const auto& entry : report.entries) {
-        if (entry.state == VerifyReport::Entry::State::Match)
-            continue;
-        status = graver(status, exitStatus(entry));
-        m_console.out() << verifyLine(entry) << '\n';
+        if (entry.state != VerifyReport::Entry::State::Match)
+            m_console.out() << verifyLine(entry) << '\n';
     }
     if (report.wholeOfPieces == VerifyReport::Whole::Mismatch) {
         // Each piece matched its line: the lines do not describe the whole set.
-        status = graver(status, ExitStatus::Mismatch);
         m_console.out() << "the pieces listed in " << inQuotes(report.checksumFile)
                         << ", joined in order, do not match the whole file's checksum in "
                         << inQuotes(report.wholeChecksumFile)
                         << " (a piece's line may have been removed)\n";
     }
     m_console.out() << std::flush;
-    if (status != ExitStatus::Done)
-        return code(status);
+    if (exitStatus(report) != ExitStatus::Done)
+        return;
     // Sets of earlier versions keep the whole file's line in the one checksum file.
     const auto listings =
         report.wholeChecksumFile == report.checksumFile
@@ -325,7 +322,6 @@ int Application::reportVerified(const VerifyReport& report)
     m_console.report("Every file listed in " + listings +
                      " matches its checksum, and so do the pieces joined in order (" +
                      std::to_string(report.entries.size()) + " checked)");
-    return code(ExitStatus::Done);
 }
 
 bool Application::finishSplit(const Options& options, const EasySplit& split)

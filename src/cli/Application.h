@@ -52,7 +52,8 @@ private:
     int split(const Options& options, Prompter& prompter);
     int merge(const Options& options, Prompter& prompter);
     int verify(const Options& options);
-    int reportVerified(const VerifyReport& report);
+    /// Each fault on the output stream, or the one sentence that every file matches.
+    void reportVerified(const VerifyReport& report);
     bool finishSplit(const Options& options, const EasySplit& split);
     bool deleteSource(const EasySplit& split);
 

@@ -120,13 +120,27 @@ ExitStatus exitStatus(const VerifyReport::Entry& entry)
     return ExitStatus::Done;
 }
 
-ExitStatus graver(ExitStatus a, ExitStatus b)
+ExitStatus exitStatus(const VerifyReport& report)
 {
+    switch (report.outcome) {
+    case VerifyReport::Outcome::NoChecksumFile:
+        return ExitStatus::NoSource;
+    case VerifyReport::Outcome::ChecksumFileInvalid:
+        return ExitStatus::ChecksumFile;
+    case VerifyReport::Outcome::Checked:
+        break;
+    }
+    std::vector<ExitStatus> found;
+    for (const auto& entry : report.entries)
+        found.push_back(exitStatus(entry));
+    // Each piece matched its line, but the lines do not describe the whole set.
+    if (report.wholeOfPieces == VerifyReport::Whole::Mismatch)
+        found.push_back(ExitStatus::Mismatch);
     for (const auto status : kVerifyOrder) {
-        if (a == status || b == status)
+        if (std::ranges::find(found, status) != found.end())
             return status;
     }
-    return a != ExitStatus::Done ? a : b;
+    return ExitStatus::Done;
 }
 
 const std::vector<StatusMeaning>& statusMeanings()

@@ -44,9 +44,8 @@ ExitStatus exitStatus(SplitResult result);
 ExitStatus exitStatus(MergeResult result);
 /// The status a checked file's fault calls for; Done for a match.
 ExitStatus exitStatus(const VerifyReport::Entry& entry);
-
-/// Of two verify statuses, the one that says most (see statusText()).
-ExitStatus graver(ExitStatus a, ExitStatus b);
+/// The status verify ends with: that of the gravest fault it found (see statusText()).
+ExitStatus exitStatus(const VerifyReport& report);
 
 /// One line of the list of exit statuses: the numbers and what they mean.
 struct StatusMeaning

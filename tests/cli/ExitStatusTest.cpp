@@ -1,6 +1,7 @@
 #include "ExitStatus.h"
 
 #include "CommandLine.h"
+#include "SystemCodes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -68,12 +69,35 @@ TEST(ExitStatusTest, EveryStatusARunCanEndWithIsListedOnce)
 
 TEST(ExitStatusTest, VerifyEndsWithItsGravestFault)
 {
+    using State = VerifyReport::Entry::State;
+    const auto report = [](std::vector<State> states, bool wholeMismatch = false) {
+        VerifyReport result;
+        result.outcome = VerifyReport::Outcome::Checked;
+        for (const auto state : states) {
+            result.entries.emplace_back();
+            result.entries.back().state = state;
+        }
+        if (wholeMismatch)
+            result.wholeOfPieces = VerifyReport::Whole::Mismatch;
+        return result;
+    };
     // Wrong content first; a file held open, which may clear by itself, last.
-    EXPECT_EQ(graver(ExitStatus::Held, ExitStatus::Mismatch), ExitStatus::Mismatch);
-    EXPECT_EQ(graver(ExitStatus::Unreadable, ExitStatus::PiecesMissing), ExitStatus::PiecesMissing);
-    EXPECT_EQ(graver(ExitStatus::Held, ExitStatus::Unreadable), ExitStatus::Unreadable);
-    EXPECT_EQ(graver(ExitStatus::Done, ExitStatus::Held), ExitStatus::Held);
-    EXPECT_EQ(graver(ExitStatus::Done, ExitStatus::Done), ExitStatus::Done);
+    auto held = report({State::Unreadable, State::Match});
+    held.entries.front().error = test::code::kBusy;
+    EXPECT_EQ(exitStatus(held), ExitStatus::Held);
+    held.entries.back().state = State::NotAFile;
+    EXPECT_EQ(exitStatus(held), ExitStatus::Unreadable);
+    held.entries.back().state = State::Missing;
+    EXPECT_EQ(exitStatus(held), ExitStatus::PiecesMissing);
+    held.entries.back().state = State::Mismatch;
+    EXPECT_EQ(exitStatus(held), ExitStatus::Mismatch);
+    EXPECT_EQ(exitStatus(report({State::Missing, State::Match}, true)), ExitStatus::Mismatch);
+    EXPECT_EQ(exitStatus(report({State::Match, State::Match})), ExitStatus::Done);
+
+    VerifyReport notChecked;
+    EXPECT_EQ(exitStatus(notChecked), ExitStatus::NoSource);
+    notChecked.outcome = VerifyReport::Outcome::ChecksumFileInvalid;
+    EXPECT_EQ(exitStatus(notChecked), ExitStatus::ChecksumFile);
     EXPECT_NE(statusText().find("the first of 9, 10, 12 and 7 that applies."), std::string::npos);
 }
 
