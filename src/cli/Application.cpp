@@ -4,6 +4,7 @@
 #include "Console.h"
 #include "EasyMerge.h"
 #include "EasySplit.h"
+#include "ExitStatus.h"
 #include "FileSystem.h"
 #include "InOutError.h"
 #include "Interrupts.h"
@@ -47,32 +48,6 @@ void configure(EasySplit& split, const Options& options, std::uint32_t pieceSize
     split.setReceiverScripts(options.batch);
 }
 
-// The exit status of a split whose result is not its own status.
-int splitStatus(SplitResult result)
-{
-    return result == srSetBusy ? kHeldStatus : result;
-}
-
-// The exit status of a merge whose result is not its own status.
-int mergeStatus(MergeResult result)
-{
-    switch (result) {
-    case mrSourceBusy:
-    case mrSetBusy:
-        return kHeldStatus;
-    case mrChecksumMismatch:
-        return kMismatchStatus;
-    case mrPiecesMissing:
-        return kPiecesMissingStatus;
-    case mrChecksumFileInvalid:
-        return kChecksumFileStatus;
-    case mrPieceGap:
-        return kPieceGapStatus;
-    default:
-        return result;
-    }
-}
-
 // What one checked file's line says when it is not a match.
 std::string verifyLine(const VerifyReport::Entry& entry)
 {
@@ -92,38 +67,6 @@ std::string verifyLine(const VerifyReport::Entry& entry)
         break;
     }
     return {};
-}
-
-// The exit status a checked file's fault calls for.
-int verifyStatus(const VerifyReport::Entry& entry)
-{
-    using State = VerifyReport::Entry::State;
-    switch (entry.state) {
-    case State::Mismatch:
-        return kMismatchStatus;
-    case State::Missing:
-        return kPiecesMissingStatus;
-    case State::NotAFile:
-        return kUnreadableStatus;
-    case State::Unreadable:
-        return syscode::meansHeldByAnotherProgram(entry.error) ? kHeldStatus : kUnreadableStatus;
-    case State::Match:
-        break;
-    }
-    return 0;
-}
-
-// Of two verify statuses, the one that says most: wrong content first, a file held open last,
-// since that one may clear by itself.
-int graverStatus(int a, int b)
-{
-    constexpr int kOrder[] = {kMismatchStatus, kPiecesMissingStatus, kUnreadableStatus,
-                              kHeldStatus};
-    for (const int status : kOrder) {
-        if (a == status || b == status)
-            return status;
-    }
-    return a != 0 ? a : b;
 }
 
 void connect(EasySplit& split, ProgressMeter& meter, Prompter& prompter, FileSystem& fileSystem,
@@ -194,15 +137,15 @@ int Application::run(const std::vector<std::string>& args)
         options = parseCommandLine(args);
     } catch (const UsageError& error) {
         m_console.error(error.what());
-        return kUsageStatus;
+        return code(ExitStatus::Usage);
     }
     if (options.command == Command::Help) {
         m_console.out() << usageText() << std::flush;
-        return 0;
+        return code(ExitStatus::Done);
     }
     if (options.command == Command::Version) {
         m_console.out() << versionText() << '\n' << std::flush;
-        return 0;
+        return code(ExitStatus::Done);
     }
     Prompter prompter(m_console, options.overwrite);
     try {
@@ -220,14 +163,16 @@ int Application::run(const std::vector<std::string>& args)
         return interrupts::statusFor(interrupts::received());
     } catch (const std::exception& error) {
         // Memory, or a path the standard library refused: the engines catch their own.
-        static constexpr std::pair<const char*, int> kUnexpected[] = {
-            {"splitting", srFailed}, {"joining", mrFailed}, {"checking", kMismatchStatus}};
+        static constexpr std::pair<const char*, ExitStatus> kUnexpected[] = {
+            {"splitting", ExitStatus::SplitFailed},
+            {"joining", ExitStatus::JoinFailed},
+            {"checking", ExitStatus::Mismatch}};
         const auto& [doing, status] = kUnexpected[options.command == Command::Split   ? 0
                                                   : options.command == Command::Merge ? 1
                                                                                       : 2];
         m_console.error(std::string(doing) + " " + inQuotes(options.file) + " failed (" +
                         error.what() + ")");
-        return status;
+        return code(status);
     }
 }
 
@@ -235,17 +180,17 @@ int Application::split(const Options& options, Prompter& prompter)
 {
     const auto places = resolve(options);
     if (!places)
-        return srNoSource;
+        return code(ExitStatus::NoSource);
     const auto source = checkSource(places->file);
-    if (source.status != 0)
-        return source.status;
+    if (source.status != ExitStatus::Done)
+        return code(source.status);
     if (!destinationUsable(options, places->dest))
-        return srBadDestination;
+        return code(ExitStatus::BadDestination);
     if (options.batch && !batchMayName(places->file, places->dest))
-        return kUsageStatus;
+        return code(ExitStatus::Usage);
     const auto pieceSize = this->pieceSize(options, places->file, source.size);
     if (!pieceSize)
-        return kUsageStatus;
+        return code(ExitStatus::Usage);
 
     EasySplit split(m_fileSystem);
     split.setSourceFN(places->file);
@@ -263,7 +208,7 @@ int Application::split(const Options& options, Prompter& prompter)
     meter.finish();
 
     if (result == srComplete && !finishSplit(options, split))
-        return srFailed;
+        return code(ExitStatus::SplitFailed);
     const SplitFacts facts{.source = split.sourceFN(),
                            .destFolder = split.destFolder(),
                            .pieceCount = split.pieceCount(),
@@ -278,19 +223,19 @@ int Application::split(const Options& options, Prompter& prompter)
         m_console.error("no checksum file was written: the name " +
                         inQuotes(path::fileName(split.sourceFN())) +
                         " cannot stand in a checksum line (it holds a line end or a backslash)");
-    return interruptedStatus(result == srComplete).value_or(splitStatus(result));
+    return interruptedStatus(result == srComplete).value_or(code(exitStatus(result)));
 }
 
 int Application::merge(const Options& options, Prompter& prompter)
 {
     const auto places = resolve(options);
     if (!places)
-        return mrNoSource;
+        return code(ExitStatus::NoSource);
     const auto first = checkSource(places->file);
-    if (first.status != 0)
-        return first.status;
+    if (first.status != ExitStatus::Done)
+        return code(first.status);
     if (!destinationUsable(options, places->dest))
-        return mrBadDestination;
+        return code(ExitStatus::BadDestination);
 
     EasyMerge merge(m_fileSystem);
     merge.setSourceFN(places->file);
@@ -319,17 +264,17 @@ int Application::merge(const Options& options, Prompter& prompter)
     announce(m_console, result == mrComplete, mergeSentence(result, facts));
     if (const auto status = interruptedStatus(result == mrComplete))
         return *status;
-    return mergeStatus(result);
+    return code(exitStatus(result));
 }
 
 int Application::verify(const Options& options)
 {
     const auto first = absolute(options.file);
     if (!first)
-        return srNoSource;
+        return code(ExitStatus::NoSource);
     const auto checked = checkSource(*first);
-    if (checked.status != 0)
-        return checked.status;
+    if (checked.status != ExitStatus::Done)
+        return code(checked.status);
     ProgressMeter meter(m_console.err(), m_console.errorIsTerminal(),
                         bytesOfPieces(m_fileSystem, *first), m_clock);
     const interrupts::Watch watch;
@@ -342,36 +287,33 @@ int Application::verify(const Options& options)
     case VerifyReport::Outcome::NoChecksumFile:
         m_console.error("there is no checksum file " + inQuotes(report.checksumFile) +
                         " beside the pieces");
-        return srNoSource;
+        break;
     case VerifyReport::Outcome::ChecksumFileInvalid:
         m_console.error("the checksum file cannot be used (" + describe(report.failure) + ")");
-        return kChecksumFileStatus;
+        break;
     case VerifyReport::Outcome::Checked:
+        reportVerified(report);
         break;
     }
-    return reportVerified(report);
+    return code(exitStatus(report));
 }
 
-int Application::reportVerified(const VerifyReport& report)
+void Application::reportVerified(const VerifyReport& report)
 {
-    int status = 0;
     for (const auto& entry : report.entries) {
-        if (entry.state == VerifyReport::Entry::State::Match)
-            continue;
-        status = graverStatus(status, verifyStatus(entry));
-        m_console.out() << verifyLine(entry) << '\n';
+        if (entry.state != VerifyReport::Entry::State::Match)
+            m_console.out() << verifyLine(entry) << '\n';
     }
     if (report.wholeOfPieces == VerifyReport::Whole::Mismatch) {
         // Each piece matched its line: the lines do not describe the whole set.
-        status = graverStatus(status, kMismatchStatus);
         m_console.out() << "the pieces listed in " << inQuotes(report.checksumFile)
                         << ", joined in order, do not match the whole file's checksum in "
                         << inQuotes(report.wholeChecksumFile)
                         << " (a piece's line may have been removed)\n";
     }
     m_console.out() << std::flush;
-    if (status != 0)
-        return status;
+    if (exitStatus(report) != ExitStatus::Done)
+        return;
     // Sets of earlier versions keep the whole file's line in the one checksum file.
     const auto listings =
         report.wholeChecksumFile == report.checksumFile
@@ -380,7 +322,6 @@ int Application::reportVerified(const VerifyReport& report)
     m_console.report("Every file listed in " + listings +
                      " matches its checksum, and so do the pieces joined in order (" +
                      std::to_string(report.entries.size()) + " checked)");
-    return 0;
 }
 
 bool Application::finishSplit(const Options& options, const EasySplit& split)
@@ -411,7 +352,8 @@ bool Application::deleteSource(const EasySplit& split)
 
 std::optional<Application::Places> Application::resolve(const Options& options)
 {
-    // Both made absolute now: the split moves the current directory.
+    // Both made absolute now: a disk change leaves the current directory, which may lie on the
+    // disk, and the engine keeps the names it was given.
     auto file = absolute(options.file);
     if (!file)
         return std::nullopt;
@@ -454,13 +396,13 @@ Application::SourceCheck Application::checkSource(const std::string& fileName)
 {
     if (m_fileSystem.folderExists(fileName)) {
         m_console.error(inQuotes(fileName) + " is a folder, not a file");
-        return {srNoSource};
+        return {ExitStatus::NoSource};
     }
     if (!m_fileSystem.fileExists(fileName)) {
         m_console.error(inQuotes(fileName) + (m_fileSystem.pathExists(fileName)
                                                   ? " is not a plain file"
                                                   : " does not exist"));
-        return {srNoSource};
+        return {ExitStatus::NoSource};
     }
     const auto file = m_fileSystem.openRead(fileName);
     const auto size = file ? file->size() : -1;
@@ -468,12 +410,12 @@ Application::SourceCheck Application::checkSource(const std::string& fileName)
         const int error = file ? file->lastError() : m_fileSystem.lastError();
         if (syscode::meansHeldByAnotherProgram(error)) {
             m_console.error(heldByAnotherSentence(fileName));
-            return {kHeldStatus};
+            return {ExitStatus::Held};
         }
         m_console.error(inQuotes(fileName) + " cannot be read (" + syscode::message(error) + ")");
-        return {srNoSource};
+        return {ExitStatus::NoSource};
     }
-    return {0, static_cast<std::uint64_t>(size)};
+    return {ExitStatus::Done, static_cast<std::uint64_t>(size)};
 }
 
 bool Application::destinationUsable(const Options& options, const std::string& dest)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExitStatus.h"
 #include "Options.h"
 #include "ProgressMeter.h"
 #include "VerifySet.h"
@@ -44,14 +45,15 @@ private:
     /// What the check of the file named on the command line found.
     struct SourceCheck
     {
-        int status = 0; ///< 0, or the exit status that ends the run
+        ExitStatus status = ExitStatus::Done; ///< or the status that ends the run
         std::uint64_t size = 0;
     };
 
     int split(const Options& options, Prompter& prompter);
     int merge(const Options& options, Prompter& prompter);
     int verify(const Options& options);
-    int reportVerified(const VerifyReport& report);
+    /// Each fault on the output stream, or the one sentence that every file matches.
+    void reportVerified(const VerifyReport& report);
     bool finishSplit(const Options& options, const EasySplit& split);
     bool deleteSource(const EasySplit& split);
 

@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 
+#include "ExitStatus.h"
 #include "Paths.h"
+#include "PieceNames.h"
 #include "QuilloConfig.h"
 #include "Quoting.h"
 #include "SplitSizes.h"
@@ -18,7 +20,28 @@ namespace quillo::cli {
 
 namespace {
 
-constexpr std::uint32_t kMaxCacheMiB = 16;
+// "1 to 16": the transfer buffers --cache takes, in mebibytes.
+std::string bufferRange()
+{
+    return std::to_string(kMinBufferMiB) + " to " + std::to_string(kMaxBufferMiB);
+}
+
+// `text` with {sums}, {whole}, {bat} and {sh} replaced by what follows N in the names of a set's
+// other files.
+std::string withSetNames(std::string text)
+{
+    constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kNames{{
+        {"{sums}", kChecksumSuffix},
+        {"{whole}", kWholeChecksumSuffix},
+        {"{bat}", kBatchSuffix},
+        {"{sh}", kScriptSuffix},
+    }};
+    for (const auto& [token, suffix] : kNames) {
+        for (auto at = text.find(token); at != std::string::npos; at = text.find(token, at))
+            text.replace(at, token.size(), suffix);
+    }
+    return text;
+}
 
 // Plain decimal digits only: no sign, no blanks. Empty for anything else and beyond 64 bits.
 std::optional<std::uint64_t> parseCount(std::string_view digits)
@@ -79,8 +102,8 @@ std::string presetList(std::string_view lastJoin, bool markDefault)
 constexpr std::size_t kHelpIndent = 21;
 
 // `text` broken at blanks into lines of at most 99 columns, as wide as the rest of the help, the
-// first starting at `column`, the others indented to kHelpIndent.
-std::string wrapped(std::string_view text, std::size_t column)
+// first starting at `column`, the others indented to `indent`.
+std::string wrapped(std::string_view text, std::size_t column, std::size_t indent = kHelpIndent)
 {
     constexpr std::size_t kWidth = 99;
     std::string result;
@@ -88,11 +111,20 @@ std::string wrapped(std::string_view text, std::size_t column)
         const auto cut = text.rfind(' ', kWidth - column);
         if (cut == std::string_view::npos || cut == 0)
             break;
-        result.append(text.substr(0, cut)).append("\n").append(kHelpIndent, ' ');
+        result.append(text.substr(0, cut)).append("\n").append(indent, ' ');
         text.remove_prefix(cut + 1);
-        column = kHelpIndent;
+        column = indent;
     }
     return result.append(text);
+}
+
+// The exit statuses, broken into lines that keep each status with its meaning.
+std::string statusParagraph()
+{
+    constexpr char kGlue = '\x1f';
+    auto text = wrapped(statusText(kGlue), 0, 0);
+    std::replace(text.begin(), text.end(), kGlue, ' ');
+    return text;
 }
 
 std::uint32_t parsePreset(std::string_view text)
@@ -116,9 +148,9 @@ std::uint64_t parseParts(std::string_view text)
 std::uint32_t parseCache(std::string_view text)
 {
     const auto count = parseCount(text);
-    if (!count || *count < 1 || *count > kMaxCacheMiB)
-        throw UsageError("the cache size " + inQuotes(text) +
-                         " is not a whole number from 1 to 16");
+    if (!count || *count < kMinBufferMiB || *count > kMaxBufferMiB)
+        throw UsageError("the cache size " + inQuotes(text) + " is not a whole number from " +
+                         bufferRange());
     return static_cast<std::uint32_t>(*count);
 }
 
@@ -321,13 +353,14 @@ Options parseCommandLine(const std::vector<std::string>& args)
 
 std::string usageText()
 {
-    return R"(Usage: quillo-cli split [options] FILE
+    return withSetNames(
+               R"(Usage: quillo-cli split [options] FILE
        quillo-cli merge [options] FIRST.1
        quillo-cli verify FIRST.1
        quillo-cli --help | --version
 
 Splits FILE into the pieces FILE.1, FILE.2, ... or joins such pieces back into one file. A split
-also writes FILE.sha256, the checksum of every piece, and FILE.whole.sha256, the checksum of the
+also writes FILE{sums}, the checksum of every piece, and FILE{whole}, the checksum of the
 whole file ('sha256sum -c' checks the pieces with the first, and the joined file with the
 second). A merge that finds them beside FIRST.1 joins exactly the pieces listed and checks what
 it writes; verify checks the pieces, all of them together, and the joined file when it lies
@@ -336,17 +369,18 @@ beside them, without writing anything.
 Split options:
   --size N[K|M|G]    pieces of N bytes (K = 1024, M = 1048576, G = 1073741824), up to 4294967295
   --preset SIZE      pieces for a medium: )" +
-           wrapped(presetList(" or ", true) +
-                       " (fat32: the largest file a FAT32 disk holds; cd650, cd700: CD-Rs)",
-                   kHelpIndent + std::string_view("pieces for a medium: ").size()) +
-           R"(
+               wrapped(presetList(" or ", true) +
+                           " (fat32: the largest file a FAT32 disk holds; cd650, cd700: CD-Rs)",
+                       kHelpIndent + std::string_view("pieces for a medium: ").size()) +
+               R"(
   --parts N          N pieces of equal size, the last one shorter
   --free-space       fill the free space of the destination disk, then ask for the next one
-  --cache MIB        transfer MIB mebibytes at a time, 1 to 16 (default 2)
+  --cache MIB        transfer MIB mebibytes at a time, )" +
+               bufferRange() + " (default " + std::to_string(kDefaultBufferMiB) + R"()
   --delete-source    delete FILE once every piece is complete and on the disk
-  --batch            also write FILE.bat and FILE.sh, which check and join the pieces without this
-                     program (FILE.bat on Windows, FILE.sh with any POSIX shell)
-  --no-checksum      do not write FILE.sha256 and FILE.whole.sha256
+  --batch            also write FILE{bat} and FILE{sh}, which check and join the pieces without this
+                     program (FILE{bat} on Windows, FILE{sh} with any POSIX shell)
+  --no-checksum      do not write FILE{sums} and FILE{whole}
 
 Split and merge options:
   --dest DIR         the folder for the pieces or the joined file (default: the source's folder)
@@ -361,19 +395,8 @@ there is none. Options may come before or after the operand; '--' ends the optio
 Files appear under their final names only when complete; a failed merge keeps an existing
 joined file. Every failure names the file and the system's reason.
 
-Exit status: 0 done; 1 no such file; 2 the destination is missing or cannot be written to;
-3 split: the file is empty, merge: joining failed (an existing joined file is kept); 4 split: a
-disk change was declined, merge: the joined file exists and was kept; 5 split failed, or the
-source was kept after a complete split; 6 an existing piece was kept, so the split stopped;
-7 the file or a piece is held open by another program, or another run is writing the same set;
-8 merge: a piece is missing before higher-numbered ones, so nothing was joined; 9 merge, verify: a
-piece, the pieces together or the joined file do not match the checksum files (nothing was
-joined); 10 merge, verify: pieces the checksum file lists are missing; 11 a checksum file cannot
-be read or is not one; 12 verify: a piece or the joined file cannot be read or is not a regular
-file; 64 a wrong command line; 129, 130, 131, 143 interrupted (SIGHUP, SIGINT, SIGQUIT, SIGTERM),
-also at a question: the run's pieces are removed, an existing joined file is kept. When verify
-finds several kinds of fault, the status is the first of 9, 10, 12 and 7 that applies.
-)";
+)") + statusParagraph() +
+           "\n";
 }
 
 std::string versionText()

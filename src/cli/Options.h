@@ -32,15 +32,13 @@ enum class OverwritePolicy : std::uint8_t
  */
 struct Options
 {
-    static constexpr std::uint32_t kDefaultCacheMiB = 2;
-
     Command command = Command::Help;
     std::string file; ///< the file to split, or the first piece to join
     std::string dest; ///< empty: the folder of `file`
     SplitMethod method = smFixedSize;
     std::uint32_t splitSize = kFloppyBytes;
     std::uint64_t parts = 0; ///< --parts: this many pieces of equal size; 0: pieces of splitSize
-    std::uint32_t cacheMiB = kDefaultCacheMiB;
+    std::uint32_t cacheMiB = kDefaultBufferMiB;
     bool newFolder = false;
     bool autoCache = false;
     bool deleteSource = false;

@@ -1,6 +1,7 @@
 #include "ChecksumFile.h"
 
 #include "Paths.h"
+#include "PieceNames.h"
 
 #include <algorithm>
 
@@ -98,7 +99,7 @@ std::string checksumPath(std::string_view destFolder, std::string_view sourceFN)
 {
     std::string result(destFolder);
     result += path::fileName(sourceFN);
-    result += ".sha256";
+    result += kChecksumSuffix;
     return result;
 }
 
@@ -106,7 +107,7 @@ std::string wholeChecksumPath(std::string_view destFolder, std::string_view sour
 {
     std::string result(destFolder);
     result += path::fileName(sourceFN);
-    result += ".whole.sha256";
+    result += kWholeChecksumSuffix;
     return result;
 }
 

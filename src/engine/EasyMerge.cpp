@@ -22,7 +22,7 @@ EasyMerge::EasyMerge(FileSystem& fileSystem) : Transfer(kDefaultCacheSize), m_fi
 
 void EasyMerge::setSourceFN(const std::string& sourceFN)
 {
-    if (path::extension(sourceFN) == ".1")
+    if (isFirstPiece(sourceFN))
         m_sourceFN = sourceFN;
 }
 

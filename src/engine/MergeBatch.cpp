@@ -20,9 +20,6 @@ namespace {
 
 constexpr int kInvalidFileName = 3;
 
-// N.sh, the other merge script's name, is shorter.
-constexpr std::string_view kBatchSuffix = ".bat";
-
 // Where a text stands in a batch line.
 enum class Place
 {
@@ -331,6 +328,7 @@ NameProblem nameProblem(std::string_view sourceFN, std::optional<std::size_t> na
     if (std::any_of(name.begin(), name.end(), isReservedByWindows) || name.back() == ' ' ||
         name.back() == '.' || isDeviceName(name))
         return NameProblem::NotForWindows;
+    // N.sh, the other merge script's name, is shorter.
     if (nameLimit && name.size() + kBatchSuffix.size() > *nameLimit)
         return NameProblem::TooLong;
     if (!loopLetter(name))

@@ -1,6 +1,7 @@
 #include "MergeScript.h"
 
 #include "Paths.h"
+#include "PieceNames.h"
 #include "ScriptFile.h"
 
 #include <algorithm>
@@ -218,7 +219,8 @@ std::string text(std::string_view sourceFN, const PieceSet& set)
 
 std::string filePath(std::string_view destFolder, std::string_view sourceFN)
 {
-    return path::withTrailingSeparator(destFolder) + std::string(path::fileName(sourceFN)) + ".sh";
+    return path::withTrailingSeparator(destFolder) + std::string(path::fileName(sourceFN)) +
+           std::string(kScriptSuffix);
 }
 
 void write(FileSystem& fileSystem, std::string_view sourceFN, std::string_view destFolder,

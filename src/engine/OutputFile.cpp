@@ -3,6 +3,7 @@
 #include "File.h"
 #include "FileSystem.h"
 #include "Paths.h"
+#include "PieceNames.h"
 
 #include <cstdio>
 #include <random>
@@ -14,9 +15,9 @@ namespace {
 // Short and fixed in length, so that it fits wherever the final name fits; hidden on Linux.
 std::string temporaryName(std::uint32_t tag)
 {
-    char name[32];
-    std::snprintf(name, sizeof name, ".quillo-%08x.part", tag);
-    return name;
+    char name[16];
+    std::snprintf(name, sizeof name, "%08x.part", tag);
+    return std::string(kTemporaryPrefix) + name;
 }
 
 // Runs write files at once from several threads: each draws from a generator of its own.

@@ -32,6 +32,11 @@ std::optional<std::uint32_t> pieceNumberOf(std::string_view name, std::string_vi
     return static_cast<std::uint32_t>(number);
 }
 
+bool isFirstPiece(std::string_view path)
+{
+    return path::extension(path) == pieceName({}, 1);
+}
+
 std::string piecePath(std::string_view destFolder, std::string_view sourceFN, std::uint32_t number)
 {
     std::string base(destFolder);

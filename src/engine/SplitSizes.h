@@ -21,6 +21,11 @@ inline constexpr std::uint32_t kFloppyBytes = 1457664;
 /// One mebibyte, the unit of the transfer buffer's size.
 inline constexpr std::uint32_t kMebibyte = 1048576;
 
+/// The transfer buffer a user may choose, in mebibytes: the window's slider and --cache.
+inline constexpr std::uint32_t kMinBufferMiB = 1;
+inline constexpr std::uint32_t kMaxBufferMiB = 16;
+inline constexpr std::uint32_t kDefaultBufferMiB = 2;
+
 /// A medium that pieces can be sized for.
 struct MediaPreset
 {

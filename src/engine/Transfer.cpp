@@ -2,6 +2,7 @@
 
 #include "FileSystem.h"
 #include "Paths.h"
+#include "PieceNames.h"
 #include "SystemErrors.h"
 
 #include <cstdio>
@@ -19,9 +20,9 @@ std::string lockName(std::string_view setName)
         hash ^= static_cast<unsigned char>(c);
         hash *= 0x100000001b3u;
     }
-    char name[40];
-    std::snprintf(name, sizeof name, ".quillo-%016llx.lock", static_cast<unsigned long long>(hash));
-    return name;
+    char name[24];
+    std::snprintf(name, sizeof name, "%016llx.lock", static_cast<unsigned long long>(hash));
+    return std::string(kTemporaryPrefix) + name;
 }
 
 } // namespace

@@ -137,7 +137,7 @@ VerifyReport verifySet(FileSystem& fileSystem, const std::string& firstPiece,
                        ProgressEvent progress)
 {
     VerifyReport report;
-    if (path::extension(firstPiece) != ".1")
+    if (!isFirstPiece(firstPiece))
         return report;
     const std::string base(path::withoutExtension(firstPiece));
     const auto sums = readSetChecksums(fileSystem, base);

@@ -80,7 +80,8 @@ public:
     /// Removes a folder that is empty; fails, changing nothing, for any other.
     virtual bool removeFolder(const std::string& path) = 0;
 
-    virtual bool setCurrentDirectory(const std::string& path) = 0;
+    /// The process's current directory, against which relative names are taken; empty when it
+    /// cannot be read.
     virtual std::string currentDirectory() = 0;
 
     /// Moves the current directory off any removable medium, so that the medium can be taken out.

@@ -367,11 +367,6 @@ bool SystemFileSystem::removeFolder(const std::string& path)
     return ::rmdir(path.c_str()) == 0 || fail();
 }
 
-bool SystemFileSystem::setCurrentDirectory(const std::string& path)
-{
-    return ::chdir(path.c_str()) == 0 || fail();
-}
-
 std::string SystemFileSystem::currentDirectory()
 {
     char* path = ::getcwd(nullptr, 0);

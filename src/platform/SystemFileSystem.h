@@ -25,7 +25,6 @@ public:
     std::optional<std::size_t> nameLimit(const std::string& folder) override;
     bool createFolder(const std::string& path) override;
     bool removeFolder(const std::string& path) override;
-    bool setCurrentDirectory(const std::string& path) override;
     std::string currentDirectory() override;
     void leaveCurrentDirectory() override;
     DriveKind driveKind(const std::string& folder) override;

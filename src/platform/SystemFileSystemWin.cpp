@@ -441,12 +441,6 @@ bool SystemFileSystem::removeFolder(const std::string& path)
     return wide && (::RemoveDirectoryW(wide->c_str()) || fail());
 }
 
-bool SystemFileSystem::setCurrentDirectory(const std::string& path)
-{
-    const auto wide = systemPath(path, m_lastError);
-    return wide && (::SetCurrentDirectoryW(wide->c_str()) || fail());
-}
-
 std::string SystemFileSystem::currentDirectory()
 {
     std::wstring path;

@@ -36,7 +36,7 @@ public:
     QString message(const char* key) const;
 
     /// Relative names the user gives are taken in this folder, never the current directory,
-    /// which a split changes.
+    /// which a disk change leaves.
     void setStartFolder(const QString& folder) { m_startFolder = folder; }
 
     /// A name from a field or the command line as an engine path (absolute, system code page).

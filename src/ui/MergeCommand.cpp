@@ -8,7 +8,7 @@
 #include "MessageFormat.h"
 #include "MessageKeys.h"
 #include "OptionsPage.h"
-#include "Paths.h"
+#include "PieceNames.h"
 #include "Prompts.h"
 #include "SplitSizes.h"
 
@@ -58,7 +58,7 @@ void MergeCommand::sbMergeClick()
     const auto source = m_context.enginePath(m_page.sourceText());
     // An empty or other name would make the engine join the set it joined last, unasked. A
     // missing first piece comes before everything about where the joined file goes.
-    if (m_page.sourceText().isEmpty() || path::extension(source) != ".1" ||
+    if (m_page.sourceText().isEmpty() || !isFirstPiece(source) ||
         !m_context.fileSystem().fileExists(source)) {
         finish(mrNoSource);
         return;

@@ -82,7 +82,7 @@ void MergePage::selectSource(const QString& path)
     // The open test comes before the name test.
     m_context.fileSizeText(path);
     const auto name = QFile::encodeName(path).toStdString();
-    if (path::extension(name) != ".1")
+    if (!isFirstPiece(name))
         throw UserError(m_context.message(msg::NotFirstPiece));
     m_ledMergeFile->setText(path);
     m_lbMerge->clear();

@@ -4,7 +4,6 @@
 
 #include <QRegularExpression>
 #include <QSettings>
-#include <algorithm>
 #include <limits>
 
 namespace quillo {
@@ -25,19 +24,6 @@ bool isDecimalInt32(const QString& text, qint32& value)
     return true;
 }
 
-// The check-box options in the order they are read and written; the cache size comes last.
-struct Flag
-{
-    const char* name;
-    bool StoredOptions::*member;
-};
-constexpr Flag kFlags[] = {
-    {"DelSplit", &StoredOptions::delSplit},   {"SelfMerge", &StoredOptions::selfMerge},
-    {"SrcFolder", &StoredOptions::srcFolder}, {"NewFolder", &StoredOptions::newFolder},
-    {"AutoCache", &StoredOptions::autoCache}, {"Checksum", &StoredOptions::checksum},
-};
-constexpr const char* kCacheSize = "CacheSize";
-
 } // namespace
 
 OptionStore::OptionStore(QSettings& settings) : m_settings(settings) {}
@@ -45,35 +31,26 @@ OptionStore::OptionStore(QSettings& settings) : m_settings(settings) {}
 OptionStore::Loaded OptionStore::load() const
 {
     Loaded loaded;
-    const auto read = [&](const char* name, const auto& apply) {
-        const auto key = QString::fromLatin1(name);
+    for (const auto& setting : optionSettings()) {
+        const auto key = QString::fromLatin1(setting.key);
         try {
             if (const auto value = readInteger(key))
-                apply(*value);
+                setting.apply(*value, loaded.options);
         } catch (const UserError& error) {
             loaded.failures.append({key, error.text()});
         }
-    };
-    for (const auto& flag : kFlags)
-        read(flag.name, [&](qint32 value) { loaded.options.*flag.member = value != 0; });
-    read(kCacheSize, [&](qint32 value) {
-        loaded.options.cacheSize =
-            std::clamp(value, StoredOptions::kMinCacheSize, StoredOptions::kMaxCacheSize);
-    });
+    }
     return loaded;
 }
 
 void OptionStore::save(const StoredOptions& options, const QSet<QString>& skipped)
 {
     QList<QPair<QString, qint32>> values;
-    const auto add = [&](const char* name, qint32 value) {
-        const auto key = QString::fromLatin1(name);
+    for (const auto& setting : optionSettings()) {
+        const auto key = QString::fromLatin1(setting.key);
         if (!skipped.contains(key))
-            values.append({key, value});
-    };
-    for (const auto& flag : kFlags)
-        add(flag.name, options.*flag.member ? 1 : 0);
-    add(kCacheSize, options.cacheSize);
+            values.append({key, setting.valueIn(options)});
+    }
     if (values.isEmpty())
         return;
     for (const auto& [name, value] : values)

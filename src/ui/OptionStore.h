@@ -38,7 +38,7 @@ public:
     /**
      * Reads every option. A value that is not a decimal 32-bit integer fails with "Invalid data
      * type for '<name>'", one that is no single value at all (a list, bytes) with "Failed to get
-     * data for '<name>'"; the others are still read. CacheSize is kept within 1 to 16.
+     * data for '<name>'"; the others are still read. A number is kept within its range.
      */
     Loaded load() const;
 

@@ -63,7 +63,7 @@ void OptionsPage::buildCacheSize()
     m_chkAutoCache = makeNamed<CheckBox>(m_gbCacheSize, "chkAutoCache", QRect(16, 24, 385, 17));
     m_chkAutoCache->setText(QStringLiteral("缓存大小与切割块大小相同(&A)"));
     m_tbrCacheSize = makeNamed<TrackBar>(m_gbCacheSize, "tbrCacheSize", QRect(8, 48, 401, 25));
-    m_tbrCacheSize->setRange(StoredOptions::kMinCacheSize, StoredOptions::kMaxCacheSize);
+    m_tbrCacheSize->setRange(static_cast<int>(kMinBufferMiB), static_cast<int>(kMaxBufferMiB));
     m_tbrCacheSize->setSingleStep(1);
     m_tbrCacheSize->setPageStep(1);
     m_tbrCacheSize->setTickInterval(1);

@@ -1,25 +1,58 @@
 #pragma once
 
 #include <QtGlobal>
+#include <cstdint>
+#include <span>
 
 namespace quillo {
 
 /**
- * The main window's options as the user's settings keep them, with the states the controls have
- * before anything is restored. The value names are those of the settings (DelSplit, …).
+ * The main window's options as the user's settings keep them. A default-made one holds the
+ * built-in states of the settings table (optionSettings()), which the controls show before
+ * anything is restored.
  */
 struct StoredOptions
 {
-    static constexpr qint32 kMinCacheSize = 1;  ///< mebibytes
-    static constexpr qint32 kMaxCacheSize = 16; ///< mebibytes
+    StoredOptions();
 
-    bool delSplit = false;  ///< DelSplit: delete the source after a split
-    bool selfMerge = true;  ///< SelfMerge: write the self-merge batch file
-    bool srcFolder = false; ///< SrcFolder: the pieces go beside the source
-    bool newFolder = true;  ///< NewFolder: create a missing destination folder
-    bool autoCache = false; ///< AutoCache: transfer a whole piece at a time
-    bool checksum = true;   ///< Checksum: a split writes N.sha256 beside the pieces
-    qint32 cacheSize = 2;   ///< CacheSize: the transfer buffer in mebibytes, 1 to 16
+    bool delSplit;    ///< delete the source after a split
+    bool selfMerge;   ///< write the receiver scripts
+    bool srcFolder;   ///< the pieces go beside the source
+    bool newFolder;   ///< create a missing destination folder
+    bool autoCache;   ///< transfer a whole piece at a time
+    bool checksum;    ///< a split writes N.sha256 beside the pieces
+    qint32 cacheSize; ///< the transfer buffer in mebibytes
 };
+
+/// The page of the main window whose controls show a stored option.
+enum class OptionOwner : std::uint8_t
+{
+    SplitPage,
+    OptionsPage,
+};
+
+/**
+ * One stored option: its key in the settings, its built-in value, the page that shows it and
+ * where StoredOptions holds it. Every option is stored as a 32-bit integer: a flag as 0 or 1 (any
+ * other value reads as set), a number kept within [minimum, maximum].
+ */
+struct OptionSetting
+{
+    const char* key;
+    qint32 builtIn;
+    OptionOwner owner;
+    bool StoredOptions::*flag = nullptr;     ///< set for a flag
+    qint32 StoredOptions::*number = nullptr; ///< set for a number
+    qint32 minimum = 0;
+    qint32 maximum = 1;
+
+    /// The option's value in `options`, as it is stored.
+    qint32 valueIn(const StoredOptions& options) const;
+    /// Puts a stored value into `options`, read as the option's kind and kept within its range.
+    void apply(qint32 value, StoredOptions& options) const;
+};
+
+/// Every stored option, in the order they are read and written.
+std::span<const OptionSetting> optionSettings();
 
 } // namespace quillo

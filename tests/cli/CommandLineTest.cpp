@@ -177,7 +177,7 @@ TEST_F(CommandLineRun, RefusesBadArgumentsWithStatus64AndChangesNothing)
             line += "[" + arg + "] ";
         SCOPED_TRACE(line);
         const auto outcome = run(c.args);
-        EXPECT_EQ(outcome.status, kUsageStatus);
+        EXPECT_EQ(outcome.status, 64);
         EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
         EXPECT_TRUE(outcome.err.starts_with("quillo-cli: ")) << outcome.err;
         EXPECT_TRUE(outcome.err.ends_with(".\n")) << outcome.err;

@@ -508,10 +508,6 @@ public:
     }
     bool createFolder(const std::string& p) override { return m_disk.createFolder(p); }
     bool removeFolder(const std::string& p) override { return m_disk.removeFolder(p); }
-    bool setCurrentDirectory(const std::string& p) override
-    {
-        return m_disk.setCurrentDirectory(p);
-    }
     std::string currentDirectory() override { return m_disk.currentDirectory(); }
     void leaveCurrentDirectory() override
     {

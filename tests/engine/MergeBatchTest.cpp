@@ -785,7 +785,6 @@ public:
     std::optional<std::size_t> nameLimit(const std::string&) override { return limit; }
     bool createFolder(const std::string&) override { return true; }
     bool removeFolder(const std::string&) override { return false; }
-    bool setCurrentDirectory(const std::string&) override { return true; }
     std::string currentDirectory() override { return "/"; }
     void leaveCurrentDirectory() override {}
     DriveKind driveKind(const std::string&) override { return DriveKind::Fixed; }

@@ -3,6 +3,7 @@
 #include "ChecksumTesting.h"
 #include "LoopVolume.h"
 #include "MergeBatch.h"
+#include "PieceNames.h"
 #include "PieceSet.h"
 #include "QuilloConfig.h"
 #include "SystemFileSystem.h"
@@ -185,7 +186,7 @@ protected:
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             const auto name = entry.path().filename().string();
-            if (name.starts_with(".quillo-"))
+            if (name.starts_with(kTemporaryPrefix))
                 names.push_back(name);
         }
         return names;

@@ -3,6 +3,7 @@
 #include "ChecksumTesting.h"
 #include "EasySplit.h"
 #include "MergeScript.h"
+#include "PieceNames.h"
 #include "RealFolderTest.h"
 #include "TempFolder.h"
 
@@ -213,7 +214,7 @@ protected:
         std::vector<std::string> names;
         for (const auto& entry : stdfs::directory_iterator(pieces())) {
             const auto name = entry.path().filename().string();
-            if (name.starts_with(".quillo-"))
+            if (name.starts_with(kTemporaryPrefix))
                 names.push_back(name);
         }
         return names;

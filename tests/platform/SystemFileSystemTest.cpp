@@ -128,6 +128,9 @@ protected:
         }
     }
 
+    // The program never moves its own current directory but to leave a medium; tests do.
+    static bool changeDirectory(const std::string& folder) { return ::chdir(folder.c_str()) == 0; }
+
     TempFolder tf;
     SystemFileSystem fs;
 
@@ -407,13 +410,9 @@ TEST_F(SystemFileSystemTest, ReadsAtOffsetsBehindAReadOnAnotherThread)
     EXPECT_TRUE(trailed == content);
 }
 
-TEST_F(SystemFileSystemTest, ChangesAndLeavesTheCurrentDirectory)
+TEST_F(SystemFileSystemTest, TellsAndLeavesTheCurrentDirectory)
 {
-    ASSERT_TRUE(fs.setCurrentDirectory(tf.path()));
-    EXPECT_EQ(fs.currentDirectory(), canonical(tf.path()));
-
-    EXPECT_FALSE(fs.setCurrentDirectory(tf / "missing"));
-    EXPECT_EQ(fs.lastError(), ENOENT);
+    ASSERT_TRUE(changeDirectory(tf.path()));
     EXPECT_EQ(fs.currentDirectory(), canonical(tf.path()));
 
     fs.leaveCurrentDirectory();
@@ -427,7 +426,7 @@ TEST_F(SystemFileSystemTest, TellsTheDriveKind)
     EXPECT_TRUE(tempKind == DriveKind::Fixed || tempKind == DriveKind::RamDisk)
         << static_cast<int>(tempKind);
 
-    ASSERT_TRUE(fs.setCurrentDirectory(tf.path()));
+    ASSERT_TRUE(changeDirectory(tf.path()));
     EXPECT_EQ(fs.driveKind("."), tempKind);
     EXPECT_EQ(fs.driveKind(tf / "missing"), DriveKind::NoRoot);
     EXPECT_EQ(fs.driveKind(tf / "file"), DriveKind::NoRoot);
@@ -629,7 +628,7 @@ TEST_F(SystemFileSystemTest, TellsTheLongestName)
 TEST_F(SystemFileSystemTest, FreeSpaceIsThatOfTheGivenFolder)
 {
     // The current directory lies elsewhere, on a file system with no room at all.
-    ASSERT_TRUE(fs.setCurrentDirectory("/proc"));
+    ASSERT_TRUE(changeDirectory("/proc"));
     const auto free = fs.freeSpace(tf.path());
     EXPECT_EQ(fs.currentDirectory(), "/proc");
     struct statvfs info
@@ -644,7 +643,7 @@ TEST_F(SystemFileSystemTest, FreeSpaceIsThatOfTheGivenFolder)
     EXPECT_LE(*free, expected + slack);
     EXPECT_GE(*free + slack, expected);
 
-    ASSERT_TRUE(fs.setCurrentDirectory(tf.path()));
+    ASSERT_TRUE(changeDirectory(tf.path()));
     EXPECT_EQ(fs.freeSpace("/proc"), std::uint64_t{0});
     EXPECT_EQ(fs.freeSpace(tf / "missing"), std::nullopt);
     EXPECT_EQ(fs.lastError(), ENOENT);
@@ -765,7 +764,7 @@ TEST_F(SystemFileSystemTest, ASecondLockOnTheSamePathIsHeldEvenInThisProcess)
 
 TEST_F(SystemFileSystemTest, ALockTakenByARelativeNameTakesItsFileAlongFromAnywhere)
 {
-    ASSERT_TRUE(fs.setCurrentDirectory(tf.path()));
+    ASSERT_TRUE(changeDirectory(tf.path()));
     auto lock = fs.lockFile("data.lock");
     ASSERT_NE(lock, nullptr);
     fs.leaveCurrentDirectory();

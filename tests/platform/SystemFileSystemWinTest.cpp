@@ -42,6 +42,14 @@ protected:
     void SetUp() override { m_savedDirectory = std::filesystem::current_path(); }
     void TearDown() override { std::filesystem::current_path(m_savedDirectory); }
 
+    // The program never moves its own current directory but to leave a medium; tests do.
+    static bool changeDirectory(const std::string& folder)
+    {
+        std::error_code error;
+        std::filesystem::current_path(std::filesystem::path(*wintext::toUtf16(folder)), error);
+        return !error;
+    }
+
     TempFolder tf;
     SystemFileSystem fs;
 
@@ -129,8 +137,6 @@ TEST_F(SystemFileSystemWinTest, ReportsTheSystemsCodes)
     EXPECT_FALSE(fs.createFolder(tf / "missing\\deeper"));
     EXPECT_EQ(fs.lastError(), kPathNotFound);
     EXPECT_FALSE(fs.deleteFile(tf / "missing"));
-    EXPECT_EQ(fs.lastError(), code::kNotFound);
-    EXPECT_FALSE(fs.setCurrentDirectory(tf / "missing"));
     EXPECT_EQ(fs.lastError(), code::kNotFound);
 }
 
@@ -254,7 +260,7 @@ TEST_F(SystemFileSystemWinTest, TellsDriveKindFreeSpaceAndNameLimit)
     EXPECT_EQ(fs.driveKind(tf.path()), DriveKind::Fixed);
     EXPECT_EQ(fs.driveKind(tf / "missing"), DriveKind::NoRoot);
     EXPECT_EQ(fs.driveKind(tf / "file"), DriveKind::NoRoot);
-    ASSERT_TRUE(fs.setCurrentDirectory(tf.path()));
+    ASSERT_TRUE(changeDirectory(tf.path()));
     EXPECT_EQ(fs.driveKind("."), DriveKind::Fixed) << "a relative folder is on the current drive";
 
     // Asked of a folder, whatever the current directory. Other programs may write or delete
@@ -313,9 +319,9 @@ TEST_F(SystemFileSystemWinTest, ALockHoldsUntilItGoesAndTakesOnlyItsOwnFile)
     EXPECT_EQ(readFile(path), "someone's");
 }
 
-TEST_F(SystemFileSystemWinTest, ChangesAndLeavesTheCurrentDirectory)
+TEST_F(SystemFileSystemWinTest, TellsAndLeavesTheCurrentDirectory)
 {
-    ASSERT_TRUE(fs.setCurrentDirectory(tf.path()));
+    ASSERT_TRUE(changeDirectory(tf.path()));
     auto expected = tf.path();
     expected.pop_back();
     EXPECT_EQ(fs.currentDirectory(), expected);
@@ -386,7 +392,7 @@ TEST_F(SystemFileSystemWinTest, TakesAndGivesNamesInAnyScript)
 
         workWith(fs, tf / (name + " folder"), name);
         ASSERT_TRUE(fs.createFolder(tf / name));
-        ASSERT_TRUE(fs.setCurrentDirectory(tf / name));
+        ASSERT_TRUE(changeDirectory(tf / name));
         EXPECT_EQ(fs.currentDirectory(), tf / name);
         fs.leaveCurrentDirectory();
         ASSERT_TRUE(fs.removeFolder(tf / name));
@@ -417,7 +423,7 @@ TEST_F(SystemFileSystemWinTest, WorksBelowPathsPastTheClassicLimit)
 
 TEST_F(SystemFileSystemWinTest, GivesLongPathsTheExtendedForm)
 {
-    ASSERT_TRUE(fs.setCurrentDirectory(tf.path()));
+    ASSERT_TRUE(changeDirectory(tf.path()));
     const auto here = *wintext::toUtf16(tf.path()); // ends in a separator
     const auto drive = tf.path().substr(0, 2);      // "C:"
     const std::string deep(250, 'x');

@@ -183,6 +183,8 @@ public:
     /// Every kernel copy asked for while the simulated kernel could copy, in order.
     const std::vector<KernelCopy>& kernelCopies() const { return m_kernelCopies; }
     std::uint64_t readCalls() const { return m_readCalls; }
+    /// Makes an existing folder the current directory, as the folder a program was started in.
+    bool setCurrentDirectory(const std::string& path);
     /// Every folder that became the current directory, in order ("/" for leaving).
     const std::vector<std::string>& directoryChanges() const { return m_directoryChanges; }
     int openFiles() const { return m_openFiles; }
@@ -209,7 +211,6 @@ public:
     std::optional<std::size_t> nameLimit(const std::string& folder) override;
     bool createFolder(const std::string& path) override;
     bool removeFolder(const std::string& path) override;
-    bool setCurrentDirectory(const std::string& path) override;
     std::string currentDirectory() override { return m_currentDirectory; }
     void leaveCurrentDirectory() override;
     DriveKind driveKind(const std::string& folder) override;

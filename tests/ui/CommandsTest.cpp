@@ -10,6 +10,7 @@
 #include "ListBox.h"
 #include "Main.h"
 #include "PageControl.h"
+#include "PieceNames.h"
 #include "ProgressBar.h"
 #include "RadioGroup.h"
 #include "ShellFixture.h"
@@ -95,7 +96,7 @@ private:
     {
         QStringList names;
         for (const auto& name : f->disk.listFolder(folder)) {
-            if (name.starts_with(".quillo-"))
+            if (name.starts_with(kTemporaryPrefix))
                 names.append(QString::fromStdString(name));
         }
         return names;
@@ -899,7 +900,8 @@ private slots:
         click("sbSplit");
         QCOMPARE(f->disk.content("/data/sub/a.bin.1"), bytes);
         QVERIFY(!f->disk.exists("/data/a.bin"));
-        // The split moved the current directory; the next relative name still means /data.
+        // The current directory is elsewhere (a disk change leaves it); the next relative name
+        // still means /data.
         addSource("/data/b.bin", 10);
         fillSplitPage("b.bin", "sub");
         click("sbSplit");
