@@ -285,9 +285,8 @@ constexpr std::string_view kOutside =
 // only if nothing has taken that name meanwhile (ren never replaces a file).
 std::string join(std::string_view name, const PieceSet& set)
 {
-    std::string lines = ":join\r\n"
-                        "set \"qtmp=.quillo-%RANDOM%%RANDOM%.part\"\r\n"
-                        "if exist \"%qtmp%\" goto join\r\n";
+    std::string lines = ":join\r\nset \"qtmp=" + std::string(kTemporaryPrefix) +
+                        "%RANDOM%%RANDOM%.part\"\r\nif exist \"%qtmp%\" goto join\r\n";
     lines += copyLines(name, set.count);
     if (set.sizes.size() == set.count) {
         std::uint64_t total = 0;

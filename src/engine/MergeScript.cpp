@@ -139,7 +139,7 @@ fi
 // A hard link never replaces anything; file systems without links (FAT) get mv -n, which is
 // checked by whether it moved the file. The temporary file is made in a subshell: a redirection
 // that fails on the special builtin ':' would end most shells on the spot.
-constexpr std::string_view kJoin = R"sh(t=.quillo-$$.part
+constexpr std::string_view kJoin = R"sh(
 if ! (set -C && : >"$t") 2>/dev/null; then
 	t=
 	fail "No temporary file can be made in this folder; nothing was joined."
@@ -214,7 +214,8 @@ std::string text(std::string_view sourceFN, const PieceSet& set)
     result.append("n=").append(singleQuoted(path::fileName(sourceFN))).append("\n");
     result.append("count=").append(std::to_string(set.count)).append("\n");
     result.append(kStart).append(before).append(kPresence).append(each);
-    return result.append(kChecksums).append(kJoin);
+    result.append(kChecksums).append("t=").append(kTemporaryPrefix).append("$$.part");
+    return result.append(kJoin);
 }
 
 std::string filePath(std::string_view destFolder, std::string_view sourceFN)
