@@ -253,7 +253,7 @@ std::optional<MergeResult> EasyMerge::appendPiece(const std::string& pieceName, 
 {
     const auto piece = m_fileSystem.openRead(pieceName);
     if (!piece) {
-        const int code = m_fileSystem.lastError();
+        const int code = piece.error();
         recordFailure({pieceName, code});
         return syscode::meansHeldByAnotherProgram(code) ? mrSourceBusy : mrFailed;
     }
@@ -263,7 +263,7 @@ std::optional<MergeResult> EasyMerge::appendPiece(const std::string& pieceName, 
         return mrFailed;
     }
     const auto pieceSize = static_cast<std::uint64_t>(size);
-    if (!copyPiece(*piece, pieceSize, pieceName, joined, joinedSize, hasher))
+    if (!copyPiece(*piece.value(), pieceSize, pieceName, joined, joinedSize, hasher))
         return mrFailed;
     joinedSize += pieceSize;
     return std::nullopt;

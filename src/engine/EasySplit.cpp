@@ -118,12 +118,13 @@ SplitResult EasySplit::runSplit()
     // Kept for the disk changes: each new disk must be of the same kind.
     m_destinationKind = *destinationKind;
 
-    auto source = m_fileSystem.openRead(m_sourceFN);
-    if (!source) {
-        const int code = m_fileSystem.lastError();
+    auto opened = m_fileSystem.openRead(m_sourceFN);
+    if (!opened) {
+        const int code = opened.error();
         recordFailure({m_sourceFN, code});
         return syscode::meansHeldByAnotherProgram(code) ? srSourceBusy : srFailed;
     }
+    const auto source = std::move(opened).value();
     m_sourceAtOpen = source->identity();
     const auto size = source->size();
     if (size < 0) {
@@ -379,8 +380,10 @@ bool EasySplit::askSet(const std::vector<std::string>& names)
 bool EasySplit::removeStaleNames()
 {
     for (const auto& name : m_stale) {
-        if (m_fileSystem.entryKind(name) == EntryKind::File && !m_fileSystem.deleteFile(name)) {
-            recordFailure({name, m_fileSystem.lastError()});
+        if (m_fileSystem.entryKind(name) != EntryKind::File)
+            continue;
+        if (const auto deleted = m_fileSystem.deleteFile(name); !deleted) {
+            recordFailure({name, deleted.error()});
             return false;
         }
     }
@@ -442,8 +445,8 @@ bool EasySplit::syncFullDisk(std::uint32_t nextNumber)
     const auto first = std::max(m_firstPieceOnThisDisk, m_folderSyncedBelow);
     if (!m_syncPieces || first >= nextNumber)
         return true;
-    if (!m_fileSystem.syncFolder(destFolder())) {
-        recordFailure({destFolder(), m_fileSystem.lastError()});
+    if (const auto synced = m_fileSystem.syncFolder(destFolder()); !synced) {
+        recordFailure({destFolder(), synced.error()});
         return false;
     }
     m_folderSyncedBelow = nextNumber;
@@ -461,7 +464,7 @@ bool EasySplit::destinationOnSameKindOfMedium()
         const std::string parent(path::folderPart(withoutSeparator));
         if (parent.empty() || m_fileSystem.driveKind(parent) != m_destinationKind)
             return false;
-        m_createdFolder = m_fileSystem.createFolder(folder);
+        m_createdFolder = m_fileSystem.createFolder(folder).ok();
     }
     return m_fileSystem.driveKind(folder) == m_destinationKind;
 }
@@ -487,8 +490,8 @@ std::optional<SplitResult> EasySplit::prepareTarget(std::uint32_t number,
     }
     // Removed now rather than replaced by the rename at the end: a rename over a file makes some
     // file systems (ext4) force the new file's data onto the disk first.
-    if (!m_fileSystem.deleteFile(fileName)) {
-        recordFailure({fileName, m_fileSystem.lastError()});
+    if (const auto deleted = m_fileSystem.deleteFile(fileName); !deleted) {
+        recordFailure({fileName, deleted.error()});
         return srFailed;
     }
     return std::nullopt;
