@@ -407,7 +407,7 @@ Application::SourceCheck Application::checkSource(const std::string& fileName)
     const auto file = m_fileSystem.openRead(fileName);
     const auto size = file ? file->size() : -1;
     if (size < 0) {
-        const int error = file ? file->lastError() : m_fileSystem.lastError();
+        const int error = file ? file->lastError() : file.error();
         if (syscode::meansHeldByAnotherProgram(error)) {
             m_console.error(heldByAnotherSentence(fileName));
             return {ExitStatus::Held};

@@ -202,7 +202,6 @@ MergeResult EasyMerge::join(const std::string& base, const std::string& target,
     }
     // Declared after the joined file: its threads read that file and must stop before it closes.
     std::unique_ptr<ChecksumHashers> hasher;
-    std::uint64_t joinedSize = 0;
     if (sums) {
         hasher = std::make_unique<ChecksumHashers>();
         if (!hasher->start()) {
@@ -210,33 +209,10 @@ MergeResult EasyMerge::join(const std::string& base, const std::string& target,
             return mrFailed;
         }
     }
-    for (std::uint32_t number = 1; number <= m_pieceCount; ++number) {
-        m_sourceFN = pieceName(base, number);
-        if (const auto end = appendPiece(m_sourceFN, *joined, joinedSize, hasher.get())) {
-            // A cancelled run needs no look at the pieces before.
-            if (cancelRequested())
-                return *end;
-            // A bad piece before this one is the first thing wrong.
-            const auto bad =
-                hasher && number > 1 ? checkPiece(*hasher, base, number - 1, *sums) : std::nullopt;
-            return bad ? *bad : *end;
-        }
-        if (!hasher) {
-            reportProgress(number);
-            continue;
-        }
-        // A piece is checked once the next one is copied: the hashers work while the copy goes
-        // on, and the merge still stops right after the first bad piece.
-        hasher->endPiece();
-        if (number > 1) {
-            if (const auto end = checkPiece(*hasher, base, number - 1, *sums))
-                return *end;
-        }
-    }
-    if (hasher && m_pieceCount > 0) {
-        if (const auto end = checkPiece(*hasher, base, m_pieceCount, *sums))
-            return *end;
-        if (const auto end = checkWhole(*hasher, sums->whole, target))
+    if (const auto end = appendPieces(base, *joined, hasher.get(), sums))
+        return *end;
+    if (hasher) {
+        if (const auto end = checkLastPiece(*hasher, base, *sums, target))
             return *end;
     }
     if (!joined->commit(error, existing)) {
@@ -246,6 +222,54 @@ MergeResult EasyMerge::join(const std::string& base, const std::string& target,
     return mrComplete;
 }
 
+// Appends the pieces in number order; `hasher` and `sums` are both set for a checked merge.
+std::optional<MergeResult> EasyMerge::appendPieces(const std::string& base, OutputFile& joined,
+                                                   ChecksumHashers* hasher,
+                                                   const SetChecksums* sums)
+{
+    std::uint64_t joinedSize = 0;
+    for (std::uint32_t number = 1; number <= m_pieceCount; ++number) {
+        m_sourceFN = pieceName(base, number);
+        if (const auto end = appendPiece(m_sourceFN, joined, joinedSize, hasher))
+            return endedAt(number, *end, hasher, base, sums);
+        if (!hasher) {
+            reportProgress(number);
+            continue;
+        }
+        // A piece is checked once the next one is copied: the hashers work while the copy goes
+        // on, and the merge still stops right after the first bad piece.
+        hasher->endPiece();
+        if (number == 1)
+            continue;
+        if (const auto end = checkPiece(*hasher, base, number - 1, *sums))
+            return end;
+    }
+    return std::nullopt;
+}
+
+// Piece `number` ended the merge with `end`. A bad piece before it is the first thing wrong; a
+// cancelled run needs no look at the pieces before.
+MergeResult EasyMerge::endedAt(std::uint32_t number, MergeResult end, ChecksumHashers* hasher,
+                               const std::string& base, const SetChecksums* sums)
+{
+    if (cancelRequested() || !hasher || number == 1)
+        return end;
+    return checkPiece(*hasher, base, number - 1, *sums).value_or(end);
+}
+
+// The last piece, which no later copy waited for, then the whole file.
+std::optional<MergeResult> EasyMerge::checkLastPiece(ChecksumHashers& hasher,
+                                                     const std::string& base,
+                                                     const SetChecksums& sums,
+                                                     const std::string& target)
+{
+    if (m_pieceCount == 0)
+        return std::nullopt;
+    if (const auto end = checkPiece(hasher, base, m_pieceCount, sums))
+        return end;
+    return checkWhole(hasher, sums.whole, target);
+}
+
 // `joinedSize` grows by the piece.
 std::optional<MergeResult> EasyMerge::appendPiece(const std::string& pieceName, OutputFile& joined,
                                                   std::uint64_t& joinedSize,
@@ -253,7 +277,7 @@ std::optional<MergeResult> EasyMerge::appendPiece(const std::string& pieceName, 
 {
     const auto piece = m_fileSystem.openRead(pieceName);
     if (!piece) {
-        const int code = m_fileSystem.lastError();
+        const int code = piece.error();
         recordFailure({pieceName, code});
         return syscode::meansHeldByAnotherProgram(code) ? mrSourceBusy : mrFailed;
     }
@@ -263,7 +287,7 @@ std::optional<MergeResult> EasyMerge::appendPiece(const std::string& pieceName, 
         return mrFailed;
     }
     const auto pieceSize = static_cast<std::uint64_t>(size);
-    if (!copyPiece(*piece, pieceSize, pieceName, joined, joinedSize, hasher))
+    if (!copyPiece(*piece.value(), pieceSize, pieceName, joined, joinedSize, hasher))
         return mrFailed;
     joinedSize += pieceSize;
     return std::nullopt;

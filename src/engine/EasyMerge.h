@@ -112,6 +112,12 @@ private:
     bool piecesBeyond(const std::string& base, std::uint32_t number);
     MergeResult join(const std::string& base, const std::string& target, const SetChecksums* sums,
                      OutputFile::Existing existing);
+    std::optional<MergeResult> appendPieces(const std::string& base, OutputFile& joined,
+                                            ChecksumHashers* hasher, const SetChecksums* sums);
+    MergeResult endedAt(std::uint32_t number, MergeResult end, ChecksumHashers* hasher,
+                        const std::string& base, const SetChecksums* sums);
+    std::optional<MergeResult> checkLastPiece(ChecksumHashers& hasher, const std::string& base,
+                                              const SetChecksums& sums, const std::string& target);
     std::optional<MergeResult> appendPiece(const std::string& pieceName, OutputFile& joined,
                                            std::uint64_t& joinedSize, ChecksumHashers* hasher);
     bool copyPiece(File& piece, std::uint64_t pieceSize, const std::string& pieceName,

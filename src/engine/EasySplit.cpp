@@ -9,6 +9,7 @@
 #include "Paths.h"
 #include "PieceNames.h"
 #include "Progress.h"
+#include "SplitChecksumFiles.h"
 #include "SystemErrors.h"
 
 #include <algorithm>
@@ -28,7 +29,20 @@ std::uint32_t limitedTo32Bits(std::uint64_t value)
 
 } // namespace
 
-EasySplit::EasySplit(FileSystem& fileSystem) : Transfer(kDefaultSize), m_fileSystem(fileSystem) {}
+EasySplit::EasySplit(FileSystem& fileSystem)
+    : Transfer(kDefaultSize), m_fileSystem(fileSystem), m_disks(fileSystem)
+{
+    m_disks.setHooks({
+        .nameFinishedPieces = [this] { return !finishPendingPiece(); },
+        .releaseSet = [this] { releaseSet(); },
+        .lockSet = [this] { return lockSetOnNewDisk(); },
+        .newDisk =
+            [this] {
+                m_agreed.clear();
+                m_stale.clear();
+            },
+    });
+}
 
 EasySplit::~EasySplit() = default;
 
@@ -71,12 +85,10 @@ void EasySplit::startRun()
 {
     clearFailure();
     m_complete = false;
-    m_createdFolder = false;
+    m_disks.start(destFolder(), DriveKind::Unknown, false, m_syncPieces);
     m_plannedPieces = 0;
     m_planned = false;
     m_unnamedPiece = false;
-    m_firstPieceOnThisDisk = 1;
-    m_folderSyncedBelow = 1;
     m_agreed.clear();
     m_stale.clear();
     m_sourceAtOpen.reset();
@@ -114,16 +126,16 @@ SplitResult EasySplit::runSplit()
     const auto destinationKind = prepareDestination(m_fileSystem);
     if (!destinationKind)
         return srBadDestination;
-    m_createdFolder = !folderWasThere;
-    // Kept for the disk changes: each new disk must be of the same kind.
-    m_destinationKind = *destinationKind;
+    // Each new disk must be of the same kind.
+    m_disks.start(destFolder(), *destinationKind, !folderWasThere, m_syncPieces);
 
-    auto source = m_fileSystem.openRead(m_sourceFN);
-    if (!source) {
-        const int code = m_fileSystem.lastError();
+    auto opened = m_fileSystem.openRead(m_sourceFN);
+    if (!opened) {
+        const int code = opened.error();
         recordFailure({m_sourceFN, code});
         return syscode::meansHeldByAnotherProgram(code) ? srSourceBusy : srFailed;
     }
+    const auto source = std::move(opened).value();
     m_sourceAtOpen = source->identity();
     const auto size = source->size();
     if (size < 0) {
@@ -192,14 +204,14 @@ SplitResult EasySplit::writePieces(File& source, std::uint64_t size)
             return srCancelled;
         const auto fileName = piecePath(destFolder(), m_sourceFN, number);
         switch (ensureFreeSpace(number, size - position)) {
-        case Room::Declined:
+        case DiskSpan::Room::Declined:
             return srDiskDeclined;
-        case Room::Busy:
+        case DiskSpan::Room::Busy:
             return srSetBusy;
-        case Room::None:
-        case Room::Failed:
+        case DiskSpan::Room::None:
+        case DiskSpan::Room::Failed:
             return srFailed;
-        case Room::Enough:
+        case DiskSpan::Room::Enough:
             break;
         }
         if (const auto end = prepareTarget(number, fileName))
@@ -225,7 +237,7 @@ std::optional<SplitResult> EasySplit::planPieces(std::uint64_t size)
     m_planned = true;
     if (m_splitMethod == smFreeSpace) {
         m_pieceCount = 1;
-        m_splitSize = limitedTo32Bits(currentFreeSpace());
+        m_splitSize = limitedTo32Bits(m_disks.freeSpace());
         // The count is not known yet; each later name is checked before its piece.
         if (!pieceNameFits(1) || !companionsAreFiles())
             return srFailed;
@@ -359,6 +371,32 @@ std::optional<SplitResult> EasySplit::settleExistingNames(std::uint32_t firstPie
     return std::nullopt;
 }
 
+DiskSpan::Room EasySplit::ensureFreeSpace(std::uint32_t number, std::uint64_t remaining)
+{
+    // A fixed-size piece needs its own size, which the last one may not reach.
+    const auto needed = m_splitMethod == smFixedSize
+                            ? std::min<std::uint64_t>(m_splitSize, remaining)
+                            : m_splitSize;
+    std::optional<std::uint64_t> newDiskRoom;
+    const auto room =
+        m_disks.ensureRoom(number, needed, m_splitMethod == smFreeSpace, m_onNeedDisk, newDiskRoom);
+    if (room == DiskSpan::Room::Failed && m_disks.failure())
+        recordFailure(m_disks.failure());
+    // A fixed size keeps its value: the next disk must hold a whole piece.
+    if (newDiskRoom && m_splitMethod == smFreeSpace)
+        m_splitSize = limitedTo32Bits(*newDiskRoom);
+    return room;
+}
+
+// On a new disk the set takes its lock afresh.
+DiskSpan::Room EasySplit::lockSetOnNewDisk()
+{
+    if (lockSet(m_fileSystem, path::fileName(m_sourceFN)))
+        return DiskSpan::Room::Enough;
+    return lastFailure().code == EngineError::kSetBusy ? DiskSpan::Room::Busy
+                                                       : DiskSpan::Room::Failed;
+}
+
 bool EasySplit::askSet(const std::vector<std::string>& names)
 {
     bool overWrite = true;
@@ -379,91 +417,14 @@ bool EasySplit::askSet(const std::vector<std::string>& names)
 bool EasySplit::removeStaleNames()
 {
     for (const auto& name : m_stale) {
-        if (m_fileSystem.entryKind(name) == EntryKind::File && !m_fileSystem.deleteFile(name)) {
-            recordFailure({name, m_fileSystem.lastError()});
+        if (m_fileSystem.entryKind(name) != EntryKind::File)
+            continue;
+        if (const auto deleted = m_fileSystem.deleteFile(name); !deleted) {
+            recordFailure({name, deleted.error()});
             return false;
         }
     }
     return true;
-}
-
-EasySplit::Room EasySplit::ensureFreeSpace(std::uint32_t number, std::uint64_t remaining)
-{
-    // A fixed-size piece needs its own size, which the last one may not reach.
-    const auto needed = m_splitMethod == smFixedSize
-                            ? std::min<std::uint64_t>(m_splitSize, remaining)
-                            : m_splitSize;
-    auto freeSpace = currentFreeSpace();
-    while ((freeSpace < needed || freeSpace == 0) && m_onNeedDisk) {
-        const auto room = changeDisk(number, freeSpace);
-        if (room != Room::Enough)
-            return room;
-    }
-    // Nobody can be asked for another disk, and an empty piece would be written for nothing.
-    if (m_splitMethod == smFreeSpace && freeSpace == 0)
-        return Room::None;
-    return Room::Enough;
-}
-
-// Asks for the next disk; on the new disk the set starts afresh: its own lock, its own answers.
-EasySplit::Room EasySplit::changeDisk(std::uint32_t number, std::uint64_t& freeSpace)
-{
-    // Every piece on the full disk has its name before anyone is asked to take it out.
-    if (finishPendingPiece() || !syncFullDisk(number))
-        return Room::Failed;
-    // The lock file lies on the full disk, which must be free to be taken out.
-    releaseSet();
-    bool cont = true;
-    m_onNeedDisk(number, cont);
-    if (!cont)
-        return Room::Declined;
-    m_createdFolder = false;
-    if (!destinationOnSameKindOfMedium()) {
-        freeSpace = 0; // the new disk is not there yet: ask again
-        return Room::Enough;
-    }
-    if (!lockSet(m_fileSystem, path::fileName(m_sourceFN)))
-        return lastFailure().code == EngineError::kSetBusy ? Room::Busy : Room::Failed;
-    m_firstPieceOnThisDisk = number;
-    m_agreed.clear();
-    m_stale.clear();
-    freeSpace = currentFreeSpace();
-    // A fixed size keeps its value: the next disk must hold a whole piece.
-    if (m_splitMethod == smFreeSpace)
-        m_splitSize = limitedTo32Bits(freeSpace);
-    return Room::Enough;
-}
-
-// The pieces on the disk in the drive leave with it: when the source is to be deleted they must
-// be on the medium before anyone is told to take it out. Each piece was synced before its rename;
-// the renames live in the folder, synced once per disk.
-bool EasySplit::syncFullDisk(std::uint32_t nextNumber)
-{
-    const auto first = std::max(m_firstPieceOnThisDisk, m_folderSyncedBelow);
-    if (!m_syncPieces || first >= nextNumber)
-        return true;
-    if (!m_fileSystem.syncFolder(destFolder())) {
-        recordFailure({destFolder(), m_fileSystem.lastError()});
-        return false;
-    }
-    m_folderSyncedBelow = nextNumber;
-    return true;
-}
-
-// After a disk change the destination must be on a medium of the kind the split started on: a
-// bare mount folder lies on the system disk until the new medium is mounted, and must not be
-// written to. The folder is created on the new medium when missing, never on another one.
-bool EasySplit::destinationOnSameKindOfMedium()
-{
-    const auto& folder = destFolder();
-    if (!m_fileSystem.folderExists(folder)) {
-        const auto withoutSeparator = std::string_view(folder).substr(0, folder.size() - 1);
-        const std::string parent(path::folderPart(withoutSeparator));
-        if (parent.empty() || m_fileSystem.driveKind(parent) != m_destinationKind)
-            return false;
-        m_createdFolder = m_fileSystem.createFolder(folder);
-    }
-    return m_fileSystem.driveKind(folder) == m_destinationKind;
 }
 
 std::optional<SplitResult> EasySplit::prepareTarget(std::uint32_t number,
@@ -487,8 +448,8 @@ std::optional<SplitResult> EasySplit::prepareTarget(std::uint32_t number,
     }
     // Removed now rather than replaced by the rename at the end: a rename over a file makes some
     // file systems (ext4) force the new file's data onto the disk first.
-    if (!m_fileSystem.deleteFile(fileName)) {
-        recordFailure({fileName, m_fileSystem.lastError()});
+    if (const auto deleted = m_fileSystem.deleteFile(fileName); !deleted) {
+        recordFailure({fileName, deleted.error()});
         return srFailed;
     }
     return std::nullopt;
@@ -614,7 +575,7 @@ bool EasySplit::fillPiece(OutputFile& piece, File& source, std::uint64_t& positi
 void EasySplit::removeThisRunsPieces()
 {
     const auto written = static_cast<std::uint32_t>(m_writtenPieces.size());
-    for (auto number = m_firstPieceOnThisDisk; number <= written; ++number) {
+    for (auto number = m_disks.firstPieceOnThisDisk(); number <= written; ++number) {
         const auto name = piecePath(destFolder(), m_sourceFN, number);
         const auto& identity = m_writtenPieces[number - 1].identity;
         const auto now = m_fileSystem.identityOf(name);
@@ -627,7 +588,7 @@ void EasySplit::removeThisRunsPieces()
 // A folder made for pieces that are gone again is not left behind; one with anything in it stays.
 void EasySplit::removeCreatedFolder()
 {
-    if (m_createdFolder)
+    if (m_disks.createdFolder())
         m_fileSystem.removeFolder(destFolder());
 }
 
@@ -678,48 +639,22 @@ SplitResult EasySplit::finishChecksumFile()
         return srComplete;
     const ChecksumLine whole{sourceName, *m_writtenDigest};
     // Checked again: the last disk need not be the first.
-    if (!companionsAreFiles() ||
-        !writeChecksumFile(checksumPath(destFolder(), m_sourceFN), pieces) ||
-        !writeChecksumFile(wholeChecksumPath(destFolder(), m_sourceFN), {whole}))
+    if (!companionsAreFiles())
         return srFailed;
+    const SplitChecksumFiles files(m_fileSystem, m_syncPieces);
+    if (auto failure = files.write(destFolder(), m_sourceFN, pieces, whole, m_agreed)) {
+        recordFailure(std::move(failure));
+        return srFailed;
+    }
     m_checksums = std::move(pieces);
     m_checksums.push_back(whole);
     return srComplete;
-}
-
-bool EasySplit::writeChecksumFile(const std::string& path, const std::vector<ChecksumLine>& lines)
-{
-    EngineError error;
-    auto output = OutputFile::create(m_fileSystem, path, error);
-    if (!output) {
-        recordFailure({path, error.code});
-        return false;
-    }
-    auto& file = output->file();
-    // Synced with the pieces: it leaves with the last disk too.
-    if (!output->writeText(checksumText(lines)) || (m_syncPieces && !file.sync())) {
-        recordFailure({path, file.lastError() != 0 ? file.lastError() : syscode::kIoError});
-        return false;
-    }
-    const auto existing =
-        m_agreed.contains(path) ? OutputFile::Existing::Replace : OutputFile::Existing::Keep;
-    if (!output->commit(error, existing)) {
-        recordFailure(error);
-        return false;
-    }
-    return true;
 }
 
 void EasySplit::doProgress(std::uint64_t done, std::uint64_t total)
 {
     if (m_onProgress)
         m_onProgress(roundedPercent(done, total));
-}
-
-std::uint64_t EasySplit::currentFreeSpace()
-{
-    // A failing query counts as unlimited room.
-    return m_fileSystem.freeSpace(destFolder()).value_or(std::numeric_limits<std::uint64_t>::max());
 }
 
 } // namespace quillo

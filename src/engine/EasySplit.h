@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChecksumFile.h"
+#include "DiskSpan.h"
 #include "DriveKind.h"
 #include "EngineEvents.h"
 #include "FileIdentity.h"
@@ -144,7 +145,7 @@ public:
 
     /// The first piece on the disk in the drive: 1, or the piece for which the last accepted disk
     /// change was asked. Pieces below it left with earlier disks.
-    std::uint32_t firstPieceOnThisDisk() const { return m_firstPieceOnThisDisk; }
+    std::uint32_t firstPieceOnThisDisk() const { return m_disks.firstPieceOnThisDisk(); }
 
     /// True when the last split() returned srComplete.
     bool complete() const { return m_complete; }
@@ -180,15 +181,6 @@ public:
     [[nodiscard]] SplitResult split();
 
 private:
-    enum class Room
-    {
-        Enough,
-        Declined,
-        None,
-        Failed, ///< syncing the full disk failed (lastFailure says where)
-        Busy,   ///< another run took the set's lock on the new disk
-    };
-
     void startRun();
     SplitResult runSplit();
     SplitResult splitOpenSource(File& source, std::uint64_t size);
@@ -209,13 +201,10 @@ private:
     bool removeStaleNames();
     bool startHashing();
     SplitResult finishChecksumFile();
-    bool writeChecksumFile(const std::string& path, const std::vector<ChecksumLine>& lines);
-    Room ensureFreeSpace(std::uint32_t number, std::uint64_t remaining);
-    Room changeDisk(std::uint32_t number, std::uint64_t& freeSpace);
-    bool syncFullDisk(std::uint32_t nextNumber);
+    DiskSpan::Room ensureFreeSpace(std::uint32_t number, std::uint64_t remaining);
+    DiskSpan::Room lockSetOnNewDisk();
     std::optional<SplitResult> finishPiece(std::uint32_t number, OutputFile& piece,
                                            std::uint64_t bytes);
-    bool destinationOnSameKindOfMedium();
     std::optional<SplitResult> prepareTarget(std::uint32_t number, const std::string& fileName);
     std::optional<SplitResult> writePiece(std::uint32_t number, const std::string& fileName,
                                           File& source, std::uint64_t& position,
@@ -226,7 +215,6 @@ private:
     void doProgress(std::uint64_t done, std::uint64_t total);
     void removeThisRunsPieces();
     void removeCreatedFolder();
-    std::uint64_t currentFreeSpace();
 
     FileSystem& m_fileSystem;
     std::string m_sourceFN;
@@ -242,10 +230,8 @@ private:
     std::uint32_t m_pieceCount = 0;
     std::uint64_t m_plannedPieces = 0;
     bool m_planned = false; ///< the run got as far as counting its pieces
-    std::uint32_t m_firstPieceOnThisDisk = 1;
-    std::uint32_t m_folderSyncedBelow = 1; ///< the folder was synced after the pieces below it
     bool m_complete = false;
-    bool m_createdFolder = false;     ///< this run created the destination folder on this disk
+    DiskSpan m_disks;                 ///< the disk in the drive and the changes to the next one
     std::set<std::string> m_agreed;   ///< existing names the user agreed to replace or remove
     std::vector<std::string> m_stale; ///< agreed names of an earlier set, removed at the end
     std::optional<FileIdentity> m_sourceAtOpen;
@@ -259,7 +245,6 @@ private:
         std::uint64_t size = 0;
     };
     std::vector<WrittenPiece> m_writtenPieces; ///< index: piece number - 1
-    DriveKind m_destinationKind = DriveKind::Unknown;
     /** A complete piece that gets its name once the hashers are past it. */
     struct PendingPiece
     {

@@ -35,17 +35,15 @@ std::unique_ptr<OutputFile> OutputFile::create(FileSystem& fileSystem, const std
     const std::string folder(path::folderPart(finalPath));
     for (int attempt = 0; attempt < 16; ++attempt) {
         auto temporaryPath = folder + temporaryName(randomTag());
-        if (auto file = fileSystem.createNewFile(temporaryPath))
-            return std::unique_ptr<OutputFile>(
-                new OutputFile(fileSystem, finalPath, std::move(temporaryPath), std::move(file)));
-        const int code = fileSystem.lastError();
+        auto file = fileSystem.createNewFile(temporaryPath);
+        if (file)
+            return std::unique_ptr<OutputFile>(new OutputFile(
+                fileSystem, finalPath, std::move(temporaryPath), std::move(file).value()));
+        error = {folder.empty() ? finalPath : folder, file.error()};
         // Another run's temporary file has that name: draw another one.
-        if (fileSystem.entryKind(temporaryPath) == EntryKind::None) {
-            error = {folder.empty() ? finalPath : folder, code};
+        if (fileSystem.entryKind(temporaryPath) == EntryKind::None)
             return nullptr;
-        }
     }
-    error = {folder.empty() ? finalPath : folder, fileSystem.lastError()};
     return nullptr;
 }
 
@@ -80,11 +78,11 @@ bool OutputFile::commit(EngineError& error, Existing existing)
         error = {m_finalPath, m_file->lastError()};
         return false;
     }
-    const bool renamed = existing == Existing::Replace
+    const auto renamed = existing == Existing::Replace
                              ? m_fileSystem.renameFile(m_temporaryPath, m_finalPath)
                              : m_fileSystem.renameNoReplace(m_temporaryPath, m_finalPath);
     if (!renamed) {
-        error = {m_finalPath, m_fileSystem.lastError()};
+        error = {m_finalPath, renamed.error()};
         return false;
     }
     m_committed = true;

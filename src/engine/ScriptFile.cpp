@@ -36,8 +36,10 @@ void write(FileSystem& fileSystem, const std::string& fileName, std::string_view
         fileSystem.makeExecutable(output->temporaryPath());
 
     // The rename would replace a file that another program holds; leave that file alone.
-    if (fileSystem.entryKind(fileName) == EntryKind::File && !fileSystem.openRead(fileName))
-        throw InOutError(InOutError::codeForSystemError(fileSystem.lastError()));
+    if (fileSystem.entryKind(fileName) == EntryKind::File) {
+        if (const auto held = fileSystem.openRead(fileName); !held)
+            throw InOutError(InOutError::codeForSystemError(held.error()));
+    }
     if (!output->commit(error, existing))
         throw InOutError(InOutError::codeForSystemError(error.code));
 }

@@ -48,11 +48,11 @@ std::optional<std::vector<ChecksumLine>> readLines(FileSystem& fileSystem, const
     }
     const auto file = fileSystem.openRead(path);
     if (!file) {
-        failure = {path, fileSystem.lastError()};
+        failure = {path, file.error()};
         return std::nullopt;
     }
     int code = 0;
-    const auto text = readAll(*file, code);
+    const auto text = readAll(*file.value(), code);
     auto lines = code == 0 ? parseChecksumText(text) : std::nullopt;
     if (!lines)
         failure = {path, code != 0 ? code : EngineError::kChecksumFileInvalid};

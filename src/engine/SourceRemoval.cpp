@@ -62,12 +62,12 @@ EngineError syncPieces(FileSystem& fileSystem, const EasySplit& split)
         const auto name = piecePath(split.destFolder(), split.sourceFN(), number);
         const auto piece = fileSystem.openRead(name);
         if (!piece)
-            return {name, fileSystem.lastError()};
+            return {name, piece.error()};
         if (!piece->sync())
             return {name, piece->lastError()};
     }
-    if (!fileSystem.syncFolder(split.destFolder()))
-        return {split.destFolder(), fileSystem.lastError()};
+    if (const auto synced = fileSystem.syncFolder(split.destFolder()); !synced)
+        return {split.destFolder(), synced.error()};
     return {};
 }
 
@@ -84,10 +84,10 @@ EngineError checkContent(FileSystem& fileSystem, const EasySplit& split)
         return {source, EngineError::kSourceChanged};
     const auto file = fileSystem.openRead(source);
     if (!file)
-        return {source, fileSystem.lastError()};
+        return {source, file.error()};
     Sha256 hash;
     const auto buffer = std::make_unique<char[]>(kBufferSize);
-    if (!hash.updateFrom(*file, buffer.get(), kBufferSize)) {
+    if (!hash.updateFrom(*file.value(), buffer.get(), kBufferSize)) {
         const int code = file->lastError();
         return {source, code != 0 ? code : syscode::kIoError};
     }
@@ -110,8 +110,8 @@ EngineError deleteSplitSource(FileSystem& fileSystem, const EasySplit& split)
     if (auto failure = checkContent(fileSystem, split))
         return failure;
     const auto& source = split.sourceFN();
-    if (!fileSystem.deleteFile(source))
-        return {source, fileSystem.lastError()};
+    if (const auto deleted = fileSystem.deleteFile(source); !deleted)
+        return {source, deleted.error()};
     return {};
 }
 

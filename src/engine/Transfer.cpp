@@ -75,10 +75,12 @@ void Transfer::releaseSet()
 
 bool Transfer::lockSet(FileSystem& fileSystem, std::string_view setName)
 {
-    m_setLock = fileSystem.lockFile(m_destFolder + lockName(setName));
-    if (m_setLock)
+    auto lock = fileSystem.lockFile(m_destFolder + lockName(setName));
+    if (lock) {
+        m_setLock = std::move(lock).value();
         return true;
-    const int code = fileSystem.lastError();
+    }
+    const int code = lock.error();
     // A file system with very short names (DOS 8.3) cannot hold the lock's; the set's own names
     // are checked against its limit anyway.
     if (code == syscode::kNameTooLong)

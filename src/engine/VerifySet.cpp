@@ -77,7 +77,7 @@ public:
         }
         const auto file = m_fileSystem.openRead(expected.path);
         if (!file)
-            return {expected.path, State::Unreadable, m_fileSystem.lastError()};
+            return {expected.path, State::Unreadable, file.error()};
         Sha256 hash;
         const auto onRead = [&](std::uint64_t got) {
             // The buffer still holds what was just read.
@@ -85,7 +85,7 @@ public:
                 stream->update(m_buffer.get(), static_cast<std::size_t>(got));
             m_progress.add(got);
         };
-        if (!hash.updateFrom(*file, m_buffer.get(), kBufferSize, onRead)) {
+        if (!hash.updateFrom(*file.value(), m_buffer.get(), kBufferSize, onRead)) {
             const int code = file->lastError();
             return {expected.path, State::Unreadable, code != 0 ? code : syscode::kIoError};
         }

@@ -2,6 +2,7 @@
 
 #include "DriveKind.h"
 #include "File.h"
+#include "Result.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,8 +32,10 @@ public:
 /**
  * The file-system operations the engines need. One real implementation talks to the operating
  * system (SystemFileSystem); tests give the engines a simulated disk instead. Paths are UTF-8 on
- * Windows and the names' own bytes on Linux. Failures that callers ignore return false; lastError()
- * keeps the code of the last one.
+ * Windows and the names' own bytes on Linux. The calls whose failure a caller explains (opening,
+ * creating, renaming, removing, syncing, locking) return the system's code with their result;
+ * queries whose failure callers ignore return false or nothing. An implementation may be used from
+ * several threads at once (the hashers read while the copy writes).
  */
 class FileSystem
 {
@@ -57,7 +60,7 @@ public:
     virtual std::optional<std::uint64_t> sizeOfFile(const std::string& path)
     {
         const auto file = openRead(path);
-        const auto size = file ? file->size() : -1;
+        const auto size = file ? file.value()->size() : -1;
         return size < 0 ? std::nullopt : std::optional<std::uint64_t>(size);
     }
 
@@ -75,10 +78,10 @@ public:
     virtual std::optional<std::size_t> nameLimit(const std::string& folder) = 0;
 
     /// Creates one level of folder.
-    virtual bool createFolder(const std::string& path) = 0;
+    virtual Status createFolder(const std::string& path) = 0;
 
     /// Removes a folder that is empty; fails, changing nothing, for any other.
-    virtual bool removeFolder(const std::string& path) = 0;
+    virtual Status removeFolder(const std::string& path) = 0;
 
     /// The process's current directory, against which relative names are taken; empty when it
     /// cannot be read.
@@ -98,44 +101,46 @@ public:
     /// file was rewritten (FAT's two seconds, exFAT): its identity alone proves nothing there.
     virtual bool coarseTimes(const std::string& folder) = 0;
 
-    virtual bool deleteFile(const std::string& path) = 0;
+    virtual Status deleteFile(const std::string& path) = 0;
 
     /// Forces the folder's entries onto the disk (file systems that cannot do it count as done).
-    virtual bool syncFolder(const std::string& folder) = 0;
+    virtual Status syncFolder(const std::string& folder) = 0;
 
     /// Opens an existing file for reading that no other program may open until it is closed.
     /// Fails while another program holds the file.
-    virtual std::unique_ptr<File> openRead(const std::string& path) = 0;
+    virtual Result<std::unique_ptr<File>> openRead(const std::string& path) = 0;
 
     /// Creates a file for writing, replacing an existing one, held like openRead().
-    virtual std::unique_ptr<File> createFile(const std::string& path) = 0;
+    virtual Result<std::unique_ptr<File>> createFile(const std::string& path) = 0;
 
     /// Creates a file that must not exist yet (nor a link of that name), held like openRead().
     /// Fails with the "file exists" code when the name is taken.
-    virtual std::unique_ptr<File> createNewFile(const std::string& path) = 0;
+    virtual Result<std::unique_ptr<File>> createNewFile(const std::string& path) = 0;
 
     /// Gives a file in a folder another name in the same folder, replacing a file of that name in
     /// one step (no moment without either).
-    virtual bool renameFile(const std::string& from, const std::string& to) = 0;
+    virtual Status renameFile(const std::string& from, const std::string& to) = 0;
 
     /// Gives a file in a folder another name in the same folder only while nothing stands at that
     /// name: fails with the "file exists" code when anything does, even when it appeared an
     /// instant before. Nothing is ever replaced.
-    virtual bool renameNoReplace(const std::string& from, const std::string& to) = 0;
+    virtual Status renameNoReplace(const std::string& from, const std::string& to) = 0;
 
     /**
      * Takes an exclusive lock on `path`, creating that file when missing, without waiting. The
      * lock holds until the returned object is gone, and the system drops it when the process
-     * dies. Null when another holder has it (lastError() then means "held by another program")
+     * dies. Fails when another holder has it (the code then means "held by another program")
      * or the file cannot be created. The file is removed when the lock is let go, unless it was
      * there before.
      */
-    virtual std::unique_ptr<FileLock> lockFile(const std::string& path) = 0;
+    virtual Result<std::unique_ptr<FileLock>> lockFile(const std::string& path) = 0;
 
     /// Lets everyone who may read the file also run it, as a script needs. False when the file
     /// system refuses; one that keeps no such right (FAT) decides by how it is mounted.
     virtual bool makeExecutable(const std::string& path) = 0;
 
+    /// The code of the calling thread's last failed call, also of the calls that return false or
+    /// nothing; 0 before any. Results carry their own code: prefer that.
     virtual int lastError() const = 0;
 };
 

@@ -243,10 +243,34 @@ std::string readWholeFile(const char* path)
 
 } // namespace
 
-bool SystemFileSystem::fail()
+namespace {
+
+// The failures of the calls that return no code of their own, for lastError(): per thread, as
+// the engines call the file system from several at once.
+thread_local int t_lastError = 0;
+
+SystemError failWith(int code)
 {
-    m_lastError = errno;
+    t_lastError = code;
+    return {code};
+}
+
+SystemError failure()
+{
+    return failWith(errno);
+}
+
+bool fail()
+{
+    failure();
     return false;
+}
+
+} // namespace
+
+int SystemFileSystem::lastError() const
+{
+    return t_lastError;
 }
 
 bool SystemFileSystem::fileExists(const std::string& path)
@@ -338,7 +362,7 @@ std::vector<std::string> SystemFileSystem::listFolder(const std::string& folder)
     const int error = errno;
     ::closedir(stream);
     if (error != 0) {
-        m_lastError = error;
+        failWith(error);
         return {};
     }
     return names;
@@ -357,14 +381,14 @@ std::optional<std::size_t> SystemFileSystem::nameLimit(const std::string& folder
     return static_cast<std::size_t>(limit);
 }
 
-bool SystemFileSystem::createFolder(const std::string& path)
+Status SystemFileSystem::createFolder(const std::string& path)
 {
-    return ::mkdir(path.c_str(), 0777) == 0 || fail();
+    return ::mkdir(path.c_str(), 0777) == 0 ? Status() : failure();
 }
 
-bool SystemFileSystem::removeFolder(const std::string& path)
+Status SystemFileSystem::removeFolder(const std::string& path)
 {
-    return ::rmdir(path.c_str()) == 0 || fail();
+    return ::rmdir(path.c_str()) == 0 ? Status() : failure();
 }
 
 std::string SystemFileSystem::currentDirectory()
@@ -439,31 +463,27 @@ bool SystemFileSystem::coarseTimes(const std::string& folder)
     return mount && coarseTimesOfFileSystem(magic, mount->type);
 }
 
-bool SystemFileSystem::deleteFile(const std::string& path)
+Status SystemFileSystem::deleteFile(const std::string& path)
 {
-    return ::unlink(path.c_str()) == 0 || fail();
+    return ::unlink(path.c_str()) == 0 ? Status() : failure();
 }
 
-bool SystemFileSystem::syncFolder(const std::string& folder)
+Status SystemFileSystem::syncFolder(const std::string& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return fail();
+        return failure();
     // Some file systems cannot sync a folder at all; their entries are as safe as they get.
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-    if (!synced)
-        fail();
+    const Status synced = ::fsync(fd) == 0 || errno == EINVAL ? Status() : failure();
     ::close(fd);
     return synced;
 }
 
-std::unique_ptr<File> SystemFileSystem::openRead(const std::string& path)
+Result<std::unique_ptr<File>> SystemFileSystem::openRead(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        fail();
-        return nullptr;
-    }
+    if (fd < 0)
+        return failure();
     struct stat info
     {
     };
@@ -475,69 +495,67 @@ std::unique_ptr<File> SystemFileSystem::openRead(const std::string& path)
     else if (!lockExclusively(fd))
         error = EBUSY;
     if (error != 0) {
-        m_lastError = error;
         ::close(fd);
-        return nullptr;
+        return failWith(error);
     }
     // O_NONBLOCK only kept the open from hanging on a FIFO; plain reads want blocking mode.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return std::make_unique<PosixFile>(fd);
+    return std::unique_ptr<File>(std::make_unique<PosixFile>(fd));
 }
 
-int SystemFileSystem::openForWriting(const std::string& path, int flags)
+Result<int> SystemFileSystem::openForWriting(const std::string& path, int flags)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | flags, 0666);
-    if (fd < 0) {
-        fail();
-        return -1;
-    }
+    if (fd < 0)
+        return failure();
     if (!lockExclusively(fd)) {
-        m_lastError = EBUSY;
         ::close(fd);
-        return -1;
+        return failWith(EBUSY);
     }
     return fd;
 }
 
-std::unique_ptr<File> SystemFileSystem::createFile(const std::string& path)
+Result<std::unique_ptr<File>> SystemFileSystem::createFile(const std::string& path)
 {
     // Truncate only after the lock is ours, so that a file another program holds stays intact.
-    const int fd = openForWriting(path, 0);
-    if (fd < 0)
-        return nullptr;
+    const auto fd = openForWriting(path, 0);
+    if (!fd)
+        return SystemError{fd.error()};
     // Truncating an already empty file is not free: ext4 then flushes the whole file on close.
     struct stat info
     {
     };
-    if (::fstat(fd, &info) != 0 || (info.st_size != 0 && ::ftruncate(fd, 0) != 0)) {
-        fail();
-        ::close(fd);
-        return nullptr;
+    if (::fstat(*fd, &info) != 0 || (info.st_size != 0 && ::ftruncate(*fd, 0) != 0)) {
+        const auto error = failure();
+        ::close(*fd);
+        return error;
     }
-    return std::make_unique<PosixFile>(fd);
+    return std::unique_ptr<File>(std::make_unique<PosixFile>(*fd));
 }
 
-std::unique_ptr<File> SystemFileSystem::createNewFile(const std::string& path)
+Result<std::unique_ptr<File>> SystemFileSystem::createNewFile(const std::string& path)
 {
     // O_EXCL also refuses a symbolic link of that name, even one that points nowhere. Should
     // another program get hold of the new file first, the empty file stays: removing it by name
     // could remove what that program has put there meanwhile.
-    const int fd = openForWriting(path, O_EXCL);
-    return fd < 0 ? nullptr : std::make_unique<PosixFile>(fd);
+    const auto fd = openForWriting(path, O_EXCL);
+    if (!fd)
+        return SystemError{fd.error()};
+    return std::unique_ptr<File>(std::make_unique<PosixFile>(*fd));
 }
 
-bool SystemFileSystem::renameFile(const std::string& from, const std::string& to)
+Status SystemFileSystem::renameFile(const std::string& from, const std::string& to)
 {
-    return ::rename(from.c_str(), to.c_str()) == 0 || fail();
+    return ::rename(from.c_str(), to.c_str()) == 0 ? Status() : failure();
 }
 
-bool SystemFileSystem::renameNoReplace(const std::string& from, const std::string& to)
+Status SystemFileSystem::renameNoReplace(const std::string& from, const std::string& to)
 {
-    m_lastError = quillo::renameNoReplace(from, to);
-    return m_lastError == 0;
+    const int error = quillo::renameNoReplace(from, to);
+    return error == 0 ? Status() : failWith(error);
 }
 
-std::unique_ptr<FileLock> SystemFileSystem::lockFile(const std::string& given)
+Result<std::unique_ptr<FileLock>> SystemFileSystem::lockFile(const std::string& given)
 {
     // The file goes with the lock, which may be after the current directory has changed.
     const auto here = given.starts_with('/') ? std::string() : currentDirectory();
@@ -550,25 +568,21 @@ std::unique_ptr<FileLock> SystemFileSystem::lockFile(const std::string& given)
         const int fd = openLockFile(path, created);
         if (fd == kLockFileGone)
             continue;
-        if (fd < 0) {
-            fail();
-            return nullptr;
-        }
+        if (fd < 0)
+            return failure();
         int result = 0;
         while ((result = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
         }
         if (result != 0 && errno == EWOULDBLOCK) {
             ::close(fd);
-            m_lastError = EBUSY;
-            return nullptr;
+            return failWith(EBUSY);
         }
         // A file system that cannot lock (some network ones) keeps the file as the only sign.
         if (stillNamed(fd, path))
-            return std::make_unique<PosixLock>(fd, path, created);
+            return std::unique_ptr<FileLock>(std::make_unique<PosixLock>(fd, path, created));
         ::close(fd);
     }
-    m_lastError = EBUSY;
-    return nullptr;
+    return failWith(EBUSY);
 }
 
 bool SystemFileSystem::makeExecutable(const std::string& path)

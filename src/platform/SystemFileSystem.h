@@ -23,32 +23,31 @@ public:
     std::optional<FileIdentity> identityOf(const std::string& path) override;
     std::vector<std::string> listFolder(const std::string& folder) override;
     std::optional<std::size_t> nameLimit(const std::string& folder) override;
-    bool createFolder(const std::string& path) override;
-    bool removeFolder(const std::string& path) override;
+    Status createFolder(const std::string& path) override;
+    Status removeFolder(const std::string& path) override;
     std::string currentDirectory() override;
     void leaveCurrentDirectory() override;
     DriveKind driveKind(const std::string& folder) override;
     std::optional<std::uint64_t> freeSpace(const std::string& folder) override;
     bool coarseTimes(const std::string& folder) override;
-    bool deleteFile(const std::string& path) override;
-    bool syncFolder(const std::string& folder) override;
-    std::unique_ptr<File> openRead(const std::string& path) override;
-    std::unique_ptr<File> createFile(const std::string& path) override;
-    std::unique_ptr<File> createNewFile(const std::string& path) override;
-    bool renameFile(const std::string& from, const std::string& to) override;
-    bool renameNoReplace(const std::string& from, const std::string& to) override;
-    std::unique_ptr<FileLock> lockFile(const std::string& path) override;
+    Status deleteFile(const std::string& path) override;
+    Status syncFolder(const std::string& folder) override;
+    Result<std::unique_ptr<File>> openRead(const std::string& path) override;
+    Result<std::unique_ptr<File>> createFile(const std::string& path) override;
+    Result<std::unique_ptr<File>> createNewFile(const std::string& path) override;
+    Status renameFile(const std::string& from, const std::string& to) override;
+    Status renameNoReplace(const std::string& from, const std::string& to) override;
+    Result<std::unique_ptr<FileLock>> lockFile(const std::string& path) override;
     bool makeExecutable(const std::string& path) override;
-    int lastError() const override { return m_lastError; }
+    /// Thread-local: each thread sees only its own failures.
+    int lastError() const override;
 
 private:
-    bool fail();
     /// Opens or creates `path` for writing (`flags` added to the open), locked like openRead();
-    /// the descriptor, or -1 with lastError() set.
-    int openForWriting(const std::string& path, int flags);
+    /// the descriptor, or the failure.
+    Result<int> openForWriting(const std::string& path, int flags);
 
     std::string m_sysfsRoot;
-    int m_lastError = 0;
 };
 
 } // namespace quillo

@@ -312,32 +312,70 @@ std::unique_ptr<File> openDiskFile(const std::string& path, DWORD access, DWORD 
 
 } // namespace
 
-bool SystemFileSystem::fail()
+namespace {
+
+// The failures of the calls that return no code of their own, for lastError(): per thread, as
+// the engines call the file system from several at once.
+thread_local int t_lastError = 0;
+
+SystemError failWith(int code)
 {
-    m_lastError = static_cast<int>(::GetLastError());
+    t_lastError = code;
+    return {code};
+}
+
+SystemError failure()
+{
+    return failWith(static_cast<int>(::GetLastError()));
+}
+
+bool fail()
+{
+    failure();
     return false;
+}
+
+// The failure a helper has just recorded.
+SystemError recorded()
+{
+    return {t_lastError};
+}
+
+// An open that went wrong carries its reason; one that worked, its file.
+Result<std::unique_ptr<File>> opened(std::unique_ptr<File> file)
+{
+    if (!file)
+        return recorded();
+    return file;
+}
+
+} // namespace
+
+int SystemFileSystem::lastError() const
+{
+    return t_lastError;
 }
 
 bool SystemFileSystem::fileExists(const std::string& path)
 {
-    const DWORD attributes = attributesOf(path, m_lastError);
+    const DWORD attributes = attributesOf(path, t_lastError);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool SystemFileSystem::folderExists(const std::string& path)
 {
-    const DWORD attributes = attributesOf(path, m_lastError);
+    const DWORD attributes = attributesOf(path, t_lastError);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool SystemFileSystem::pathExists(const std::string& path)
 {
-    return attributesOf(path, m_lastError) != INVALID_FILE_ATTRIBUTES;
+    return attributesOf(path, t_lastError) != INVALID_FILE_ATTRIBUTES;
 }
 
 std::optional<std::uint64_t> SystemFileSystem::sizeOfFile(const std::string& path)
 {
-    const auto wide = systemPath(path, m_lastError);
+    const auto wide = systemPath(path, t_lastError);
     if (!wide)
         return std::nullopt;
     WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -352,7 +390,7 @@ std::optional<std::uint64_t> SystemFileSystem::sizeOfFile(const std::string& pat
 
 EntryKind SystemFileSystem::entryKind(const std::string& path)
 {
-    const DWORD attributes = attributesOf(path, m_lastError);
+    const DWORD attributes = attributesOf(path, t_lastError);
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return EntryKind::None;
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && isLinkReparsePoint(path))
@@ -366,7 +404,7 @@ EntryKind SystemFileSystem::entryKind(const std::string& path)
 
 std::optional<FileIdentity> SystemFileSystem::identityOf(const std::string& path)
 {
-    const auto wide = systemPath(path, m_lastError);
+    const auto wide = systemPath(path, t_lastError);
     if (!wide)
         return std::nullopt;
     // Reading attributes only neither needs nor disturbs any sharing: a file that another program
@@ -387,7 +425,7 @@ std::optional<FileIdentity> SystemFileSystem::identityOf(const std::string& path
 
 std::vector<std::string> SystemFileSystem::listFolder(const std::string& folder)
 {
-    const auto pattern = systemPath(path::withTrailingSeparator(folder) + '*', m_lastError);
+    const auto pattern = systemPath(path::withTrailingSeparator(folder) + '*', t_lastError);
     if (!pattern)
         return {};
     WIN32_FIND_DATAW data{};
@@ -405,7 +443,7 @@ std::vector<std::string> SystemFileSystem::listFolder(const std::string& folder)
     const DWORD error = ::GetLastError();
     ::FindClose(search);
     if (error != ERROR_NO_MORE_FILES) {
-        m_lastError = static_cast<int>(error);
+        t_lastError = static_cast<int>(error);
         return {};
     }
     return names;
@@ -413,7 +451,7 @@ std::vector<std::string> SystemFileSystem::listFolder(const std::string& folder)
 
 std::optional<std::size_t> SystemFileSystem::nameLimit(const std::string& folder)
 {
-    const auto root = volumeRootOf(folder, m_lastError);
+    const auto root = volumeRootOf(folder, t_lastError);
     if (!root)
         return std::nullopt;
     // The limit counts UTF-16 units. A name in UTF-8 never has fewer bytes than units, so taking
@@ -429,16 +467,20 @@ std::optional<std::size_t> SystemFileSystem::nameLimit(const std::string& folder
     return maximumComponent;
 }
 
-bool SystemFileSystem::createFolder(const std::string& path)
+Status SystemFileSystem::createFolder(const std::string& path)
 {
-    const auto wide = systemPath(path, m_lastError);
-    return wide && (::CreateDirectoryW(wide->c_str(), nullptr) || fail());
+    const auto wide = systemPath(path, t_lastError);
+    if (!wide)
+        return recorded();
+    return ::CreateDirectoryW(wide->c_str(), nullptr) ? Status() : failure();
 }
 
-bool SystemFileSystem::removeFolder(const std::string& path)
+Status SystemFileSystem::removeFolder(const std::string& path)
 {
-    const auto wide = systemPath(path, m_lastError);
-    return wide && (::RemoveDirectoryW(wide->c_str()) || fail());
+    const auto wide = systemPath(path, t_lastError);
+    if (!wide)
+        return recorded();
+    return ::RemoveDirectoryW(wide->c_str()) ? Status() : failure();
 }
 
 std::string SystemFileSystem::currentDirectory()
@@ -487,7 +529,7 @@ DriveKind SystemFileSystem::driveKind(const std::string& folder)
 
 std::optional<std::uint64_t> SystemFileSystem::freeSpace(const std::string& folder)
 {
-    const auto wide = systemPath(folder, m_lastError);
+    const auto wide = systemPath(folder, t_lastError);
     if (!wide)
         return std::nullopt;
     ULARGE_INTEGER available{};
@@ -500,7 +542,7 @@ std::optional<std::uint64_t> SystemFileSystem::freeSpace(const std::string& fold
 
 bool SystemFileSystem::coarseTimes(const std::string& folder)
 {
-    const auto root = volumeRootOf(folder, m_lastError);
+    const auto root = volumeRootOf(folder, t_lastError);
     if (!root)
         return false;
     wchar_t type[MAX_PATH + 1];
@@ -510,96 +552,95 @@ bool SystemFileSystem::coarseTimes(const std::string& folder)
     return coarseTimesOfVolumeType(wintext::toUtf8(type));
 }
 
-bool SystemFileSystem::deleteFile(const std::string& path)
+Status SystemFileSystem::deleteFile(const std::string& path)
 {
-    const auto wide = systemPath(path, m_lastError);
-    return wide && (::DeleteFileW(wide->c_str()) || fail());
+    const auto wide = systemPath(path, t_lastError);
+    if (!wide)
+        return recorded();
+    return ::DeleteFileW(wide->c_str()) ? Status() : failure();
 }
 
-bool SystemFileSystem::syncFolder(const std::string& folder)
+Status SystemFileSystem::syncFolder(const std::string& folder)
 {
     // Windows writes a folder's entries with the files' own metadata.
     (void)folder;
-    return true;
+    return {};
 }
 
-std::unique_ptr<File> SystemFileSystem::openRead(const std::string& path)
+Result<std::unique_ptr<File>> SystemFileSystem::openRead(const std::string& path)
 {
-    return openDiskFile(path, GENERIC_READ, OPEN_EXISTING,
-                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, m_lastError);
+    return opened(openDiskFile(path, GENERIC_READ, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, t_lastError));
 }
 
-std::unique_ptr<File> SystemFileSystem::createFile(const std::string& path)
+Result<std::unique_ptr<File>> SystemFileSystem::createFile(const std::string& path)
 {
     // With share mode 0 the open fails before CREATE_ALWAYS empties a file another program has.
-    return openDiskFile(path, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                        m_lastError);
+    return opened(openDiskFile(path, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, t_lastError));
 }
 
-std::unique_ptr<File> SystemFileSystem::createNewFile(const std::string& path)
+Result<std::unique_ptr<File>> SystemFileSystem::createNewFile(const std::string& path)
 {
     // CREATE_NEW fails with ERROR_FILE_EXISTS for any entry of that name, a link included.
-    return openDiskFile(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                        m_lastError);
+    return opened(openDiskFile(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, t_lastError));
 }
 
-bool SystemFileSystem::renameFile(const std::string& from, const std::string& to)
+Status SystemFileSystem::renameFile(const std::string& from, const std::string& to)
 {
-    const auto source = systemPath(from, m_lastError);
-    const auto target = systemPath(to, m_lastError);
-    // Within one folder this is a single rename in the file system, never a copy.
-    return source && target &&
-           (::MoveFileExW(source->c_str(), target->c_str(), MOVEFILE_REPLACE_EXISTING) || fail());
-}
-
-bool SystemFileSystem::renameNoReplace(const std::string& from, const std::string& to)
-{
-    const auto source = systemPath(from, m_lastError);
-    const auto target = systemPath(to, m_lastError);
+    const auto source = systemPath(from, t_lastError);
+    const auto target = systemPath(to, t_lastError);
     if (!source || !target)
-        return false;
+        return recorded();
+    // Within one folder this is a single rename in the file system, never a copy.
+    return ::MoveFileExW(source->c_str(), target->c_str(), MOVEFILE_REPLACE_EXISTING) ? Status()
+                                                                                      : failure();
+}
+
+Status SystemFileSystem::renameNoReplace(const std::string& from, const std::string& to)
+{
+    const auto source = systemPath(from, t_lastError);
+    const auto target = systemPath(to, t_lastError);
+    if (!source || !target)
+        return recorded();
     // Without MOVEFILE_REPLACE_EXISTING the file system itself refuses a taken name, in the same
     // step as the rename.
     if (::MoveFileExW(source->c_str(), target->c_str(), 0))
-        return true;
-    fail();
+        return {};
+    const auto error = failure();
     // A folder at the name gives ERROR_ALREADY_EXISTS; callers know one code for a taken name.
-    if (m_lastError == ERROR_ALREADY_EXISTS)
-        m_lastError = ERROR_FILE_EXISTS;
-    return false;
+    return error.code == ERROR_ALREADY_EXISTS ? failWith(ERROR_FILE_EXISTS) : error;
 }
 
-std::unique_ptr<FileLock> SystemFileSystem::lockFile(const std::string& path)
+Result<std::unique_ptr<FileLock>> SystemFileSystem::lockFile(const std::string& path)
 {
-    const auto wide = systemPath(path, m_lastError);
+    const auto wide = systemPath(path, t_lastError);
     if (!wide)
-        return nullptr;
+        return recorded();
     // A holder that lets go marks its file for deletion; whoever opened that file meanwhile
     // starts again with a new one.
     constexpr int kAttempts = 8;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         bool created = false;
         const HANDLE handle = openLockHandle(*wide, created);
-        if (handle == INVALID_HANDLE_VALUE) {
-            fail();
-            return nullptr;
-        }
+        if (handle == INVALID_HANDLE_VALUE)
+            return failure();
         // The first byte stands for the whole file. A file system that cannot lock at all keeps
         // the file as the only sign of a run, as on POSIX.
         OVERLAPPED first{};
         if (!::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
                           &first) &&
             ::GetLastError() == ERROR_LOCK_VIOLATION) {
-            fail();
+            const auto error = failure();
             ::CloseHandle(handle);
-            return nullptr;
+            return error;
         }
         if (!deletePending(handle))
-            return std::make_unique<WinLock>(handle, created);
+            return std::unique_ptr<FileLock>(std::make_unique<WinLock>(handle, created));
         ::CloseHandle(handle);
     }
-    m_lastError = ERROR_LOCK_VIOLATION;
-    return nullptr;
+    return failWith(ERROR_LOCK_VIOLATION);
 }
 
 bool SystemFileSystem::makeExecutable(const std::string& path)

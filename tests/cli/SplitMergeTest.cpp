@@ -506,9 +506,8 @@ public:
     {
         return m_disk.sizeOfFile(p);
     }
-    bool createFolder(const std::string& p) override { return m_disk.createFolder(p); }
-    bool removeFolder(const std::string& p) override { return m_disk.removeFolder(p); }
-    std::string currentDirectory() override { return m_disk.currentDirectory(); }
+    Status createFolder(const std::string& p) override { return m_disk.createFolder(p); }
+    Status removeFolder(const std::string& p) override { return m_disk.removeFolder(p); }    std::string currentDirectory() override { return m_disk.currentDirectory(); }
     void leaveCurrentDirectory() override
     {
         m_changed = true;
@@ -522,11 +521,17 @@ public:
             return std::uint64_t{1} << 30;
         return m_created == 0 ? 1500 : 500;
     }
-    bool deleteFile(const std::string& p) override { return m_disk.deleteFile(p); }
-    bool syncFolder(const std::string& p) override { return m_disk.syncFolder(p); }
-    std::unique_ptr<File> openRead(const std::string& p) override { return m_disk.openRead(p); }
-    std::unique_ptr<File> createFile(const std::string& p) override { return m_disk.createFile(p); }
-    std::unique_ptr<File> createNewFile(const std::string& p) override
+    Status deleteFile(const std::string& p) override { return m_disk.deleteFile(p); }
+    Status syncFolder(const std::string& p) override { return m_disk.syncFolder(p); }
+    Result<std::unique_ptr<File>> openRead(const std::string& p) override
+    {
+        return m_disk.openRead(p);
+    }
+    Result<std::unique_ptr<File>> createFile(const std::string& p) override
+    {
+        return m_disk.createFile(p);
+    }
+    Result<std::unique_ptr<File>> createNewFile(const std::string& p) override
     {
         ++m_created;
         return m_disk.createNewFile(p);
@@ -544,15 +549,18 @@ public:
     {
         return m_disk.nameLimit(p);
     }
-    bool renameFile(const std::string& from, const std::string& to) override
+    Status renameFile(const std::string& from, const std::string& to) override
     {
         return m_disk.renameFile(from, to);
     }
-    bool renameNoReplace(const std::string& from, const std::string& to) override
+    Status renameNoReplace(const std::string& from, const std::string& to) override
     {
         return m_disk.renameNoReplace(from, to);
     }
-    std::unique_ptr<FileLock> lockFile(const std::string& p) override { return m_disk.lockFile(p); }
+    Result<std::unique_ptr<FileLock>> lockFile(const std::string& p) override
+    {
+        return m_disk.lockFile(p);
+    }
     bool coarseTimes(const std::string& p) override { return m_disk.coarseTimes(p); }
     bool makeExecutable(const std::string& p) override { return m_disk.makeExecutable(p); }
     int lastError() const override { return m_disk.lastError(); }

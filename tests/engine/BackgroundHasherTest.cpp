@@ -25,8 +25,8 @@ protected:
     {
         fs.addFile("/a", a);
         fs.addFile("/b", b);
-        fileA = fs.openRead("/a");
-        fileB = fs.openRead("/b");
+        fileA = fs.openRead("/a").value();
+        fileB = fs.openRead("/b").value();
     }
 
     // Hands over [from, to) of a file in steps, as a copy moves it.

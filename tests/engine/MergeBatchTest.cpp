@@ -10,6 +10,7 @@
 #include "TempFolder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -783,52 +784,55 @@ public:
     std::optional<FileIdentity> identityOf(const std::string&) override { return std::nullopt; }
     std::vector<std::string> listFolder(const std::string&) override { return {}; }
     std::optional<std::size_t> nameLimit(const std::string&) override { return limit; }
-    bool createFolder(const std::string&) override { return true; }
-    bool removeFolder(const std::string&) override { return false; }
+    Status createFolder(const std::string&) override { return {}; }
+    Status removeFolder(const std::string&) override { return SystemError{ENOTEMPTY}; }
     std::string currentDirectory() override { return "/"; }
     void leaveCurrentDirectory() override {}
     DriveKind driveKind(const std::string&) override { return DriveKind::Fixed; }
     std::optional<std::uint64_t> freeSpace(const std::string&) override { return std::nullopt; }
     bool coarseTimes(const std::string&) override { return false; }
-    bool deleteFile(const std::string& path) override
+    Status deleteFile(const std::string& path) override
     {
         deleted.push_back(path);
-        return true;
+        return {};
     }
-    bool syncFolder(const std::string&) override { return true; }
-    std::unique_ptr<File> openRead(const std::string&) override { return nullptr; }
-    std::unique_ptr<File> createFile(const std::string&) override
+    Status syncFolder(const std::string&) override { return {}; }
+    Result<std::unique_ptr<File>> openRead(const std::string&) override
+    {
+        return SystemError{ENOENT};
+    }
+    Result<std::unique_ptr<File>> createFile(const std::string&) override
     {
         ADD_FAILURE() << "the batch file is written under a temporary name";
-        return nullptr;
+        return SystemError{EACCES};
     }
-    std::unique_ptr<File> createNewFile(const std::string& path) override
+    Result<std::unique_ptr<File>> createNewFile(const std::string& path) override
     {
         createdPath = path;
         m_error = createError;
         if (createError != 0)
-            return nullptr;
-        return std::make_unique<ScriptedFile>(script, bytes);
+            return SystemError{createError};
+        return std::unique_ptr<File>(std::make_unique<ScriptedFile>(script, bytes));
     }
     bool makeExecutable(const std::string& path) override
     {
         madeExecutable.push_back(path);
         return true;
     }
-    bool renameFile(const std::string& from, const std::string& to) override
+    Status renameFile(const std::string& from, const std::string& to) override
     {
         EXPECT_EQ(from, createdPath);
         m_error = renameError;
         if (renameError != 0)
-            return false;
+            return SystemError{renameError};
         renamedTo = to;
-        return true;
+        return {};
     }
-    bool renameNoReplace(const std::string& from, const std::string& to) override
+    Status renameNoReplace(const std::string& from, const std::string& to) override
     {
         return renameFile(from, to);
     }
-    std::unique_ptr<FileLock> lockFile(const std::string&) override
+    Result<std::unique_ptr<FileLock>> lockFile(const std::string&) override
     {
         return std::make_unique<FileLock>();
     }

@@ -149,7 +149,7 @@ TEST_F(SimulatedFileSystemTest, ALockHoldsItsPathUntilItGoes)
     EXPECT_EQ(fs.lastError(), code::kBusy);
     EXPECT_TRUE(syscode::meansHeldByAnotherProgram(fs.lastError()));
 
-    lock.reset();
+    lock.value().reset();
     EXPECT_FALSE(fs.exists("/out/data.lock"));
     EXPECT_FALSE(fs.isLocked("/out/data.lock"));
     EXPECT_EQ(fs.journal(),
@@ -172,7 +172,7 @@ TEST_F(SimulatedFileSystemTest, ALockKeepsAFileThatWasThere)
     ASSERT_NE(lock, nullptr);
     fs.addFile("/out/replacement", "theirs");
     ASSERT_TRUE(fs.renameFile("/out/replacement", "/out/other.lock"));
-    lock.reset();
+    lock.value().reset();
     EXPECT_EQ(fs.content("/out/other.lock"), "theirs");
 }
 

@@ -169,6 +169,48 @@ TEST_F(SystemFileSystemTest, TellsFilesFromFolders)
     }
 }
 
+// Each call that a caller explains returns its own reason, and a failure on one thread never
+// shows as another thread's: the split's hashers work beside the copy.
+TEST_F(SystemFileSystemTest, EachFailureKeepsItsOwnReason)
+{
+    writeFile(tf / "file", "x");
+    ASSERT_TRUE(fs.createFolder(tf / "folder"));
+    const struct
+    {
+        const char* call;
+        std::function<int()> failing;
+        int error;
+    } cases[] = {
+        {"openRead", [&] { return fs.openRead(tf / "missing").error(); }, ENOENT},
+        {"createFile", [&] { return fs.createFile(tf / "folder").error(); }, EISDIR},
+        {"createNewFile", [&] { return fs.createNewFile(tf / "file").error(); }, EEXIST},
+        {"deleteFile", [&] { return fs.deleteFile(tf / "missing").error(); }, ENOENT},
+        {"renameFile", [&] { return fs.renameFile(tf / "missing", tf / "to").error(); }, ENOENT},
+        {"renameNoReplace",
+         [&] { return fs.renameNoReplace(tf / "missing", tf / "to").error(); },
+         ENOENT},
+        {"syncFolder", [&] { return fs.syncFolder(tf / "missing").error(); }, ENOENT},
+        {"lockFile", [&] { return fs.lockFile(tf / "missing/x.lock").error(); }, ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(c.failing(), c.error);
+        // Another thread fails meanwhile, for another reason.
+        int elsewhere = 0;
+        std::thread([&] {
+            fs.createFolder(tf / "x/y");
+            elsewhere = fs.lastError();
+        }).join();
+        EXPECT_EQ(elsewhere, ENOENT);
+        fs.createFolder(tf / "folder");
+        EXPECT_EQ(fs.lastError(), EEXIST);
+        std::thread([&] { fs.deleteFile(tf / "folder"); }).join();
+        EXPECT_EQ(fs.lastError(), EEXIST) << "another thread's failure";
+    }
+    EXPECT_TRUE(fs.deleteFile(tf / "file"));
+    EXPECT_EQ(fs.deleteFile(tf / "file").error(), ENOENT);
+}
+
 TEST_F(SystemFileSystemTest, CreatesOneLevelOfFolder)
 {
     EXPECT_TRUE(fs.createFolder(tf / "a"));
@@ -483,7 +525,7 @@ TEST_F(SystemFileSystemTest, IdentityFollowsTheFileNotTheName)
     EXPECT_EQ(opened->size, 3u);
     EXPECT_EQ(opened->modified, modified);
     EXPECT_EQ(fs.identityOf(path), opened);
-    file.reset();
+    file.value().reset();
 
     // Another name, the same file; only the change time may move with its record.
     ASSERT_TRUE(fs.renameFile(path, tf / "piece.2"));
@@ -756,7 +798,7 @@ TEST_F(SystemFileSystemTest, ASecondLockOnTheSamePathIsHeldEvenInThisProcess)
     EXPECT_TRUE(syscode::meansHeldByAnotherProgram(fs.lastError())) << fs.lastError();
     EXPECT_FALSE(ForeignLock(path, LOCK_EX).locked());
 
-    lock.reset();
+    lock.value().reset();
     EXPECT_EQ(fs.entryKind(path), EntryKind::None) << "the lock made its file and took it along";
     lock = fs.lockFile(path);
     EXPECT_NE(lock, nullptr);
@@ -768,7 +810,7 @@ TEST_F(SystemFileSystemTest, ALockTakenByARelativeNameTakesItsFileAlongFromAnywh
     auto lock = fs.lockFile("data.lock");
     ASSERT_NE(lock, nullptr);
     fs.leaveCurrentDirectory();
-    lock.reset();
+    lock.value().reset();
     EXPECT_EQ(fs.entryKind(tf / "data.lock"), EntryKind::None);
 }
 
@@ -777,7 +819,7 @@ TEST_F(SystemFileSystemTest, ALockLeavesFilesThatAreNotItsOwn)
     // A file that was there before the lock.
     const auto path = tf / "data.lock";
     writeFile(path, "someone's");
-    fs.lockFile(path).reset();
+    fs.lockFile(path).value().reset();
     EXPECT_EQ(readFile(path), "someone's");
 
     // A file put in place of the one the lock made.
@@ -786,7 +828,7 @@ TEST_F(SystemFileSystemTest, ALockLeavesFilesThatAreNotItsOwn)
     ASSERT_NE(lock, nullptr);
     writeFile(tf / "replacement", "theirs");
     ASSERT_TRUE(fs.renameFile(tf / "replacement", made));
-    lock.reset();
+    lock.value().reset();
     EXPECT_EQ(readFile(made), "theirs");
 }
 

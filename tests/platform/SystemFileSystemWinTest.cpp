@@ -309,13 +309,13 @@ TEST_F(SystemFileSystemWinTest, ALockHoldsUntilItGoesAndTakesOnlyItsOwnFile)
     EXPECT_TRUE(fs.fileExists(path));
     EXPECT_EQ(fs.lockFile(path), nullptr) << "even for the same process";
     EXPECT_TRUE(syscode::meansHeldByAnotherProgram(fs.lastError())) << fs.lastError();
-    lock.reset();
+    lock.value().reset();
     EXPECT_EQ(fs.entryKind(path), EntryKind::None);
 
     writeFile(path, "someone's");
     lock = fs.lockFile(path);
     ASSERT_NE(lock, nullptr);
-    lock.reset();
+    lock.value().reset();
     EXPECT_EQ(readFile(path), "someone's");
 }
 
@@ -360,7 +360,7 @@ void workWith(SystemFileSystem& fs, const std::string& folder, const std::string
     auto read = fs.openRead(path);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(readAll(*read), name);
-    read.reset();
+    read.value().reset();
 
     const auto renamed = folder + "\\ü-" + name;
     ASSERT_TRUE(fs.renameNoReplace(path, renamed));

@@ -201,8 +201,14 @@ bool SimulatedFileSystem::nameTooLong(const std::string& path) const
 
 bool SimulatedFileSystem::fail(int error)
 {
-    m_lastError = error;
+    failure(error);
     return false;
+}
+
+SystemError SimulatedFileSystem::failure(int error)
+{
+    m_lastError = error;
+    return {error};
 }
 
 // ---- set-up
@@ -566,32 +572,32 @@ bool SimulatedFileSystem::coarseTimes(const std::string& folder)
 
 // ---- FileSystem: changes
 
-bool SimulatedFileSystem::createFolder(const std::string& path)
+Status SimulatedFileSystem::createFolder(const std::string& path)
 {
     const auto location = locate(path);
     if (location.volume->nodes.count(location.relative) != 0)
-        return fail(code::kExists);
+        return failure(code::kExists);
     if (!parentFolder(location))
-        return fail(code::kNotFound);
+        return failure(code::kNotFound);
     if (nameTooLong(path))
-        return fail(code::kNameTooLong);
+        return failure(code::kNameTooLong);
     location.volume->nodes[location.relative] = newNode(EntryKind::Folder);
-    return true;
+    return {};
 }
 
-bool SimulatedFileSystem::removeFolder(const std::string& path)
+Status SimulatedFileSystem::removeFolder(const std::string& path)
 {
     const auto location = locate(path);
     const auto found = location.volume->nodes.find(location.relative);
     if (found == location.volume->nodes.end())
-        return fail(code::kNotFound);
+        return failure(code::kNotFound);
     if (found->second->kind != EntryKind::Folder || location.relative.empty())
-        return fail(code::kInvalid);
+        return failure(code::kInvalid);
     if (!listFolder(path).empty())
-        return fail(code::kExists); // "not empty"
+        return failure(code::kExists); // "not empty"
     location.volume->nodes.erase(found);
     record("removeFolder " + absolute(path));
-    return true;
+    return {};
 }
 
 bool SimulatedFileSystem::setCurrentDirectory(const std::string& path)
@@ -608,56 +614,53 @@ void SimulatedFileSystem::leaveCurrentDirectory()
     setCurrentDirectory("/");
 }
 
-bool SimulatedFileSystem::deleteFile(const std::string& path)
+Status SimulatedFileSystem::deleteFile(const std::string& path)
 {
     runActions(Call::Delete, path);
     if (const int error = plantedFault(Call::Delete, path))
-        return fail(error);
+        return failure(error);
     const auto location = locate(path);
     const auto found = location.volume->nodes.find(location.relative);
     if (found == location.volume->nodes.end())
-        return fail(code::kNotFound);
+        return failure(code::kNotFound);
     if (found->second->kind == EntryKind::Folder)
-        return fail(code::kIsFolder);
+        return failure(code::kIsFolder);
     location.volume->free += found->second->length();
     location.volume->nodes.erase(found);
     record("delete " + absolute(path));
-    return true;
+    return {};
 }
 
-bool SimulatedFileSystem::syncFolder(const std::string& folder)
+Status SimulatedFileSystem::syncFolder(const std::string& folder)
 {
     runActions(Call::SyncFolder, folder);
     if (const int error = plantedFault(Call::SyncFolder, folder))
-        return fail(error);
+        return failure(error);
     if (!folderExists(folder))
-        return false;
+        return SystemError{m_lastError};
     record("syncFolder " + absolute(folder));
-    return true;
+    return {};
 }
 
-std::unique_ptr<File> SimulatedFileSystem::openRead(const std::string& path)
+Result<std::unique_ptr<File>> SimulatedFileSystem::openRead(const std::string& path)
 {
     runActions(Call::OpenRead, path);
     if (const int error = plantedFault(Call::OpenRead, path)) {
-        fail(error);
-        return nullptr;
+        return failure(error);
     }
     const auto target = followLinks(path);
     const auto found = target ? node(*target) : nullptr;
     if (!found || found->kind != EntryKind::File) {
-        fail(!target                            ? code::kLoop
-             : !found                           ? code::kNotFound
-             : found->kind == EntryKind::Folder ? code::kIsFolder
-                                                : code::kInvalid);
-        return nullptr;
+        return failure(!target                            ? code::kLoop
+                       : !found                           ? code::kNotFound
+                       : found->kind == EntryKind::Folder ? code::kIsFolder
+                                                          : code::kInvalid);
     }
     if (found->held || found->heldByOther) {
-        fail(code::kBusy);
-        return nullptr;
+        return failure(code::kBusy);
     }
-    return std::make_unique<SimulatedFile>(*this, found, locate(*target).volume, absolute(path),
-                                           false);
+    return std::unique_ptr<File>(std::make_unique<SimulatedFile>(
+        *this, found, locate(*target).volume, absolute(path), false));
 }
 
 // The reason a new entry cannot be made at `path`, 0 when it can.
@@ -679,27 +682,24 @@ std::unique_ptr<File> SimulatedFileSystem::openFile(const Location& location,
                                            true);
 }
 
-std::unique_ptr<File> SimulatedFileSystem::createFile(const std::string& path)
+Result<std::unique_ptr<File>> SimulatedFileSystem::createFile(const std::string& path)
 {
     runActions(Call::Create, path);
     // Like O_CREAT, a link at the name is followed, and a dangling one makes its target.
     const auto target = followLinks(path);
     if (!target) {
-        fail(code::kLoop);
-        return nullptr;
+        return failure(code::kLoop);
     }
     const auto location = locate(*target);
     auto found = node(*target);
     if (found && (found->kind != EntryKind::File || found->held || found->heldByOther)) {
-        fail(found->kind == EntryKind::Folder ? code::kIsFolder
-             : found->kind != EntryKind::File ? code::kInvalid
-                                              : code::kBusy);
-        return nullptr;
+        return failure(found->kind == EntryKind::Folder ? code::kIsFolder
+                       : found->kind != EntryKind::File ? code::kInvalid
+                                                        : code::kBusy);
     }
     if (const int error =
             found ? plantedFault(Call::Create, path) : creationRefusal(*target, location)) {
-        fail(error);
-        return nullptr;
+        return failure(error);
     }
     if (!found) {
         found = newNode(EntryKind::File);
@@ -710,7 +710,7 @@ std::unique_ptr<File> SimulatedFileSystem::createFile(const std::string& path)
     return openFile(location, found, *target);
 }
 
-std::unique_ptr<File> SimulatedFileSystem::createNewFile(const std::string& path)
+Result<std::unique_ptr<File>> SimulatedFileSystem::createNewFile(const std::string& path)
 {
     runActions(Call::Create, path);
     const auto location = locate(path);
@@ -718,46 +718,45 @@ std::unique_ptr<File> SimulatedFileSystem::createNewFile(const std::string& path
                           ? code::kExists
                           : creationRefusal(path, location);
     if (error != 0) {
-        fail(error);
-        return nullptr;
+        return failure(error);
     }
     auto made = newNode(EntryKind::File);
     location.volume->nodes[location.relative] = made;
     return openFile(location, made, path);
 }
 
-bool SimulatedFileSystem::renameFile(const std::string& from, const std::string& to)
+Status SimulatedFileSystem::renameFile(const std::string& from, const std::string& to)
 {
     return rename(from, to, true);
 }
 
-bool SimulatedFileSystem::renameNoReplace(const std::string& from, const std::string& to)
+Status SimulatedFileSystem::renameNoReplace(const std::string& from, const std::string& to)
 {
     return rename(from, to, false);
 }
 
-bool SimulatedFileSystem::rename(const std::string& from, const std::string& to, bool replace)
+Status SimulatedFileSystem::rename(const std::string& from, const std::string& to, bool replace)
 {
     runActions(Call::Rename, to);
     if (const int error = plantedFault(Call::Rename, to))
-        return fail(error);
+        return failure(error);
     const auto source = locate(from);
     const auto target = locate(to);
     const auto moving = source.volume->nodes.find(source.relative);
     if (moving == source.volume->nodes.end() || !parentFolder(target))
-        return fail(code::kNotFound);
+        return failure(code::kNotFound);
     if (source.volume != target.volume)
-        return fail(code::kCrossDevice);
+        return failure(code::kCrossDevice);
     if (moving->second->kind == EntryKind::Folder)
-        return fail(code::kIsFolder); // the simulation moves no folders
+        return failure(code::kIsFolder); // the simulation moves no folders
     if (nameTooLong(to))
-        return fail(code::kNameTooLong);
+        return failure(code::kNameTooLong);
     auto& nodes = target.volume->nodes;
     const auto replaced = nodes.find(target.relative);
     if (replaced != nodes.end() && !replace)
-        return fail(code::kExists);
+        return failure(code::kExists);
     if (replaced != nodes.end() && replaced->second->kind == EntryKind::Folder)
-        return fail(code::kIsFolder);
+        return failure(code::kIsFolder);
     auto entry = moving->second;
     if (replaced != nodes.end() && replaced->second != entry)
         target.volume->free += replaced->second->length();
@@ -765,7 +764,7 @@ bool SimulatedFileSystem::rename(const std::string& from, const std::string& to,
     nodes.erase(source.relative);
     nodes[target.relative] = std::move(entry);
     record("rename " + absolute(from) + " " + absolute(to));
-    return true;
+    return {};
 }
 
 int SimulatedFileSystem::lockRefusal(const std::string& path, const Node* found) const
@@ -783,27 +782,24 @@ int SimulatedFileSystem::lockRefusal(const std::string& path, const Node* found)
     return found->held || found->heldByOther ? code::kBusy : 0;
 }
 
-std::unique_ptr<FileLock> SimulatedFileSystem::lockFile(const std::string& path)
+Result<std::unique_ptr<FileLock>> SimulatedFileSystem::lockFile(const std::string& path)
 {
     runActions(Call::Lock, path);
     const auto target = followLinks(path);
     const int error = plantedFault(Call::Lock, path);
     if (error != 0 || !target) {
-        fail(error != 0 ? error : code::kLoop);
-        return nullptr;
+        return failure(error != 0 ? error : code::kLoop);
     }
     auto found = node(*target);
     if (const int refusal = lockRefusal(*target, found.get())) {
-        fail(refusal);
-        return nullptr;
+        return failure(refusal);
     }
     std::shared_ptr<Node> made;
     if (!found) {
         // Making the lock file is a creation like any other: a folder that refuses files
         // refuses it.
         if (const int refusal = plantedFault(Call::Create, *target)) {
-            fail(refusal);
-            return nullptr;
+            return failure(refusal);
         }
         const auto location = locate(*target);
         made = newNode(EntryKind::File);
@@ -811,7 +807,8 @@ std::unique_ptr<FileLock> SimulatedFileSystem::lockFile(const std::string& path)
         record("create " + *target);
     }
     m_locked.insert(*target);
-    return std::make_unique<HeldLock>([this, at = *target, made] { unlock(at, made); });
+    return std::unique_ptr<FileLock>(
+        std::make_unique<HeldLock>([this, at = *target, made] { unlock(at, made); }));
 }
 
 void SimulatedFileSystem::unlock(const std::string& path, const std::shared_ptr<Node>& made)

@@ -209,21 +209,21 @@ public:
     std::optional<FileIdentity> identityOf(const std::string& path) override;
     std::vector<std::string> listFolder(const std::string& folder) override;
     std::optional<std::size_t> nameLimit(const std::string& folder) override;
-    bool createFolder(const std::string& path) override;
-    bool removeFolder(const std::string& path) override;
+    Status createFolder(const std::string& path) override;
+    Status removeFolder(const std::string& path) override;
     std::string currentDirectory() override { return m_currentDirectory; }
     void leaveCurrentDirectory() override;
     DriveKind driveKind(const std::string& folder) override;
     std::optional<std::uint64_t> freeSpace(const std::string& folder) override;
     bool coarseTimes(const std::string& folder) override;
-    bool deleteFile(const std::string& path) override;
-    bool syncFolder(const std::string& folder) override;
-    std::unique_ptr<File> openRead(const std::string& path) override;
-    std::unique_ptr<File> createFile(const std::string& path) override;
-    std::unique_ptr<File> createNewFile(const std::string& path) override;
-    bool renameFile(const std::string& from, const std::string& to) override;
-    bool renameNoReplace(const std::string& from, const std::string& to) override;
-    std::unique_ptr<FileLock> lockFile(const std::string& path) override;
+    Status deleteFile(const std::string& path) override;
+    Status syncFolder(const std::string& folder) override;
+    Result<std::unique_ptr<File>> openRead(const std::string& path) override;
+    Result<std::unique_ptr<File>> createFile(const std::string& path) override;
+    Result<std::unique_ptr<File>> createNewFile(const std::string& path) override;
+    Status renameFile(const std::string& from, const std::string& to) override;
+    Status renameNoReplace(const std::string& from, const std::string& to) override;
+    Result<std::unique_ptr<FileLock>> lockFile(const std::string& path) override;
     bool makeExecutable(const std::string& path) override;
     int lastError() const override { return m_lastError; }
 
@@ -294,7 +294,7 @@ private:
     void runActions(Call call, const std::string& path);
     /// The error planted for `call` on `path` (0 for none); throws a planted throw.
     int plantedFault(Call call, const std::string& path) const;
-    bool rename(const std::string& from, const std::string& to, bool replace);
+    Status rename(const std::string& from, const std::string& to, bool replace);
     /// A file was written to: its modification and change times move.
     void touch(Node& node);
     /// Only the file's record changed (a rename, its rights): its change time moves.
@@ -308,6 +308,8 @@ private:
     void unlock(const std::string& path, const std::shared_ptr<Node>& made);
     void record(const std::string& line) { m_journal.push_back(line); }
     bool fail(int error);
+    /// Records `error` for lastError() and returns it as a result's failure.
+    SystemError failure(int error);
 
     std::map<std::string, std::vector<std::shared_ptr<Volume>>> m_mounts; // mount point → stack
     std::string m_currentDirectory = "/";
