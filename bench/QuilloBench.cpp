@@ -5,6 +5,8 @@
 #include "Bench.h"
 
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -69,6 +71,18 @@ bool parseSize(const std::string& text, std::uint64_t& size)
     return true;
 }
 
+// A whole number from `low` to `high` and nothing else: no sign, space or trailing letter.
+bool parseCount(const std::string& text, int low, int high, int& count)
+{
+    int value = 0;
+    const auto* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc{} || stop != end || value < low || value > high)
+        return false;
+    count = value;
+    return true;
+}
+
 bool parseOptions(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i) {
@@ -103,7 +117,7 @@ bool parseOptions(int argc, char** argv, Options& options)
                 return false;
             }
         } else if (arg == "--rounds") {
-            if (!takeValue() || (options.rounds = std::atoi(value.c_str())) < 1) {
+            if (!takeValue() || !parseCount(value, 1, INT_MAX, options.rounds)) {
                 std::fprintf(stderr, "quillo-bench: bad --rounds '%s'\n", value.c_str());
                 return false;
             }
@@ -116,8 +130,8 @@ bool parseOptions(int argc, char** argv, Options& options)
                 return false;
             options.cli = value;
         } else if (arg == "--cache") {
-            const int mib = takeValue() ? std::atoi(value.c_str()) : 0;
-            if (mib < 1 || mib > 16) {
+            int mib = 0;
+            if (!takeValue() || !parseCount(value, 1, 16, mib)) {
                 std::fprintf(stderr, "quillo-bench: --cache takes 1 to 16 (MiB)\n");
                 return false;
             }

@@ -25,7 +25,7 @@ class ByteMover
 {
 public:
     /// A multiple of every block size in use, so that aligned calls suit any file system.
-    static constexpr std::uint64_t kKernelAlignment = 64 * 1024;
+    static constexpr std::uint64_t kKernelAlignment = std::uint64_t{64} * 1024;
 
     /// Where a move stopped and the system's code for why.
     struct Failure

@@ -32,9 +32,8 @@ QString formatMessage(const QString& format, const QList<MessageArgument>& args)
         const MessageArgument& arg = args[next++];
         if (conversion == u's' && arg.isText()) {
             result += arg.text();
-        } else if (conversion == u'd' && !arg.isText()) {
-            result += QString::number(arg.number());
-        } else if (conversion == u'u' && !arg.isText() && arg.number() >= 0) {
+        } else if (!arg.isText() &&
+                   (conversion == u'd' || (conversion == u'u' && arg.number() >= 0))) {
             result += QString::number(arg.number());
         } else {
             throw FormatError(format);

@@ -350,9 +350,10 @@ std::vector<std::string> SystemFileSystem::listFolder(const std::string& folder)
     }
     std::vector<std::string> names;
     for (;;) {
-        // Only errno tells the end of the folder from a failed read.
+        // Only errno tells the end of the folder from a failed read. readdir is safe on a stream
+        // no other thread uses.
         errno = 0;
-        const dirent* const entry = ::readdir(stream);
+        const dirent* const entry = ::readdir(stream); // NOLINT(concurrency-mt-unsafe)
         if (entry == nullptr)
             break;
         const std::string_view name(entry->d_name);

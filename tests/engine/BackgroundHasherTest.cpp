@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <future>
 #include <gtest/gtest.h>
@@ -124,8 +125,20 @@ TEST_F(BackgroundHasherTest, ReadFailureNamesTheFileAndEndsTheHashing)
     }
 }
 
+/** A file the hasher only reads at offsets, which never fails. */
+class ReadAtFile : public File
+{
+public:
+    std::int64_t read(void*, std::size_t) override { return -1; }
+    std::int64_t write(const void*, std::size_t) override { return -1; }
+    std::optional<FileIdentity> identity() override { return std::nullopt; }
+    bool sync() override { return false; }
+    bool close() override { return true; }
+    int lastError() const override { return 0; }
+};
+
 /** A file without end that tells when it is first read. */
-class EndlessFile final : public File
+class EndlessFile final : public ReadAtFile
 {
 public:
     std::future<void> firstRead() { return m_firstRead.get_future(); }
@@ -138,12 +151,6 @@ public:
         return static_cast<std::int64_t>(n);
     }
     std::int64_t size() override { return -1; }
-    std::int64_t read(void*, std::size_t) override { return -1; }
-    std::int64_t write(const void*, std::size_t) override { return -1; }
-    std::optional<FileIdentity> identity() override { return std::nullopt; }
-    bool sync() override { return false; }
-    bool close() override { return true; }
-    int lastError() const override { return 0; }
 
 private:
     std::promise<void> m_firstRead;
@@ -164,6 +171,54 @@ TEST(BackgroundHasher, GoingAwayStopsInTheMiddleOfAStretch)
         reading.wait();
     }
     SUCCEED() << "the hasher stopped";
+}
+
+/** A file whose first read waits, once it has begun, until the test lets it go on. */
+class LatchedFile final : public ReadAtFile
+{
+public:
+    explicit LatchedFile(std::string bytes) : m_bytes(std::move(bytes)) {}
+
+    std::future<void> reading() { return m_reading.get_future(); }
+    void letGo() { m_letGo.set_value(); }
+
+    std::int64_t readAt(void* buffer, std::size_t n, std::uint64_t offset) override
+    {
+        if (!m_held.exchange(true)) {
+            m_reading.set_value();
+            m_goOn.wait();
+        }
+        const auto count = std::min<std::uint64_t>(n, m_bytes.size() - offset);
+        std::memcpy(buffer, m_bytes.data() + offset, count);
+        return static_cast<std::int64_t>(count);
+    }
+    std::int64_t size() override { return static_cast<std::int64_t>(m_bytes.size()); }
+
+private:
+    const std::string m_bytes;
+    std::promise<void> m_reading;
+    std::promise<void> m_letGo;
+    std::shared_future<void> m_goOn = m_letGo.get_future().share();
+    std::atomic<bool> m_held = false;
+};
+
+// The queue is empty while the thread still hashes the stretch it took: the whole digest has to
+// wait for that stretch too.
+TEST(BackgroundHasher, WholeDigestWaitsForTheStretchBeingHashed)
+{
+    const auto bytes = test::patternBytes(3000, 3);
+    LatchedFile held(bytes);
+    auto reading = held.reading();
+    BackgroundHasher hasher(true);
+    ASSERT_TRUE(hasher.start());
+    hasher.add(held, "held", 0, bytes.size());
+    reading.wait();
+    auto digest = std::async(std::launch::async, [&] { return hasher.wholeDigest(); });
+    // A digest given now could not cover the held read. Waiting longer only makes an early
+    // answer likelier to show; a right one never comes before the read goes on.
+    EXPECT_EQ(digest.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    held.letGo();
+    EXPECT_EQ(digest.get(), digestOf(bytes));
 }
 
 } // namespace

@@ -151,31 +151,49 @@ TEST(KernelCopyStepsTest, PiecesOnTheGridAreCopiedOnItWithTheSameProgressAndDige
 TEST(KernelCopyStepsTest, PiecesOffTheGridAreCopiedInTheirSteps)
 {
     // Floppy pieces: the second starts 1457664 bytes in, off the grid, in the source of a split
-    // and in the joined file of a merge.
-    SimulatedFileSystem disk;
-    disk.addFolder("/d");
-    disk.addFile("/d/x", test::patternBytes(3000000));
-    EasySplit split(disk);
-    split.setSourceFN("/d/x");
-    split.setDestFolder("/d");
-    split.setCacheSize(1000000);
-    ASSERT_EQ(split.split(), srComplete);
-    const auto splitCalls = disk.kernelCopies().size();
-    EasyMerge merge(disk);
-    merge.setSourceFN("/d/x.1");
-    merge.setDestFolder("/d/joined");
-    merge.setNewFolder(true);
-    merge.setCacheSize(1000000);
-    ASSERT_EQ(merge.merge(), mrComplete);
-    EXPECT_EQ(disk.content("/d/joined/x"), disk.content("/d/x"));
-
-    for (const auto& pieces :
-         {callsPerPiece(disk, 0, splitCalls), callsPerPiece(disk, splitCalls)}) {
-        ASSERT_EQ(pieces.size(), 3u);
+    // and in the joined file of a merge. The lengths are those asked for.
+    const struct
+    {
+        const char* what;
+        std::uint64_t largestTransfer;
+        std::vector<std::vector<std::uint64_t>> lengths;
+    } cases[] = {
         // The first piece starts on the grid in both files; the step off it goes on to it.
-        EXPECT_EQ(lengths(pieces[0]), (std::vector<std::uint64_t>{1048576, 409088}));
-        EXPECT_EQ(lengths(pieces[1]), (std::vector<std::uint64_t>{1000000, 457664}));
-        EXPECT_EQ(lengths(pieces[2]), (std::vector<std::uint64_t>{84672}));
+        {"whole calls", UINT64_MAX, {{1048576, 409088}, {1000000, 457664}, {84672}}},
+        // Short calls: the next one asks for the rest up to the same end, on the grid in the
+        // first piece and at the step's end in the second.
+        {"short calls",
+         300000,
+         {{1048576, 748576, 448576, 148576, 409088, 109088},
+          {1000000, 700000, 400000, 100000, 457664, 157664},
+          {84672}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimulatedFileSystem disk;
+        disk.setLargestTransfer(c.largestTransfer);
+        disk.addFolder("/d");
+        disk.addFile("/d/x", test::patternBytes(3000000));
+        EasySplit split(disk);
+        split.setSourceFN("/d/x");
+        split.setDestFolder("/d");
+        split.setCacheSize(1000000);
+        ASSERT_EQ(split.split(), srComplete);
+        const auto splitCalls = disk.kernelCopies().size();
+        EasyMerge merge(disk);
+        merge.setSourceFN("/d/x.1");
+        merge.setDestFolder("/d/joined");
+        merge.setNewFolder(true);
+        merge.setCacheSize(1000000);
+        ASSERT_EQ(merge.merge(), mrComplete);
+        EXPECT_EQ(disk.content("/d/joined/x"), disk.content("/d/x"));
+
+        for (const auto& pieces :
+             {callsPerPiece(disk, 0, splitCalls), callsPerPiece(disk, splitCalls)}) {
+            ASSERT_EQ(pieces.size(), c.lengths.size());
+            for (std::size_t p = 0; p < pieces.size(); ++p)
+                EXPECT_EQ(lengths(pieces[p]), c.lengths[p]) << "piece " << p + 1;
+        }
     }
 }
 

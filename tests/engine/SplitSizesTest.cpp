@@ -85,14 +85,14 @@ TEST(SplitSizesTest, EqualPartsCutTheFileIntoExactlyThatManyPieces)
     }
 }
 
-TEST(SplitSizesTest, TheWindowListsOnlyPresetsWithAListItem)
-{
-    ASSERT_GT(kWindowPresetCount, 0u);
+// The window lists only presets with a list item, and at least one.
+static_assert([] {
     for (std::size_t i = 0; i < kMediaPresets.size(); ++i) {
-        SCOPED_TRACE(std::string(kMediaPresets[i].name));
-        EXPECT_EQ(i < kWindowPresetCount, !kMediaPresets[i].itemText.empty());
+        if ((i < kWindowPresetCount) == kMediaPresets[i].itemText.empty())
+            return false;
     }
-}
+    return kWindowPresetCount > 0;
+}());
 
 TEST(SplitSizesTest, UnknownPresetNamesFindNothing)
 {

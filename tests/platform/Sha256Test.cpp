@@ -1,12 +1,7 @@
 #include "Sha256.h"
 
-#include "TempFolder.h"
-
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <string_view>
@@ -15,8 +10,6 @@
 
 namespace quillo {
 namespace {
-
-using test::TempFolder;
 
 // Feeds `input` in pieces of the sizes given in turn (all of it at once when there are none).
 void feed(Sha256& sha, std::string_view input, const std::vector<std::size_t>& sizes)
@@ -93,55 +86,17 @@ TEST(Sha256Test, HexIsTwoLowercaseDigitsPerByte)
     EXPECT_EQ(Sha256::hex(digest), "000fa0" + std::string(56, '0') + "ff");
 }
 
-/** The system's sha256sum working on a file in a process of its own, meanwhile. */
-class SystemDigest
+// A length kept in 32 bits wraps past 4 GiB of bytes (or 512 MiB of bits): an input just over
+// 4 GiB, made as it is fed and never stored, shows either. Its digest is sha256sum's for the same
+// bytes.
+TEST(Sha256Test, GivesTheKnownDigestOfAnInputPastFourGibibytes)
 {
-public:
-    explicit SystemDigest(const std::string& path)
-        : m_pipe(::popen(("sha256sum '" + path + "'").c_str(), "r"))
-    {}
-    ~SystemDigest()
-    {
-        if (m_pipe != nullptr)
-            ::pclose(m_pipe);
-    }
-    SystemDigest(const SystemDigest&) = delete;
-    SystemDigest& operator=(const SystemDigest&) = delete;
-
-    /// Its digest once it is done; empty when it could not run.
-    std::string result()
-    {
-        if (m_pipe == nullptr)
-            return {};
-        char line[128] = {};
-        const bool read = std::fgets(line, sizeof line, m_pipe) != nullptr;
-        const int status = ::pclose(std::exchange(m_pipe, nullptr));
-        if (!read || status != 0 || std::strlen(line) < 64)
-            return {};
-        return std::string(line, 64);
-    }
-
-private:
-    std::FILE* m_pipe;
-};
-
-// A length kept in 32 bits, of bytes or of bits, shows only in an input of several gigabytes.
-TEST(Sha256Test, AgreesWithTheSystemOnAnInputOfSeveralGigabytes)
-{
-    const std::uint64_t size = (std::uint64_t{2} << 30) + 1;
-    TempFolder tf;
-    std::error_code error;
-    const auto space = std::filesystem::space(tf.path(), error);
-    if (error || space.available < size + (std::uint64_t{64} << 20))
-        GTEST_SKIP() << "the temporary folder " << tf.path() << " lacks room for " << size
-                     << " bytes";
-
-    const auto path = tf / "big";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    // Chunks of an odd size, so that no boundary meets a block's.
+    const std::uint64_t size = (std::uint64_t{4} << 30) + 1;
     std::vector<std::uint64_t> words((std::size_t{1} << 20) / 8);
+    // Chunks of an odd size, so that no boundary meets a block's.
     const std::size_t chunk = (std::size_t{1} << 20) - 3;
+    const std::vector<std::size_t> sizes = {1, 7, 4093, chunk};
+    Sha256 sha;
     std::uint64_t state = 0;
     for (std::uint64_t done = 0; done < size;) {
         for (auto& word : words) {
@@ -153,39 +108,11 @@ TEST(Sha256Test, AgreesWithTheSystemOnAnInputOfSeveralGigabytes)
             word = z ^ (z >> 31);
         }
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, size - done));
-        ASSERT_EQ(std::fwrite(words.data(), 1, n, file), n);
+        feed(sha, std::string_view(reinterpret_cast<const char*>(words.data()), n), sizes);
         done += n;
     }
-    ASSERT_EQ(std::fclose(file), 0);
-
-    // The system hashes the file while this reads it back and feeds it in pieces of odd sizes.
-#ifdef _WIN32
-    // No sha256sum here: the digest it gives for this input on Linux stands in.
-    const std::string expected = "756a2b6a9995c03392e7043ca5b230680892ac48248c416f48f709d9ee3c381f";
-#else
-    SystemDigest system(path);
-#endif
-    file = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    Sha256 sha;
-    const std::vector<std::size_t> sizes = {1, 7, 4093, 1'000'003};
-    std::string buffer(sizes.back(), '\0');
-    std::uint64_t fed = 0;
-    for (std::size_t turn = 0;; ++turn) {
-        const auto n = std::fread(buffer.data(), 1, sizes[turn % sizes.size()], file);
-        if (n == 0)
-            break;
-        sha.update(buffer.data(), n);
-        fed += n;
-    }
-    std::fclose(file);
-    ASSERT_EQ(fed, size);
-
-#ifndef _WIN32
-    const auto expected = system.result();
-    ASSERT_FALSE(expected.empty()) << "sha256sum cannot be run";
-#endif
-    EXPECT_EQ(Sha256::hex(sha.finish()), expected);
+    EXPECT_EQ(Sha256::hex(sha.finish()),
+              "99917f20ad4691c289d424f0cb21f4ec229b3ba2f8b97578e68dd2e641c5cc28");
 }
 
 } // namespace

@@ -6,9 +6,11 @@
 #include "EasySplit.h"
 #include "Edit.h"
 #include "FileSizeText.h"
+#include "InterLang.h"
 #include "LabeledEdit.h"
 #include "ListBox.h"
 #include "Main.h"
+#include "MainContext.h"
 #include "PageControl.h"
 #include "PieceNames.h"
 #include "ProgressBar.h"
@@ -30,6 +32,7 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 
 using namespace quillo;
 using test::q;
@@ -543,6 +546,54 @@ private slots:
             QStringList({"OverWrite/back/x", "ErrorFileSystem\n/out/x.2: Input/output error."}));
         QCOMPARE(f->disk.content("/back/x"), std::string("the old joined file"));
         QCOMPARE(leftovers("/back"), QStringList());
+    }
+
+    // The overwrite question breaks on the window's thread while the merge waits on the worker:
+    // the error is shown, never a completed merge, and the joined file stays as it was.
+    void aQuestionThatThrowsEndsTheMergeWithItsError()
+    {
+        f->disk.addFile("/out/x.1", "one");
+        f->disk.addFile("/out/x.2", "two");
+        f->disk.addFolder("/back");
+        f->disk.addFile("/back/x", "the old joined file");
+        f->prompts.onMessage = [](const test::ScriptedPrompts::Shown& shown) {
+            if (shown.text.startsWith("OverWrite"))
+                throw std::runtime_error("the question broke");
+        };
+        f->start();
+        find<PageControl>("pgcQuillo")->setCurrentIndex(1);
+        find<LabeledEdit>("ledMergeFile")->setText("/out/x.1");
+        find<LabeledEdit>("ledMergeFolder")->setText("/back");
+        click("sbMerge");
+        QCOMPARE(f->prompts.texts(), QStringList({"OverWrite/back/x", "the question broke."}));
+        QCOMPARE(f->disk.content("/back/x"), std::string("the old joined file"));
+        QCOMPARE(leftovers("/back"), QStringList());
+        QVERIFY(find<QPushButton>("sbMerge")->isEnabled());
+    }
+
+    // What the work throws on the worker reaches the caller of runWork, whatever it returns.
+    void workThatThrowsReachesTheCaller()
+    {
+        QWidget window;
+        auto* bar = new ProgressBar(&window);
+        auto* button = new QPushButton(QStringLiteral("Merge"), &window);
+        InterLang interLang;
+        MainContext context(window, f->disk, interLang, *bar);
+        EasyMerge engine(f->disk);
+        bool ran = false;
+        try {
+            context.runWork({engine, *button, 0}, [&]() -> int {
+                ran = true;
+                throw std::runtime_error("the work broke");
+            });
+            QFAIL("runWork returned");
+        } catch (const std::runtime_error& error) {
+            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("the work broke"));
+        }
+        QVERIFY(ran);
+        QVERIFY(!context.isWorking());
+        QVERIFY(button->isEnabled());
+        QVERIFY(!BusyCursor::isSet());
     }
 
     void checksumOptionDecidesTheChecksumFile()
