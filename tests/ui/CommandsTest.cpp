@@ -571,7 +571,7 @@ private slots:
         QVERIFY(find<QPushButton>("sbMerge")->isEnabled());
     }
 
-    // What the work throws on the worker reaches the caller of runWork, whatever it returns.
+    // What the work throws on the worker reaches the caller, whatever it returns.
     void workThatThrowsReachesTheCaller()
     {
         QWidget window;
@@ -582,16 +582,16 @@ private slots:
         EasyMerge engine(f->disk);
         bool ran = false;
         try {
-            context.runWork({engine, *button, 0}, [&]() -> int {
+            context.worker().run({engine, *button, 0}, [&]() -> int {
                 ran = true;
                 throw std::runtime_error("the work broke");
             });
-            QFAIL("runWork returned");
+            QFAIL("the run returned");
         } catch (const std::runtime_error& error) {
             QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("the work broke"));
         }
         QVERIFY(ran);
-        QVERIFY(!context.isWorking());
+        QVERIFY(!context.worker().isWorking());
         QVERIFY(button->isEnabled());
         QVERIFY(!BusyCursor::isSet());
     }
