@@ -273,10 +273,12 @@ TEST_P(MergeScriptShellTest, RefusesABadSetNamingThePiece)
         };
     };
     // Same size, one byte changed: only the checksum can tell.
-    const Damage corrupt = [](const std::string& folder, const std::string& name) {
-        auto bytes = readFile(folder + name + ".2");
-        bytes[500] = static_cast<char>(bytes[500] ^ 1);
-        writeFile(folder + name + ".2", bytes);
+    const auto corrupt = [](const std::string& piece) -> Damage {
+        return [=](const std::string& folder, const std::string& name) {
+            auto bytes = readFile(folder + name + piece);
+            bytes[100] = static_cast<char>(bytes[100] ^ 1);
+            writeFile(folder + name + piece, bytes);
+        };
     };
     const auto rewrite = [](const std::string& file,
                             void (*change)(std::vector<ChecksumLine> & lines)) -> Damage {
@@ -311,8 +313,11 @@ TEST_P(MergeScriptShellTest, RefusesABadSetNamingThePiece)
          "Piece '@.2' has 999 bytes, 1000 expected.\n", "", ""},
         {"short last piece", "data.bin", shorten(".4", 499),
          "Piece '@.4' has 499 bytes, 500 expected.\n", "", ""},
-        {"corrupted piece", "say \"hi\" `x`.bin", corrupt,
+        {"corrupted piece", "say \"hi\" `x`.bin", corrupt(".2"),
          "Piece '@.2' does not match its checksum in '@.sha256'.\n", "", ""},
+        // The last one too: a loop that stops one piece short would rebuild a wrong file.
+        {"corrupted last piece", "data.bin", corrupt(".4"),
+         "Piece '@.4' does not match its checksum in '@.sha256'.\n", "", ""},
         {"folder at a piece's name", "data.bin",
          [](const std::string& folder, const std::string& name) {
              stdfs::remove(folder + name + ".1");
