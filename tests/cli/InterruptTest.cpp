@@ -75,8 +75,10 @@ int exitStatus(pid_t child)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
 }
 
-// Starts the program on `args` with no terminal, waits until `working(pid)` holds, stops it
-// there, sends `signal` and lets it go on; returns its exit status.
+// Starts the program on `args` with no terminal and steps it: stopped, it is looked at with
+// `working(pid)`; once that holds, `signal` is sent while it is still stopped and it goes on.
+// Looking only while it is stopped leaves no gap in which the run could end or begin between the
+// look and the signal. Returns its exit status, -1 when the run ended before it was seen working.
 int interruptMidWay(const std::vector<std::string>& args, const std::function<bool(pid_t)>& working,
                     int signal)
 {
@@ -87,13 +89,18 @@ int interruptMidWay(const std::vector<std::string>& args, const std::function<bo
         std::freopen("/dev/null", "w", stderr);
         execProgram(args);
     }
-    int status = 0;
-    while (!working(child)) {
-        if (::waitpid(child, &status, WNOHANG) == child)
+    for (;;) {
+        // Let it run a moment, then hold it still.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ::kill(child, SIGSTOP);
+        int status = 0;
+        ::waitpid(child, &status, WUNTRACED);
+        if (!WIFSTOPPED(status))
             return -1; // ended before it could be caught working
+        if (working(child))
+            break;
+        ::kill(child, SIGCONT);
     }
-    // Stopped, the run cannot end before the signal is there; it sees it when it goes on.
-    ::kill(child, SIGSTOP);
     ::kill(child, signal);
     ::kill(child, SIGCONT);
     return exitStatus(child);
@@ -192,7 +199,7 @@ class InterruptTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_bytes = patternBytes(256 * 1024 * 1024);
+        m_bytes = patternBytes(64 * 1024 * 1024);
         writeFile(m_folder / "data.bin", m_bytes);
         std::filesystem::create_directory(m_folder / "out");
     }
@@ -200,7 +207,7 @@ protected:
     // A complete set with its checksum file in out/.
     void splitIntoOut()
     {
-        ASSERT_EQ(std::system(("'" + kProgram + "' split --size 32M '" + (m_folder / "data.bin") +
+        ASSERT_EQ(std::system(("'" + kProgram + "' split --size 8M '" + (m_folder / "data.bin") +
                                "' --dest '" + (m_folder / "out") + "' </dev/null >/dev/null")
                                   .c_str()),
                   0);
@@ -214,7 +221,7 @@ TEST_F(InterruptTest, ASignalledSplitLeavesNoPieceAndKeepsTheSource)
 {
     for (const auto& c : kSignals) {
         SCOPED_TRACE(c.name);
-        const auto status = interruptMidWay({"split", m_folder / "data.bin", "--size", "32M",
+        const auto status = interruptMidWay({"split", m_folder / "data.bin", "--size", "8M",
                                              "--cache", "1", "--dest", m_folder / "out"},
                                             m_folder / "out", c.signal);
         EXPECT_EQ(status, c.status);
@@ -243,9 +250,10 @@ TEST_F(InterruptTest, ASignalledVerifyStopsHashing)
 {
     splitIntoOut();
     const auto before = filesIn(m_folder / "out");
+    // The second piece is opened only by the hashing itself, never by the checks before it.
     const auto status = interruptMidWay(
         {"verify", m_folder / "out/data.bin.1"},
-        [&](pid_t child) { return holdsOpen(child, m_folder / "out/data.bin.1"); }, SIGINT);
+        [&](pid_t child) { return holdsOpen(child, m_folder / "out/data.bin.2"); }, SIGINT);
     EXPECT_EQ(status, 130);
     EXPECT_EQ(filesIn(m_folder / "out"), before);
 }
