@@ -147,6 +147,7 @@ const std::vector<StatusMeaning>& statusMeanings()
 {
     static const auto meanings = [] {
         std::vector<StatusMeaning> result;
+        result.reserve(std::size(kMeanings) + 1);
         for (const auto& [status, meaning] : kMeanings)
             result.push_back({std::to_string(code(status)), meaning});
         result.push_back({std::string(kInterruptedNumbers), kInterrupted});

@@ -169,12 +169,14 @@ std::string presenceChecks(std::string_view name, std::uint32_t pieceCount, char
 std::string sizeChecks(std::string_view name, const std::vector<std::uint64_t>& sizes, char letter)
 {
     const std::string variable = std::string("%%") + letter;
+    const std::string sizeOf = "%%~z" + std::string(1, letter);
     std::string lines;
     for (std::size_t first = 0; first < sizes.size();) {
         const auto size = std::to_string(sizes[first]);
-        const auto condition = "if not \"%%~z" + std::string(1, letter) + "\"==\"" + size + '"';
-        const auto message = "Piece " + variable + " has %%~z" + std::string(1, letter) +
-                             " bytes, " + size + " expected.";
+        auto condition = "if not \"" + sizeOf;
+        condition.append("\"==\"").append(size).append(1, '"');
+        auto message = "Piece " + variable;
+        message.append(" has ").append(sizeOf).append(" bytes, ").append(size).append(" expected.");
         const auto room = kLineLimit - condition.size() - message.size() - 40;
         std::string list;
         std::size_t next = first;
@@ -185,7 +187,7 @@ std::string sizeChecks(std::string_view name, const std::vector<std::uint64_t>& 
             list.append(list.empty() ? "" : " ").append(piece);
             ++next;
         }
-        appendCheck(lines, "for " + variable + " in (" + list + ") do ", condition, message);
+        appendCheck(lines, "for " + variable + " in (" + list.append(") do "), condition, message);
         first = next;
     }
     return lines;
