@@ -1,5 +1,6 @@
 #include "InterLang.h"
 
+#include "AccessibleNames.h"
 #include "Label.h"
 #include "LanguageCatalogue.h"
 #include "LanguageFile.h"
@@ -150,6 +151,8 @@ void InterLang::translateWindow(Window& window, const LanguageFile& file)
         translateEntry(window, file.text().decode(key),
                        file.text().decode(file.profile().readString(section, key, "")));
     }
+    // Screen readers say the texts the window now shows.
+    AccessibleNames::nameControls(window);
 }
 
 void InterLang::translateEntry(Window& window, QString path, QString value)

@@ -51,7 +51,8 @@ public:
     void setOnAfterTranslation(NotifyEvent handler) { m_onAfterTranslation = std::move(handler); }
     void setOnTranslate(TranslateEvent handler) { m_onTranslate = std::move(handler); }
 
-    /// Applies the file to every window that exists, shown or hidden, in creation order.
+    /// Applies the file to every window that exists, shown or hidden, in creation order, and
+    /// names their controls for screen readers after the texts they now show.
     void translate();
 
     /// The text of `key` in the section Messages; the key itself when the file has none.

@@ -3,6 +3,7 @@
 #include "LanguageFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace quillo {
@@ -30,7 +31,9 @@ void LanguageCatalogue::startUp(const QString& appPath, const QString& languageF
                                 QSettings& settings, const QStringList& uiLanguages)
 {
     m_appPath = withSeparator(appPath);
-    m_languageFolder = withSeparator(languageFolder);
+    m_builtIn = !QFileInfo(languageFolder).isDir();
+    m_languageFolder = m_builtIn ? builtInFolder() : withSeparator(languageFolder);
+    m_selectionChanged = false;
     const auto stored = settings.value(kSelectedLanguageKey);
     m_selectedLanguage = stored.typeId() == QMetaType::QString ? stored.toString() : QString();
     m_languageNames.clear();
@@ -39,14 +42,31 @@ void LanguageCatalogue::startUp(const QString& appPath, const QString& languageF
     loadLanguageList();
     if (!settings.contains(kSelectedLanguageKey))
         m_selectedLanguage = firstStartLanguage(uiLanguages);
+    // The stored choice names a file of the missing folder (or none, stored when a copied program
+    // found no files): the built-in file is all there is, and message keys are no text to show.
+    if (m_builtIn && selectedIndex() < 0)
+        m_selectedLanguage = firstStartLanguage({});
     // Names match without regard to letter case, as they did where the value was first stored;
     // this file system tells case apart, so the listed spelling is the one to open.
     if (const auto index = selectedIndex(); index >= 0)
         m_selectedLanguage = m_languageFiles.at(index);
 }
 
+QString LanguageCatalogue::builtInFolder()
+{
+    return QStringLiteral(":/builtin-language/");
+}
+
+void LanguageCatalogue::setSelectedLanguage(const QString& fileName)
+{
+    m_selectedLanguage = fileName;
+    m_selectionChanged = true;
+}
+
 bool LanguageCatalogue::store(QSettings& settings) const
 {
+    if (m_builtIn && !m_selectionChanged)
+        return true;
     settings.setValue(kSelectedLanguageKey, m_selectedLanguage);
     settings.sync();
     return settings.status() == QSettings::NoError;

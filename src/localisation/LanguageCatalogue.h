@@ -15,7 +15,9 @@ namespace quillo {
  * the selection changes afterwards.
  *
  * Language files live in one folder for the whole run (normally AppPath + "language/"); lookups
- * never follow the current directory, which a split changes.
+ * never follow the current directory, which a split changes. When that folder does not exist at
+ * all (a program file copied on its own), the English file built into the program stands in for
+ * it; an existing but empty folder still means no language files.
  */
 class LanguageCatalogue
 {
@@ -37,12 +39,19 @@ public:
                  const QStringList& uiLanguages = QLocale::system().uiLanguages());
 
     /// Stores the selection as SelLng, also when empty. False when the settings cannot be written.
+    /// With the built-in file standing in, a selection the user did not change is not stored, so
+    /// that the choice made with the real folder survives a run of a copied program.
     bool store(QSettings& settings) const;
+
+    /// The folder of the built-in language file, used when the language folder is absent.
+    static QString builtInFolder();
+    /// Whether the built-in file stands in for an absent language folder.
+    bool usesBuiltInFolder() const { return m_builtIn; }
 
     const QString& appPath() const { return m_appPath; }
     const QString& languageFolder() const { return m_languageFolder; }
     const QString& selectedLanguage() const { return m_selectedLanguage; }
-    void setSelectedLanguage(const QString& fileName) { m_selectedLanguage = fileName; }
+    void setSelectedLanguage(const QString& fileName);
     const QStringList& languageNames() const { return m_languageNames; }
     const QStringList& languageFiles() const { return m_languageFiles; }
     /// The [Info] Locale of each listed file ("zh_CN", "en"; empty where a file names none).
@@ -62,6 +71,8 @@ private:
     QString m_appPath;
     QString m_languageFolder;
     QString m_selectedLanguage;
+    bool m_builtIn = false;
+    bool m_selectionChanged = false;
     QStringList m_languageNames;
     QStringList m_languageFiles;
     QStringList m_languageLocales;

@@ -1,5 +1,6 @@
 #include "EngineWorker.h"
 
+#include "AccessibleNames.h"
 #include "BusyCursor.h"
 #include "MessageKeys.h"
 #include "Transfer.h"
@@ -108,6 +109,7 @@ void EngineWorker::lockInput(QAbstractButton& button)
     m_buttonText = button.text();
     m_focusBefore = m_window.focusWidget();
     button.setText(m_message(msg::Cancel));
+    AccessibleNames::nameControl(button);
     for (auto* widget : m_window.findChildren<QWidget*>()) {
         const bool takesInput =
             widget->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton*>(widget);
@@ -137,8 +139,10 @@ void EngineWorker::unlockInput()
     }
     m_lockedWidgets.clear();
     m_lockedActions.clear();
-    if (m_button)
+    if (m_button) {
         m_button->setText(m_buttonText);
+        AccessibleNames::nameControl(*m_button);
+    }
     // Disabling took the focus away; the user goes on where they were.
     if (m_focusBefore)
         m_focusBefore->setFocus();

@@ -35,7 +35,7 @@ void reportFailure(std::span<const FailureReport> table, int result, const Engin
     switch (row.shows) {
     case FailureReport::Shows::Reason:
         if (failure)
-            text += u'\n' + MainContext::fromEngine(describe(failure));
+            text += u'\n' + context.describe(failure);
         break;
     case FailureReport::Shows::FileName:
         if (!failure.path.empty())

@@ -12,6 +12,13 @@ class QWidget;
 
 namespace quillo {
 
+/// The text an error shows: its own, or for a language file's format that does not fit its
+/// arguments, a message in the selected language that names the format.
+QString errorText(const std::exception& error);
+
+/// The text shown for an error that carries none.
+QString unexpectedErrorText();
+
 /**
  * Runs a handler's body and shows any error it throws in the default error display, so that no
  * exception ever crosses Qt's event loop. Every handler of the windows runs through it.
@@ -22,9 +29,9 @@ void guarded(QWidget* parent, Body&& body)
     try {
         std::forward<Body>(body)();
     } catch (const std::exception& error) {
-        Prompts::showError(parent, QString::fromUtf8(error.what()));
+        Prompts::showError(parent, errorText(error));
     } catch (...) {
-        Prompts::showError(parent, QStringLiteral("Unexpected error"));
+        Prompts::showError(parent, unexpectedErrorText());
     }
 }
 

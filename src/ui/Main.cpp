@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "About.h"
+#include "AccessibleNames.h"
 #include "Action.h"
 #include "ComboBox.h"
 #include "FileSystem.h"
@@ -77,6 +78,7 @@ MainWindow::MainWindow(FileSystem& fileSystem, QSettings& settings, QWidget* par
     for (QWidget* surface : std::initializer_list<QWidget*>{this, m_tlbQuillo, m_splitPage,
                                                             m_mergePage, m_optionsPage})
         look::paintWhite(*surface);
+    AccessibleNames::nameControls(*this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -147,6 +149,7 @@ void MainWindow::buildToolBar()
     m_prbWork->setRange(0, 100);
     m_prbWork->setValue(0);
     m_prbWork->setTextVisible(false);
+    m_prbWork->setToolTip(QStringLiteral("进度"));
     // Both lie over other controls: the language box over the tool bar, the bar in the tab row.
     m_gbLanguage->raise();
     m_prbWork->raise();
@@ -197,6 +200,21 @@ void MainWindow::formCreate(const QStringList& arguments, const QString& startFo
     step([&] { setAcceptDrops(true); });
     step([&] { commandLineStep(arguments); });
     step([&] { restoreOptions(); });
+    step([&] { focusFirstField(); });
+}
+
+void MainWindow::focusFirstField()
+{
+    // The user starts on the page, not in the language box that comes first in the window.
+    auto* page = m_pgcQuillo->currentWidget();
+    for (auto* widget = page->nextInFocusChain(); widget != page;
+         widget = widget->nextInFocusChain()) {
+        if (page->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) != 0 &&
+            widget->isEnabled()) {
+            widget->setFocus();
+            return;
+        }
+    }
 }
 
 void MainWindow::updateSystemTexts()
@@ -222,7 +240,7 @@ void MainWindow::commandLineStep(const QStringList& arguments)
 void MainWindow::restoreOptions()
 {
     // A value that fails is reported and skipped; the others are still restored.
-    const auto loaded = OptionStore(m_settings).load();
+    const auto loaded = OptionStore(m_settings, m_context->messages()).load();
     for (const auto& failure : loaded.failures) {
         m_unrestoredOptions.insert(failure.name);
         Prompts::showError(this, failure.text);
@@ -241,7 +259,7 @@ void MainWindow::formDestroy()
         StoredOptions options;
         m_splitPage->collect(options);
         m_optionsPage->collect(options);
-        OptionStore(m_settings).save(options, m_unrestoredOptions);
+        OptionStore(m_settings, m_context->messages()).save(options, m_unrestoredOptions);
     });
 }
 

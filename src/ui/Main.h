@@ -98,6 +98,8 @@ private:
     void updateSystemTexts();
     void commandLineStep(const QStringList& arguments);
     void restoreOptions();
+    /// Puts the focus on the first field of the page shown.
+    void focusFirstField();
 
     QSettings& m_settings;
     AboutWindow* m_about = nullptr;

@@ -1,18 +1,46 @@
 #include "MainContext.h"
 
 #include "EasySplit.h"
+#include "EngineError.h"
 #include "FileSizeText.h"
 #include "FileSystem.h"
 #include "InterLang.h"
 #include "MessageFormat.h"
 #include "MessageKeys.h"
 #include "Prompts.h"
+#include "SystemErrors.h"
 #include "UserError.h"
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 namespace quillo {
+
+namespace {
+
+// The engines' own failure codes and the messages that explain them.
+struct OwnReason
+{
+    int code;
+    const char* key;
+};
+constexpr OwnReason kOwnReasons[] = {
+    {EngineError::kNotAFile, msg::ReasonNotAFile},
+    {EngineError::kSourceChanged, msg::ReasonSourceChanged},
+    {EngineError::kPieceChanged, msg::ReasonPieceChanged},
+    {EngineError::kEndedEarly, msg::ReasonEndedEarly},
+    {EngineError::kIncomplete, msg::ReasonIncomplete},
+    {EngineError::kChecksumMismatch, msg::ReasonChecksumMismatch},
+    {EngineError::kChecksumFileInvalid, msg::ReasonChecksumFileInvalid},
+    {EngineError::kTooManyPieces, msg::ReasonTooManyPieces},
+    {EngineError::kSetBusy, msg::ReasonSetBusy},
+    {EngineError::kIsFolder, msg::ReasonIsFolder},
+    {EngineError::kNotRegular, msg::ReasonNotRegular},
+    {EngineError::kMissing, msg::ReasonMissing},
+};
+
+} // namespace
 
 MainContext::MainContext(QWidget& window, FileSystem& fileSystem, InterLang& interLang,
                          ProgressBar& progressBar)
@@ -40,6 +68,22 @@ std::string MainContext::enginePath(const QString& text) const
 QString MainContext::fromEngine(const std::string& path)
 {
     return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+QString MainContext::describe(const EngineError& failure) const
+{
+    if (!failure)
+        return {};
+    QString reason;
+    const auto* own = std::find_if(std::begin(kOwnReasons), std::end(kOwnReasons),
+                                   [&](const OwnReason& row) { return row.code == failure.code; });
+    if (own == std::end(kOwnReasons))
+        reason = fromEngine(syscode::message(failure.code));
+    else if (failure.code == EngineError::kTooManyPieces)
+        reason = formatMessage(message(own->key), {EasySplit::kMaxPieces});
+    else
+        reason = message(own->key);
+    return failure.path.empty() ? reason : fromEngine(failure.path) + QStringLiteral(": ") + reason;
 }
 
 QString MainContext::fileSizeText(const QString& path) const

@@ -14,6 +14,7 @@ class QWidget;
 namespace quillo {
 
 class EasySplit;
+struct EngineError;
 class FileSystem;
 class InterLang;
 class ProgressBar;
@@ -34,6 +35,8 @@ public:
 
     /// The text of a message key (see MessageKeys.h) in the selected language.
     QString message(const char* key) const;
+    /// message() as a function for those that only need the texts.
+    MessageText messages() const;
 
     /// Relative names the user gives are taken in this folder, never the current directory,
     /// which a disk change leaves.
@@ -43,6 +46,10 @@ public:
     std::string enginePath(const QString& text) const;
     /// An engine path as the window shows it.
     static QString fromEngine(const std::string& path);
+
+    /// "<path>: <reason>" for an engine's failure: the engine's own reasons in the selected
+    /// language, the system's in its own words; empty without a failure.
+    QString describe(const EngineError& failure) const;
 
     /// The size text of a file; throws UserError "<path> inuse" when it cannot be opened.
     QString fileSizeText(const QString& path) const;
@@ -76,8 +83,6 @@ public:
     void reportCancelled(const char* key, const QList<MessageArgument>& args = {});
 
 private:
-    MessageText messages() const;
-
     QWidget& m_window;
     FileSystem& m_fileSystem;
     InterLang& m_interLang;

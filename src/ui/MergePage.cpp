@@ -32,11 +32,13 @@ MergePage::MergePage(QWidget* parent, MainContext& context, QAction& fileOpen,
     m_ledMergeFile->setToolTip(QStringLiteral("点击右边的图形按钮或从资源管理器拖曳一个文件"));
     m_sbMergeFile = makeNamed<PictureButton>(this, "sbMergeFile", QRect(392, 24, 49, 25));
     m_sbMergeFile->setIcon(fileOpen.icon());
+    m_sbMergeFile->setToolTip(QStringLiteral("选择切割块的第一块"));
     m_ledMergeFolder = makeNamed<LabeledEdit>(this, "ledMergeFolder", QRect(8, 72, 377, 20));
     m_ledMergeFolder->editLabel()->setCaption(QStringLiteral("选择存放文件夹(&T)"));
     m_ledMergeFolder->setToolTip(QStringLiteral("点击右边的图形按钮或从资源管理器拖曳一个文件夹"));
     m_sbMergeFolder = makeNamed<PictureButton>(this, "sbMergeFolder", QRect(392, 72, 49, 25));
     m_sbMergeFolder->setIcon(selectFolder.icon());
+    m_sbMergeFolder->setToolTip(QStringLiteral("选择存放文件夹"));
 
     m_gbMerge = makeNamed<GroupBox>(this, "gbMerge", QRect(8, 104, 433, 161));
     m_gbMerge->setTitle(QStringLiteral("当选择一个源文件后，下面将显示搜索到的全部切割块"));

@@ -47,6 +47,24 @@ inline constexpr const char* SetBusy = "SetBusy";
 inline constexpr const char* PiecesRemoved = "PiecesRemoved";
 inline constexpr const char* PiecesOnEarlierDisks = "PiecesOnEarlierDisks"; ///< format: last piece
 inline constexpr const char* ChecksumSkipped = "ChecksumSkipped";
+inline constexpr const char* InvalidDataType = "InvalidDataType"; ///< format: the value's name
+inline constexpr const char* GetDataFailed = "GetDataFailed";     ///< format: the value's name
+inline constexpr const char* SetDataFailed = "SetDataFailed";     ///< format: the value's name
+inline constexpr const char* UnexpectedError = "UnexpectedError";
+inline constexpr const char* FormatInvalid = "FormatInvalid"; ///< format: the faulty format text
+// Why the engines' own failures happened, after a file's name.
+inline constexpr const char* ReasonNotAFile = "ReasonNotAFile";
+inline constexpr const char* ReasonSourceChanged = "ReasonSourceChanged";
+inline constexpr const char* ReasonPieceChanged = "ReasonPieceChanged";
+inline constexpr const char* ReasonEndedEarly = "ReasonEndedEarly";
+inline constexpr const char* ReasonIncomplete = "ReasonIncomplete";
+inline constexpr const char* ReasonChecksumMismatch = "ReasonChecksumMismatch";
+inline constexpr const char* ReasonChecksumFileInvalid = "ReasonChecksumFileInvalid";
+inline constexpr const char* ReasonTooManyPieces = "ReasonTooManyPieces"; ///< format: the limit
+inline constexpr const char* ReasonSetBusy = "ReasonSetBusy";
+inline constexpr const char* ReasonIsFolder = "ReasonIsFolder";
+inline constexpr const char* ReasonNotRegular = "ReasonNotRegular";
+inline constexpr const char* ReasonMissing = "ReasonMissing";
 
 /// Every key above.
 inline constexpr std::array kAll{
@@ -88,6 +106,23 @@ inline constexpr std::array kAll{
     PiecesRemoved,
     PiecesOnEarlierDisks,
     ChecksumSkipped,
+    InvalidDataType,
+    GetDataFailed,
+    SetDataFailed,
+    UnexpectedError,
+    FormatInvalid,
+    ReasonNotAFile,
+    ReasonSourceChanged,
+    ReasonPieceChanged,
+    ReasonEndedEarly,
+    ReasonIncomplete,
+    ReasonChecksumMismatch,
+    ReasonChecksumFileInvalid,
+    ReasonTooManyPieces,
+    ReasonSetBusy,
+    ReasonIsFolder,
+    ReasonNotRegular,
+    ReasonMissing,
 };
 
 } // namespace quillo::msg

@@ -1,5 +1,8 @@
 #include "OptionStore.h"
 
+#include "Guarded.h"
+#include "MessageFormat.h"
+#include "MessageKeys.h"
 #include "UserError.h"
 
 #include <QRegularExpression>
@@ -26,7 +29,9 @@ bool isDecimalInt32(const QString& text, qint32& value)
 
 } // namespace
 
-OptionStore::OptionStore(QSettings& settings) : m_settings(settings) {}
+OptionStore::OptionStore(QSettings& settings, MessageText message)
+    : m_settings(settings), m_message(std::move(message))
+{}
 
 OptionStore::Loaded OptionStore::load() const
 {
@@ -57,7 +62,7 @@ void OptionStore::save(const StoredOptions& options, const QSet<QString>& skippe
         m_settings.setValue(name, value);
     m_settings.sync();
     if (m_settings.status() != QSettings::NoError)
-        throw UserError(QStringLiteral("Failed to set data for '%1'").arg(values.first().first));
+        fail(msg::SetDataFailed, values.first().first);
 }
 
 std::optional<qint32> OptionStore::readInteger(const QString& name) const
@@ -74,10 +79,21 @@ std::optional<qint32> OptionStore::readInteger(const QString& name) const
     case QMetaType::QString:
         if (isDecimalInt32(stored.toString(), value))
             return value;
-        throw UserError(QStringLiteral("Invalid data type for '%1'").arg(name));
+        fail(msg::InvalidDataType, name);
     default:
-        throw UserError(QStringLiteral("Failed to get data for '%1'").arg(name));
+        fail(msg::GetDataFailed, name);
     }
+}
+
+void OptionStore::fail(const char* key, const QString& name) const
+{
+    QString text;
+    try {
+        text = formatMessage(m_message(key), {name});
+    } catch (const FormatError& error) {
+        text = errorText(error);
+    }
+    throw UserError(text);
 }
 
 } // namespace quillo

@@ -2,8 +2,11 @@
 
 #include "About.h"
 #include "Guarded.h"
+#include "InterLang.h"
 #include "LanguageCatalogue.h"
 #include "Main.h"
+#include "MessageFormat.h"
+#include "MessageKeys.h"
 #include "Prompts.h"
 #include "QuilloConfig.h"
 
@@ -34,7 +37,9 @@ void Shell::finish()
 {
     guarded(nullptr, [this] {
         if (!LanguageCatalogue::instance().store(m_settings))
-            throw UserError(QStringLiteral("Failed to set data for 'SelLng'"));
+            throw UserError(formatMessage(
+                m_main->interLang().getMessage(QString::fromLatin1(msg::SetDataFailed)),
+                {QStringLiteral("SelLng")}));
     });
     if (m_main)
         m_main->formDestroy();

@@ -192,7 +192,7 @@ QString SplitCommand::complete()
     // The split itself is done; why the source is still there belongs to its report.
     if (kept)
         text += QStringLiteral("\r\n") + m_context.message(msg::SourceKept) +
-                QStringLiteral("\r\n") + MainContext::fromEngine(describe(kept));
+                QStringLiteral("\r\n") + m_context.describe(kept);
     return text;
 }
 

@@ -84,10 +84,13 @@ void SplitPage::buildFields(QAction& fileOpen, QAction& selectFolder)
     m_ledSplitFile->setToolTip(QStringLiteral("点击右边的图形按钮或从资源管理器拖曳一个文件"));
     m_sbSplitFile = makeNamed<PictureButton>(this, "sbSplitFile", QRect(392, 24, 49, 25));
     m_sbSplitFile->setIcon(fileOpen.icon());
+    m_sbSplitFile->setToolTip(QStringLiteral("选择待切割的源文件"));
     m_lblFileSize = makeNamed<Label>(this, "lblFileSize");
     m_lblFileSize->setCaption(QStringLiteral("文件大小："));
     m_lblFileSize->move(240, 8);
     m_stxFileSize = makeNamed<StaticText>(this, "stxFileSize");
+    // The size's label names it for screen readers; the size itself takes no focus.
+    m_lblFileSize->setBuddy(m_stxFileSize);
     placeFileSize();
     connect(m_lblFileSize, &Label::captionChanged, this, &SplitPage::placeFileSize);
 
@@ -96,6 +99,7 @@ void SplitPage::buildFields(QAction& fileOpen, QAction& selectFolder)
     m_ledSplitFolder->setToolTip(QStringLiteral("点击右边的图形按钮或从资源管理器拖曳一个文件夹"));
     m_sbSplitFolder = makeNamed<PictureButton>(this, "sbSplitFolder", QRect(392, 72, 49, 25));
     m_sbSplitFolder->setIcon(selectFolder.icon());
+    m_sbSplitFolder->setToolTip(QStringLiteral("选择存放文件夹"));
 }
 
 void SplitPage::buildOptions()
@@ -111,14 +115,17 @@ void SplitPage::buildOptions()
     m_edtCustSize = makeNamed<Edit>(box, "edtCustSize", QRect(104, 52, 233, 20));
     m_edtCustSize->setText(kCustSizeDefault);
     m_edtCustSize->setEnabled(false);
+    m_edtCustSize->setToolTip(QStringLiteral("自定义的切割块大小"));
     m_cbSizeUnit = makeNamed<ComboBox>(box, "cbSizeUnit", QRect(344, 52, 73, 20));
     m_cbSizeUnit->setItems(
         {QStringLiteral("字节"), QStringLiteral("KB(s)"), QStringLiteral("MB(s)")});
     m_cbSizeUnit->setItemIndex(0);
     m_cbSizeUnit->setEnabled(false);
+    m_cbSizeUnit->setToolTip(QStringLiteral("自定义切割块大小的单位"));
     m_cbPredefined = makeNamed<ComboBox>(box, "cbPredefined", QRect(104, 76, 233, 20));
     m_cbPredefined->setItems(presetItems());
     m_cbPredefined->setItemIndex(0);
+    m_cbPredefined->setToolTip(QStringLiteral("预定义的切割块大小"));
     // The size fields lie over the right part of the radio group, level with their items.
     m_edtCustSize->raise();
     m_cbSizeUnit->raise();

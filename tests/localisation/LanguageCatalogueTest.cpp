@@ -44,16 +44,51 @@ private slots:
         QCOMPARE(catalogue.selectedIndex(), -1);
     }
 
-    void missingOrEmptyFolderGivesEmptyLists()
+    // A missing folder is a program file copied on its own: its built-in English file stands in,
+    // whatever was chosen with the real folder. An empty folder is a choice to have none.
+    void missingFolderListsTheBuiltInFileEmptyFolderNone_data()
     {
+        QTest::addColumn<bool>("folderThere");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("missing, first start")
+            << false << QVariant() << QStringList{"English.lng"} << "English.lng";
+        QTest::newRow("missing, another file chosen")
+            << false << QVariant("German.lng") << QStringList{"English.lng"} << "English.lng";
+        QTest::newRow("missing, none chosen")
+            << false << QVariant("") << QStringList{"English.lng"} << "English.lng";
+        QTest::newRow("empty, first start") << true << QVariant() << QStringList() << "";
+        QTest::newRow("empty, a file chosen")
+            << true << QVariant("German.lng") << QStringList() << "German.lng";
+    }
+
+    void missingFolderListsTheBuiltInFileEmptyFolderNone()
+    {
+        QFETCH(bool, folderThere);
+        QFETCH(QVariant, stored);
+        QFETCH(QStringList, files);
+        QFETCH(QString, selected);
         TempFolder app;
+        if (folderThere)
+            QDir().mkpath(q(app / "language"));
         QSettings settings(q(app / "settings.ini"), QSettings::IniFormat);
+        if (stored.isValid())
+            settings.setValue("SelLng", stored);
         auto& catalogue = LanguageCatalogue::instance();
-        catalogue.startUp(q(app.path()), q(app / "language"), settings);
-        QVERIFY(catalogue.languageFiles().isEmpty());
-        QDir().mkpath(q(app / "language"));
-        catalogue.startUp(q(app.path()), q(app / "language"), settings);
-        QVERIFY(catalogue.languageNames().isEmpty());
+        catalogue.startUp(q(app.path()), q(app / "language"), settings, {"de_DE"});
+        QCOMPARE(catalogue.languageFiles(), files);
+        QCOMPARE(catalogue.selectedLanguage(), selected);
+        QCOMPARE(catalogue.usesBuiltInFolder(), !folderThere);
+        if (!folderThere)
+            QCOMPARE(catalogue.languageNames(), QStringList{"English"});
+
+        // Only a choice made in this run is stored over the one made with the real folder.
+        QVERIFY(catalogue.store(settings));
+        QCOMPARE(settings.value("SelLng"), folderThere ? QVariant(selected) : stored);
+        catalogue.setSelectedLanguage("English.lng");
+        QVERIFY(catalogue.store(settings));
+        QCOMPARE(settings.value("SelLng").toString(), QStringLiteral("English.lng"));
     }
 
     void storedSelectionMatchesWithoutRegardToCase()
@@ -120,6 +155,7 @@ private slots:
     void storedValueOfAnotherTypeCountsAsNone()
     {
         TempFolder app;
+        QDir().mkpath(q(app / "language"));
         QSettings settings(q(app / "settings.ini"), QSettings::IniFormat);
         for (const QVariant& stored : {QVariant(7), QVariant(QStringList{"a", "b"})}) {
             settings.setValue("SelLng", stored);
@@ -147,6 +183,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, bare);
         TempFolder app;
+        QDir().mkpath(q(app / "language"));
         QSettings settings(q(app / "settings.ini"), QSettings::IniFormat);
         auto& catalogue = LanguageCatalogue::instance();
         catalogue.startUp(q(app.path()), q(app / "language"), settings);

@@ -1,4 +1,5 @@
 #include "About.h"
+#include "AccessibleNames.h"
 #include "BusyCursor.h"
 #include "CheckBox.h"
 #include "ComboBox.h"
@@ -466,7 +467,7 @@ private slots:
         QVERIFY(f->disk.exists("/data/a.bin"));
         const auto texts = f->prompts.texts();
         QCOMPARE(texts.size(), 2);
-        QVERIFY2(texts[1].startsWith("ErrorFileSystem\n/data/a.bin: changed"),
+        QVERIFY2(texts[1].startsWith("ErrorFileSystem\n/data/a.bin: ReasonSourceChanged"),
                  qPrintable(texts[1]));
         QVERIFY(texts[1].endsWith("\nPiecesRemoved."));
         QVERIFY(!f->disk.exists("/out/a.bin.1"));
@@ -481,9 +482,7 @@ private slots:
         QTest::newRow("read error")
             << 1 << "ErrorFileSystem\n/data/a.bin: Input/output error\nPiecesRemoved.";
         QTest::newRow("link at a piece name")
-            << 2
-            << "ErrorFileSystem\n/out/a.bin.3: not a regular file (a folder, link, pipe or "
-               "device), so it was left alone.";
+            << 2 << "ErrorFileSystem\n/out/a.bin.3: ReasonNotAFile.";
     }
 
     void failuresNameTheFileAndTheReason()
@@ -716,6 +715,7 @@ private slots:
         // A timer keeps firing while the engine works: the window's own events go on.
         int ticks = 0;
         QString buttonDuringWork;
+        QString spokenDuringWork;
         bool fieldsLocked = false;
         bool busyDuringWork = false;
         QString barText;
@@ -726,6 +726,7 @@ private slots:
             if (bar->value() < 30 || !buttonDuringWork.isEmpty())
                 return;
             buttonDuringWork = button->text();
+            spokenDuringWork = button->accessibleName();
             // A file dropped meanwhile changes nothing.
             f->main().dropUrls({QUrl::fromLocalFile("/data/other.bin")});
             fieldsLocked = !find<QWidget>("pgcQuillo")->findChild<QTabBar*>()->isEnabled() &&
@@ -744,6 +745,8 @@ private slots:
 
         QVERIFY2(ticks > 5, qPrintable(QString::number(ticks)));
         QCOMPARE(buttonDuringWork, QStringLiteral("Cancel"));
+        // A screen reader says what the button now does, and its own name again afterwards.
+        QCOMPARE(spokenDuringWork, QStringLiteral("Cancel"));
         QVERIFY(fieldsLocked);
         QVERIFY(busyDuringWork);
         QVERIFY2(barText.contains("TimeLeft"), qPrintable(barText));
@@ -756,6 +759,7 @@ private slots:
         }
         QCOMPARE(f->disk.content("/data/big.bin"), bytes);
         QCOMPARE(button->text(), caption);
+        QCOMPARE(button->accessibleName(), AccessibleNames::withoutMnemonic(caption));
         QCOMPARE(find<LabeledEdit>("ledSplitFile")->text(), merging ? "" : "/data/big.bin");
         QCOMPARE(find<LabeledEdit>("ledMergeFile")->text(), merging ? "/data/big.bin.1" : "");
         QVERIFY(find<QWidget>("cbLanguage")->isEnabled());
@@ -914,8 +918,7 @@ private slots:
         fillSplitPage("/data/a.bin", "/out");
         click("sbSplit");
         QCOMPARE(f->prompts.texts(),
-                 QStringList{"ErrorFileSystem\n/out/a.bin.sh: not a regular file (a folder, link, "
-                             "pipe or device), so it was left alone."});
+                 QStringList{"ErrorFileSystem\n/out/a.bin.sh: ReasonNotAFile."});
         QVERIFY(!f->disk.exists("/out/a.bin.1"));
         QVERIFY(f->disk.folderExists("/out/a.bin.sh"));
     }

@@ -53,6 +53,11 @@ const FormatText kFormatTexts[] = {
     {"ProgressTip",
      {QStringLiteral("1.5 GiB"), QStringLiteral("3.0 GiB"), QStringLiteral("81.2 MiB")},
      {"1.5 GiB", "3.0 GiB", "81.2 MiB"}},
+    {"InvalidDataType", {QStringLiteral("CacheSize")}, {"CacheSize"}},
+    {"GetDataFailed", {QStringLiteral("CacheSize")}, {"CacheSize"}},
+    {"SetDataFailed", {QStringLiteral("SelLng")}, {"SelLng"}},
+    {"FormatInvalid", {QStringLiteral("%d of %s")}, {"%d of %s"}},
+    {"ReasonTooManyPieces", {std::uint32_t{1000000}}, {"1000000"}},
 };
 
 bool isFormatText(const char* key)

@@ -4,12 +4,17 @@
 #include "EasyMerge.h"
 #include "EasySplit.h"
 #include "Edit.h"
+#include "EngineError.h"
+#include "Guarded.h"
 #include "InterLang.h"
 #include "LabeledEdit.h"
 #include "LanguageCatalogue.h"
 #include "ListBox.h"
 #include "Main.h"
+#include "MainContext.h"
+#include "MessageFormat.h"
 #include "PageControl.h"
+#include "ProgressBar.h"
 #include "Prompts.h"
 #include "RadioGroup.h"
 #include "ShellFixture.h"
@@ -20,6 +25,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QtTest>
+#include <cerrno>
 #include <memory>
 
 using namespace quillo;
@@ -39,6 +45,31 @@ const char* const kEnglish = "[Info]\nLanguage=English\n"
 
 const char* const kGerman = "[Info]\nLanguage=Deutsch\n"
                             "[frmQuillo]\ntbsSplit.Caption=Teilen\n";
+
+const QString kChinese = QStringLiteral("Chinese (Simplified).lng");
+
+/// Every control of the main window's tables that a user reads, reaches or clicks; the tool bar
+/// and the page control only hold others.
+const char* const kControls[] = {
+    "tbnHelp",        "tbnAbout",       "tbnExit",       "gbLanguage",     "cbLanguage",
+    "prbWork",        "tbsSplit",       "tbsMerge",      "tbsOptions",     "ledSplitFile",
+    "sbSplitFile",    "lblFileSize",    "stxFileSize",   "ledSplitFolder", "sbSplitFolder",
+    "gbSplitOptions", "rgSplitMethod",  "edtCustSize",   "cbSizeUnit",     "cbPredefined",
+    "chkDelSplit",    "chkSelfMerge",   "btnResetSplit", "sbSplit",        "ledMergeFile",
+    "sbMergeFile",    "ledMergeFolder", "sbMergeFolder", "gbMerge",        "lbMerge",
+    "btnResetMerge",  "sbMerge",        "chkSrcFolder",  "chkNewFolder",   "chkChecksum",
+    "gbCacheSize",    "chkAutoCache",   "tbrCacheSize",  "lbl1M",          "lbl8M",
+    "lbl16M",         "lblHint",
+};
+
+/// Picks a language in the language box as a user does.
+void pickLanguage(test::ShellFixture& f, const QString& fileName)
+{
+    const auto position = LanguageCatalogue::instance().languageFiles().indexOf(fileName);
+    auto* languages = f.find<ComboBox>("cbLanguage");
+    languages->setCurrentIndex(position);
+    emit languages->activated(position);
+}
 
 } // namespace
 
@@ -115,6 +146,133 @@ private slots:
         QCOMPARE(f->main().interLang().lngFile(), QStringLiteral("Gone.lng"));
         QCOMPARE(find<LabeledEdit>("ledSplitFile")->editLabel()->text(),
                  QStringLiteral("选择待切割的源文件(&O)"));
+    }
+
+    // Where the control's own texts do not name it, its label, hint or group does.
+    void accessibleNamesFollowTheLanguage_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("chinese");
+        QTest::newRow("edit by its label") << "ledSplitFile"
+                                           << "Open the file to split" << u"选择待切割的源文件"_qs;
+        QTest::newRow("browse button by its hint")
+            << "sbSplitFile"
+            << "Choose the file to split" << u"选择待切割的源文件"_qs;
+        QTest::newRow("merge's folder button")
+            << "sbMergeFolder"
+            << "Choose the target folder" << u"选择存放文件夹"_qs;
+        QTest::newRow("size by its label") << "stxFileSize"
+                                           << "File size:" << u"文件大小："_qs;
+        QTest::newRow("size field by its hint") << "edtCustSize"
+                                                << "Custom piece size" << u"自定义的切割块大小"_qs;
+        QTest::newRow("preset list by its hint")
+            << "cbPredefined"
+            << "Predefined piece size" << u"预定义的切割块大小"_qs;
+        QTest::newRow("language box by its group") << "cbLanguage"
+                                                   << "Language" << u"语言"_qs;
+        QTest::newRow("track bar by its group") << "tbrCacheSize"
+                                                << "Buffer size" << u"缓存大小"_qs;
+        QTest::newRow("piece list by its group")
+            << "lbMerge"
+            << "Pieces found for the chosen first piece"
+            << u"当选择一个源文件后，下面将显示搜索到的全部切割块"_qs;
+        QTest::newRow("check box by its caption")
+            << "chkDelSplit"
+            << "Delete the source file after splitting" << u"切割完成后删除源文件"_qs;
+        QTest::newRow("radio group by its caption") << "rgSplitMethod"
+                                                    << "Piece size" << u"切割方式"_qs;
+        QTest::newRow("progress bar by its hint") << "prbWork"
+                                                  << "Progress" << u"进度"_qs;
+        QTest::newRow("tool button by its action") << "tbnHelp"
+                                                   << "Help" << u"帮助"_qs;
+        QTest::newRow("page by its tab") << "tbsMerge"
+                                         << "Merge" << u"合并"_qs;
+    }
+
+    void accessibleNamesFollowTheLanguage()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, english);
+        QFETCH(QString, chinese);
+        f->installShippedLanguage("English.lng");
+        f->installShippedLanguage(kChinese);
+        f->storeSetting("SelLng", "English.lng");
+        f->start();
+        auto* widget = find<QWidget>(control.toLatin1().constData());
+        QCOMPARE(widget->accessibleName(), english);
+        pickLanguage(*f, kChinese);
+        QCOMPARE(widget->accessibleName(), chinese);
+    }
+
+    void everyControlHasANameInEitherLanguage()
+    {
+        f->installShippedLanguage("English.lng");
+        f->installShippedLanguage(kChinese);
+        f->storeSetting("SelLng", "English.lng");
+        f->start();
+        for (const auto& language : {QStringLiteral("English.lng"), kChinese}) {
+            pickLanguage(*f, language);
+            QStringList problems;
+            for (const char* name : kControls) {
+                const auto spoken = find<QWidget>(name)->accessibleName();
+                if (spoken.isEmpty())
+                    problems << QStringLiteral("%1 has no name").arg(name);
+                // A mnemonic mark is read aloud as such.
+                if (spoken.contains(u'&'))
+                    problems << QStringLiteral("%1 reads \"%2\"").arg(name, spoken);
+            }
+            QVERIFY2(problems.isEmpty(), qPrintable(language + ": " + problems.join(u'\n')));
+        }
+    }
+
+    void opensWithTheFocusOnTheFirstField()
+    {
+        f->installShippedLanguage("English.lng");
+        f->start();
+        // Once the window is active, the keyboard is where the user starts, not the language box.
+        f->main().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f->main()));
+        QCOMPARE(QApplication::focusWidget(), find<QWidget>("ledSplitFile"));
+    }
+
+    // A program file copied on its own finds no language folder: the English file built into it
+    // speaks instead of bare message keys. A folder that is there but empty still means none.
+    void anAbsentLanguageFolderFallsBackToBuiltInEnglish_data()
+    {
+        QTest::addColumn<QVariant>("stored"); // SelLng before the start; invalid: none stored
+        QTest::newRow("first start") << QVariant();
+        QTest::newRow("stored choice of the real folder") << QVariant(kChinese);
+        QTest::newRow("none chosen before") << QVariant(QString());
+    }
+
+    void anAbsentLanguageFolderFallsBackToBuiltInEnglish()
+    {
+        QFETCH(QVariant, stored);
+        QVERIFY(QDir(q(f->app / "language")).removeRecursively());
+        if (stored.isValid())
+            f->storeSetting("SelLng", stored);
+        f->start();
+        QCOMPARE(find<ComboBox>("cbLanguage")->items(), QStringList{"English"});
+        QCOMPARE(find<ComboBox>("cbLanguage")->currentIndex(), 0);
+        QCOMPARE(find<PageControl>("pgcQuillo")->tabText(0), QStringLiteral("Split"));
+        QCOMPARE(f->main().interLang().getMessage("SplitCompleted"),
+                 QStringLiteral("The file has been split."));
+        QCOMPARE(find<QWidget>("sbSplitFile")->accessibleName(),
+                 QStringLiteral("Choose the file to split"));
+        f->finish();
+        // What the user chose with the real folder outlives a run of a copied program.
+        QSettings after(f->settingsPath(), QSettings::IniFormat);
+        QCOMPARE(after.value("SelLng"), stored);
+    }
+
+    void anEmptyLanguageFolderStillMeansNoLanguageFiles()
+    {
+        f->start();
+        QVERIFY(find<ComboBox>("cbLanguage")->items().isEmpty());
+        QCOMPARE(f->main().interLang().getMessage("SplitCompleted"),
+                 QStringLiteral("SplitCompleted"));
+        QCOMPARE(find<QWidget>("sbSplitFile")->accessibleName(), u"选择待切割的源文件"_qs);
     }
 
     void languageSwitchTranslatesBothWindowsAndTheHelpTarget()
@@ -311,6 +469,8 @@ private slots:
         QFETCH(QList<bool>, boxes);
         QFETCH(int, position);
         QFETCH(QVariantMap, storedAfter);
+        f->installShippedLanguage("English.lng");
+        f->storeSetting("SelLng", "English.lng");
         for (auto it = stored.begin(); it != stored.end(); ++it)
             f->storeSetting(it.key(), it.value());
         f->start();
@@ -333,12 +493,81 @@ private slots:
 
     void failureToStoreTheOptionsIsReported()
     {
+        f->installShippedLanguage("English.lng");
+        f->storeSetting("SelLng", "English.lng");
         f->start();
         // A folder where the settings file should be: the write cannot replace it.
         QFile::remove(f->settingsPath());
         QVERIFY(QDir().mkpath(f->settingsPath()));
         f->finish();
-        QVERIFY(f->prompts.texts().contains("Failed to set data for 'DelSplit'"));
+        QCOMPARE(f->prompts.texts(), QStringList({"Failed to set data for 'SelLng'",
+                                                  "Failed to set data for 'DelSplit'"}));
+    }
+
+    // A handler's error without a text of its own, and a language file's format that does not
+    // fit its arguments, are told in the selected language.
+    void errorsWithoutATextSpeakTheSelectedLanguage_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<bool>("formatError");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("English, no text") << false << false << "Unexpected error.";
+        QTest::newRow("Chinese, no text") << true << false << u"发生了意外错误."_qs;
+        QTest::newRow("English, format")
+            << false << true << "Format '%d of %s' invalid or incompatible with argument.";
+        QTest::newRow("Chinese, format") << true << true << u"格式“%d of %s”无效或与参数不符."_qs;
+    }
+
+    void errorsWithoutATextSpeakTheSelectedLanguage()
+    {
+        QFETCH(bool, chinese);
+        QFETCH(bool, formatError);
+        QFETCH(QString, shown);
+        f->installShippedLanguage("English.lng");
+        f->installShippedLanguage(kChinese);
+        f->storeSetting("SelLng", chinese ? kChinese : QStringLiteral("English.lng"));
+        f->start();
+        guarded(&f->main(), [&] {
+            if (formatError)
+                formatMessage(QStringLiteral("%d of %s"), {QStringLiteral("text first")});
+            throw 42;
+        });
+        QCOMPARE(f->prompts.texts(), QStringList{shown});
+    }
+
+    // The engines' own reasons for a failure are the window's texts too.
+    void engineReasonsSpeakTheSelectedLanguage_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("English, own reason")
+            << false << EngineError::kMissing << "/data/a.bin.3: is missing";
+        QTest::newRow("Chinese, own reason")
+            << true << EngineError::kMissing << u"/data/a.bin.3: 不存在"_qs;
+        QTest::newRow("English, the limit filled in")
+            << false << EngineError::kTooManyPieces
+            << "/data/a.bin.3: would be cut into more than 1000000 pieces; choose larger pieces";
+        QTest::newRow("system reason")
+            << true << ENOSPC << "/data/a.bin.3: No space left on device";
+    }
+
+    void engineReasonsSpeakTheSelectedLanguage()
+    {
+        QFETCH(bool, chinese);
+        QFETCH(int, code);
+        QFETCH(QString, shown);
+        f->installShippedLanguage("English.lng");
+        f->installShippedLanguage(kChinese);
+        f->storeSetting("SelLng", chinese ? kChinese : QStringLiteral("English.lng"));
+        f->start();
+        // The fixture's window has no context of its own to reach: a fresh one reads the same.
+        InterLang lookup;
+        lookup.setLngFile(LanguageCatalogue::instance().selectedLanguage());
+        ProgressBar bar;
+        MainContext context(f->main(), f->disk, lookup, bar);
+        QCOMPARE(context.describe({"/data/a.bin.3", code}), shown);
+        QCOMPARE(context.describe({}), QString());
     }
 
     void restoredSameFolderDisablesTheDestination()

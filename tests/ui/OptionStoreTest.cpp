@@ -9,6 +9,16 @@
 
 using namespace quillo;
 
+namespace {
+
+// Each message names its key and where the value's name goes, so that a test sees both.
+QString keyedMessage(const char* key)
+{
+    return QString::fromLatin1(key) + QStringLiteral(" '%s'");
+}
+
+} // namespace
+
 /** The option store on its own settings file, with no other store there to write it. */
 class OptionStoreTest : public QObject
 {
@@ -21,9 +31,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("skipped");
         QTest::addColumn<QString>("text");
-        QTest::newRow("all") << QStringList() << "Failed to set data for 'DelSplit'";
-        QTest::newRow("first skipped")
-            << QStringList({"DelSplit"}) << "Failed to set data for 'SelfMerge'";
+        QTest::newRow("all") << QStringList() << "SetDataFailed 'DelSplit'";
+        QTest::newRow("first skipped") << QStringList({"DelSplit"}) << "SetDataFailed 'SelfMerge'";
     }
 
     void anUnwritableSettingsFileIsReported()
@@ -33,7 +42,7 @@ private slots:
         test::TempFolder folder;
         const auto path = QString::fromStdString(folder / "settings.ini");
         QSettings settings(path, QSettings::IniFormat);
-        OptionStore store(settings);
+        OptionStore store(settings, keyedMessage);
         // Made after the settings were opened, so that only the write finds it.
         QVERIFY(QDir().mkpath(path));
         try {
@@ -53,10 +62,10 @@ private slots:
         options.cacheSize = 7;
         {
             QSettings settings(path, QSettings::IniFormat);
-            OptionStore(settings).save(options);
+            OptionStore(settings, keyedMessage).save(options);
         }
         QSettings settings(path, QSettings::IniFormat);
-        const auto loaded = OptionStore(settings).load();
+        const auto loaded = OptionStore(settings, keyedMessage).load();
         QVERIFY(loaded.failures.isEmpty());
         QCOMPARE(loaded.options.checksum, options.checksum);
         QCOMPARE(loaded.options.cacheSize, 7);

@@ -1,3 +1,4 @@
+#include "AccessibleNames.h"
 #include "Action.h"
 #include "CheckBox.h"
 #include "ComboBox.h"
@@ -118,6 +119,11 @@ private slots:
     void labeledEditPublishesItsLabel();
     void windowListKeepsCreationOrder();
     void ownedComponentsAreTheNamedDescendants();
+    void accessibleNameComesFromWhatNamesTheControl_data();
+    void accessibleNameComesFromWhatNamesTheControl();
+    void accessibleNamesAreNamedControlsOfTheWindowOnly();
+    void mnemonicsAreNotReadAloud_data();
+    void mnemonicsAreNotReadAloud();
 };
 
 void WidgetsTest::publishesExactlyItsTextProperties_data()
@@ -449,6 +455,94 @@ void WidgetsTest::ownedComponentsAreTheNamedDescendants()
         names.append(component->objectName());
     QCOMPARE(names, (QStringList{"Options", "PieceSize", "SplitAction", "Pages", "SourceSheet",
                                  "Browse", "Files", "Dest", "DestLabel"}));
+}
+
+// A control inside a group, with every text that could name it; the row takes away those that
+// would come first.
+void WidgetsTest::accessibleNameComesFromWhatNamesTheControl_data()
+{
+    QTest::addColumn<bool>("label");
+    QTest::addColumn<bool>("caption");
+    QTest::addColumn<bool>("hint");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("label first") << true << true << true << "The label";
+    QTest::newRow("then its own caption") << false << true << true << "The caption";
+    QTest::newRow("then its hint") << false << false << true << "The hint";
+    QTest::newRow("then its group") << false << false << false << "The group";
+}
+
+void WidgetsTest::accessibleNameComesFromWhatNamesTheControl()
+{
+    QFETCH(bool, label);
+    QFETCH(bool, caption);
+    QFETCH(bool, hint);
+    QFETCH(QString, name);
+    Window window;
+    auto* group = new GroupBox(&window);
+    group->setTitle(QStringLiteral("The &group"));
+    auto* other = new Label(group); // names another control: not this one's label
+    other->setCaption(QStringLiteral("Another label"));
+    other->setBuddy(new Edit(group));
+    auto* control = new CheckBox(group);
+    control->setObjectName(QStringLiteral("control"));
+    if (label) {
+        auto* labelOfControl = new Label(group);
+        labelOfControl->setCaption(QStringLiteral("The &label"));
+        labelOfControl->setBuddy(control);
+    }
+    if (caption)
+        control->setText(QStringLiteral("The &caption"));
+    if (hint)
+        control->setToolTip(QStringLiteral("The hint"));
+    AccessibleNames::nameControls(window);
+    QCOMPARE(control->accessibleName(), name);
+    // New texts, a new name once the controls are named again.
+    group->setTitle(QStringLiteral("Renamed"));
+    AccessibleNames::nameControls(window);
+    QCOMPARE(control->accessibleName(), name == u"The group" ? QStringLiteral("Renamed") : name);
+}
+
+void WidgetsTest::accessibleNamesAreNamedControlsOfTheWindowOnly()
+{
+    Window window;
+    window.setWindowTitle(QStringLiteral("Title"));
+    auto* named = new PushButton(&window);
+    named->setObjectName(QStringLiteral("named"));
+    named->setText(QStringLiteral("&Go"));
+    auto* unnamed = new PushButton(&window);
+    unnamed->setText(QStringLiteral("Unnamed"));
+    Window other(&window); // a window of its own, named with its own texts
+    auto* otherButton = new PushButton(&other);
+    otherButton->setObjectName(QStringLiteral("otherButton"));
+    otherButton->setText(QStringLiteral("Other"));
+    AccessibleNames::nameControls(window);
+    QCOMPARE(named->accessibleName(), QStringLiteral("Go"));
+    QCOMPARE(unnamed->accessibleName(), QString());
+    QCOMPARE(window.accessibleName(), QString());
+    QCOMPARE(otherButton->accessibleName(), QString());
+}
+
+void WidgetsTest::mnemonicsAreNotReadAloud_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("Western") << "&Open the file"
+                             << "Open the file";
+    QTest::newRow("East Asian") << u"切割(&S)"_qs << u"切割"_qs;
+    QTest::newRow("full-width brackets") << u"打开（&O）文件"_qs << u"打开文件"_qs;
+    QTest::newRow("a real ampersand") << "Save && &quit"
+                                      << "Save & quit";
+    QTest::newRow("bracketed words stay") << "Size (bytes)"
+                                          << "Size (bytes)";
+    QTest::newRow("a last ampersand") << "Rock &"
+                                      << "Rock ";
+}
+
+void WidgetsTest::mnemonicsAreNotReadAloud()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, spoken);
+    QCOMPARE(AccessibleNames::withoutMnemonic(caption), spoken);
 }
 
 QTEST_MAIN(WidgetsTest)
