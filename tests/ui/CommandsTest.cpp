@@ -1003,8 +1003,7 @@ private slots:
             << "/back" << QStringList{"/out/y.2 inuse."} << "ledMergeFile" << false;
         QTest::newRow("checksum file that is a folder")
             << "/out/c.1"
-            << "/back"
-            << QStringList{"ChecksumFileInvalid\n/out/c.sha256: is a folder, not a regular file."}
+            << "/back" << QStringList{"ChecksumFileInvalid\n/out/c.sha256: ReasonIsFolder."}
             << "ledMergeFile" << false;
         QTest::newRow("gap before a higher piece")
             << "/out/g.1"
