@@ -89,7 +89,7 @@ void SplitPage::buildFields(QAction& fileOpen, QAction& selectFolder)
     m_lblFileSize->setCaption(QStringLiteral("文件大小："));
     m_lblFileSize->move(240, 8);
     m_stxFileSize = makeNamed<StaticText>(this, "stxFileSize");
-    // The size's label names it for screen readers; the size itself takes no focus.
+    // Screen readers relate the size to its label; the size itself takes no focus.
     m_lblFileSize->setBuddy(m_stxFileSize);
     placeFileSize();
     connect(m_lblFileSize, &Label::captionChanged, this, &SplitPage::placeFileSize);

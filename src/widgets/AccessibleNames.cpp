@@ -68,6 +68,12 @@ void AccessibleNames::nameControls(QWidget& root)
 
 void AccessibleNames::nameControl(QWidget& control)
 {
+    // A label's text is what it tells, and code changes it (a file's size): a reader reads the
+    // text it shows at that moment, which a name set here would hide.
+    if (qobject_cast<QLabel*>(&control) != nullptr) {
+        control.setAccessibleName(QString());
+        return;
+    }
     control.setAccessibleName(derivedName(control));
 }
 

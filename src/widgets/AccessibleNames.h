@@ -10,7 +10,8 @@ namespace quillo {
  * Gives the controls of a window accessible names, so that a screen reader says what a sighted
  * user reads for each: the label that names the control (a label whose buddy it is, such as an
  * edit box's own label), else the control's own caption, else its hint, else the caption of the
- * group or page it lies in. Mnemonic marks are left out.
+ * group or page it lies in. Mnemonic marks are left out. Labels get no name of their own: a
+ * reader reads the text they show at that moment.
  *
  * Names are set, not tracked: whoever changes texts names the controls again (every translation
  * does), so that the names follow the language.

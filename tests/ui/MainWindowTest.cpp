@@ -21,6 +21,7 @@
 #include "StaticText.h"
 #include "TrackBar.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QPushButton>
 #include <QSettings>
@@ -61,6 +62,16 @@ const char* const kControls[] = {
     "gbCacheSize",    "chkAutoCache",   "tbrCacheSize",  "lbl1M",          "lbl8M",
     "lbl16M",         "lblHint",
 };
+
+/// What a screen reader says a control is: its accessible name, or where it has none (a label),
+/// the name Qt gives it from the text it shows.
+QString spokenName(QWidget& control)
+{
+    if (!control.accessibleName().isEmpty())
+        return control.accessibleName();
+    auto* accessible = QAccessible::queryAccessibleInterface(&control);
+    return accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
+}
 
 /// Picks a language in the language box as a user does.
 void pickLanguage(test::ShellFixture& f, const QString& fileName)
@@ -162,7 +173,7 @@ private slots:
         QTest::newRow("merge's folder button")
             << "sbMergeFolder"
             << "Choose the target folder" << u"选择存放文件夹"_qs;
-        QTest::newRow("size by its label") << "stxFileSize"
+        QTest::newRow("label by its text") << "lblFileSize"
                                            << "File size:" << u"文件大小："_qs;
         QTest::newRow("size field by its hint") << "edtCustSize"
                                                 << "Custom piece size" << u"自定义的切割块大小"_qs;
@@ -200,9 +211,9 @@ private slots:
         f->storeSetting("SelLng", "English.lng");
         f->start();
         auto* widget = find<QWidget>(control.toLatin1().constData());
-        QCOMPARE(widget->accessibleName(), english);
+        QCOMPARE(spokenName(*widget), english);
         pickLanguage(*f, kChinese);
-        QCOMPARE(widget->accessibleName(), chinese);
+        QCOMPARE(spokenName(*widget), chinese);
     }
 
     void everyControlHasANameInEitherLanguage()
@@ -210,12 +221,15 @@ private slots:
         f->installShippedLanguage("English.lng");
         f->installShippedLanguage(kChinese);
         f->storeSetting("SelLng", "English.lng");
+        f->disk.addFolder("/data");
+        f->disk.addFile("/data/a.bin", "abc");
         f->start();
+        f->main().dropPath("/data/a.bin"); // the file size shows
         for (const auto& language : {QStringLiteral("English.lng"), kChinese}) {
             pickLanguage(*f, language);
             QStringList problems;
             for (const char* name : kControls) {
-                const auto spoken = find<QWidget>(name)->accessibleName();
+                const auto spoken = spokenName(*find<QWidget>(name));
                 if (spoken.isEmpty())
                     problems << QStringLiteral("%1 has no name").arg(name);
                 // A mnemonic mark is read aloud as such.

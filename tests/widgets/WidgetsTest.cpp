@@ -517,6 +517,12 @@ void WidgetsTest::accessibleNamesAreNamedControlsOfTheWindowOnly()
     otherButton->setText(QStringLiteral("Other"));
     AccessibleNames::nameControls(window);
     QCOMPARE(named->accessibleName(), QStringLiteral("Go"));
+    // A label is read as it shows, however its text changes later.
+    auto* label = new Label(&window);
+    label->setObjectName(QStringLiteral("label"));
+    label->setAccessibleName(QStringLiteral("stale"));
+    AccessibleNames::nameControls(window);
+    QCOMPARE(label->accessibleName(), QString());
     QCOMPARE(unnamed->accessibleName(), QString());
     QCOMPARE(window.accessibleName(), QString());
     QCOMPARE(otherButton->accessibleName(), QString());
