@@ -47,6 +47,18 @@ inline constexpr const char* SetBusy = "SetBusy";
 inline constexpr const char* PiecesRemoved = "PiecesRemoved";
 inline constexpr const char* PiecesOnEarlierDisks = "PiecesOnEarlierDisks"; ///< format: last piece
 inline constexpr const char* ChecksumSkipped = "ChecksumSkipped";
+inline constexpr const char* OpenPiecesFolder = "OpenPiecesFolder";
+inline constexpr const char* OpenJoinedFolder = "OpenJoinedFolder";
+inline constexpr const char* JoinedFile = "JoinedFile"; ///< format: the joined file
+inline constexpr const char* MergeChecked = "MergeChecked";
+inline constexpr const char* MergeNotChecked = "MergeNotChecked";
+inline constexpr const char* CheckNoChecksumFile = "CheckNoChecksumFile"; ///< format: its name
+inline constexpr const char* CheckPassed = "CheckPassed"; ///< format: the pieces checked
+inline constexpr const char* CheckJoinedMatches = "CheckJoinedMatches";
+inline constexpr const char* CheckMismatch = "CheckMismatch";     ///< format: the files
+inline constexpr const char* CheckUnreadable = "CheckUnreadable"; ///< format: files and reasons
+inline constexpr const char* CheckWholeMismatch = "CheckWholeMismatch";
+inline constexpr const char* CheckStopped = "CheckStopped";
 
 /// Every key above.
 inline constexpr std::array kAll{
@@ -88,6 +100,18 @@ inline constexpr std::array kAll{
     PiecesRemoved,
     PiecesOnEarlierDisks,
     ChecksumSkipped,
+    OpenPiecesFolder,
+    OpenJoinedFolder,
+    JoinedFile,
+    MergeChecked,
+    MergeNotChecked,
+    CheckNoChecksumFile,
+    CheckPassed,
+    CheckJoinedMatches,
+    CheckMismatch,
+    CheckUnreadable,
+    CheckWholeMismatch,
+    CheckStopped,
 };
 
 } // namespace quillo::msg

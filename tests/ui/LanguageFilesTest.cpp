@@ -53,6 +53,11 @@ const FormatText kFormatTexts[] = {
     {"ProgressTip",
      {QStringLiteral("1.5 GiB"), QStringLiteral("3.0 GiB"), QStringLiteral("81.2 MiB")},
      {"1.5 GiB", "3.0 GiB", "81.2 MiB"}},
+    {"JoinedFile", {kSourceName}, {kSourceName}},
+    {"CheckNoChecksumFile", {kSourceName}, {kSourceName}},
+    {"CheckPassed", {std::uint32_t{318}}, {"318"}},
+    {"CheckMismatch", {kSourceName}, {kSourceName}},
+    {"CheckUnreadable", {kSourceName}, {kSourceName}},
 };
 
 bool isFormatText(const char* key)
