@@ -1536,6 +1536,31 @@ private slots:
         catcher.start();
         click("sbSplit");
         QVERIFY(f->prompts.texts().last().startsWith("The split was cancelled"));
+
+        // The Merge page's check of a damaged set, and a checked merge.
+        f->disk.setTransferDelay(std::chrono::milliseconds(0));
+        const auto bytes = addCheckedSet();
+        f->disk.addFile("/set/a.bin.2", std::string(1000, 'x'));
+        QVERIFY(f->disk.deleteFile("/set/a.bin.3"));
+        const auto saveBox = [&](const QString& name) {
+            f->prompts.onMessage = [&, name](const test::ScriptedPrompts::Shown& box) {
+                const auto rendered = Prompts::createMessageBox(nullptr, box.caption, box.text,
+                                                                box.icon, box.buttons);
+                rendered->show();
+                rendered->grab().save(folder + name);
+            };
+        };
+        find<PageControl>("pgcQuillo")->setCurrentIndex(1);
+        find<LabeledEdit>("ledMergeFile")->setText("/set/a.bin.1");
+        saveBox("/box-check-faults.png");
+        click("sbCheck");
+        f->disk.addFile("/set/a.bin.2", bytes.substr(1000, 1000));
+        f->disk.addFile("/set/a.bin.3", bytes.substr(2000));
+        find<LabeledEdit>("ledMergeFolder")->setText("/out");
+        f->prompts.answers = {Prompts::Answer::No};
+        saveBox("/box-merge-completed.png");
+        click("sbMerge");
+        QVERIFY(f->prompts.texts().last().startsWith("The pieces have been joined."));
     }
 };
 
