@@ -142,8 +142,11 @@ void MergePage::followSource()
     const auto source = m_ledMergeFile->text();
     if (!m_sameFolder || source.isEmpty())
         return;
-    const auto file = QFile::encodeName(source).toStdString();
-    m_ledMergeFolder->setText(QFile::decodeName(std::string(path::folderPart(file)).c_str()));
+    // A bare name lies in the start folder, which an empty folder field would not say.
+    auto file = QFile::encodeName(source).toStdString();
+    if (path::folderPart(file).empty())
+        file = m_context.enginePath(source);
+    m_ledMergeFolder->setText(MainContext::fromEngine(std::string(path::folderPart(file))));
 }
 
 void MergePage::focusSource()

@@ -1344,7 +1344,7 @@ private slots:
         f->disk.addFolder("/p/q");
         f->disk.addFile("/p/q/a.1", "one");
         f->disk.addFile("/p/q/a.2", "two");
-        f->start();
+        f->start({}, "/p");
         find<PageControl>("pgcQuillo")->setCurrentIndex(1);
         auto* folder = find<LabeledEdit>("ledMergeFolder");
         folder->setText("/elsewhere");
@@ -1358,6 +1358,12 @@ private slots:
         f->prompts.files = {"/p/q/a.1"};
         click("sbMergeFile");
         QCOMPARE(folder->text(), QStringLiteral("/p/q/"));
+        find<LabeledEdit>("ledMergeFile")->setText("q/a.1"); // the start folder is /p
+        QCOMPARE(folder->text(), QStringLiteral("q/"));
+        find<LabeledEdit>("ledMergeFile")->setText("a.1");
+        QCOMPARE(folder->text(), QStringLiteral("/p/"));
+        f->prompts.files = {"/p/q/a.1"};
+        click("sbMergeFile");
         click("sbMerge");
         QCOMPARE(f->disk.content("/p/q/a"), std::string("onetwo"));
         QCOMPARE(f->prompts.openedUrls, QStringList{"/p/q/"});
