@@ -25,14 +25,29 @@ EngineWorker::EngineWorker(QWidget& window, ProgressDisplay& progress, MessageTe
 
 int EngineWorker::run(const Work& work, const std::function<int()>& body)
 {
+    return start(&work.engine, work.button, work.totalBytes, body);
+}
+
+int EngineWorker::run(QAbstractButton& button, std::uint64_t totalBytes,
+                      const std::function<int()>& body)
+{
+    return start(nullptr, button, totalBytes, body);
+}
+
+int EngineWorker::start(Transfer* engine, QAbstractButton& button, std::uint64_t totalBytes,
+                        const std::function<int()>& body)
+{
     const BusyCursor busy;
-    m_engine = &work.engine;
-    lockInput(work.button);
-    m_progress.begin(work.totalBytes);
+    m_engine = engine;
+    m_working = true;
+    m_stopRequested.store(false, std::memory_order_relaxed);
+    lockInput(button);
+    m_progress.begin(totalBytes);
     const auto workEnded = qScopeGuard([this] {
         m_progress.end();
         unlockInput();
         m_engine = nullptr;
+        m_working = false;
         if (std::exchange(m_closeRequested, false))
             QMetaObject::invokeMethod(&m_window, &QWidget::close, Qt::QueuedConnection);
     });
@@ -70,6 +85,9 @@ int EngineWorker::waitForWorker(const std::function<int()>& body)
 
 void EngineWorker::cancel()
 {
+    if (!m_working)
+        return;
+    m_stopRequested.store(true, std::memory_order_relaxed);
     if (m_engine != nullptr)
         m_engine->requestCancel();
 }

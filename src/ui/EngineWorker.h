@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -45,11 +46,19 @@ public:
      */
     int run(const Work& work, const std::function<int()>& body);
 
+    /**
+     * Runs work that has no engine behind it (a check that writes nothing) as run() does. Cancel
+     * only raises stopRequested(), which `body` reads to end early.
+     */
+    int run(QAbstractButton& button, std::uint64_t totalBytes, const std::function<int()>& body);
+
     /// True while an engine works: a close request then waits for its end.
-    bool isWorking() const { return m_engine != nullptr; }
+    bool isWorking() const { return m_working; }
     void closeAfterWork() { m_closeRequested = true; }
     /// Asks the engine at work to stop at its next step; nothing when none works.
     void cancel();
+    /// True once the run in progress was asked to stop; callable from the worker thread.
+    bool stopRequested() const { return m_stopRequested.load(std::memory_order_relaxed); }
 
     /// Shows an engine's progress; callable from the worker thread.
     void postProgress(std::uint32_t percentDone);
@@ -62,6 +71,8 @@ public:
     void onWindowThread(const std::function<void()>& body);
 
 private:
+    int start(Transfer* engine, QAbstractButton& button, std::uint64_t totalBytes,
+              const std::function<int()>& body);
     int waitForWorker(const std::function<int()>& body);
     void lockInput(QAbstractButton& button);
     void unlockInput();
@@ -69,7 +80,9 @@ private:
     QWidget& m_window;
     ProgressDisplay& m_progress;
     MessageText m_message;
-    Transfer* m_engine = nullptr; ///< the engine at work
+    Transfer* m_engine = nullptr; ///< the engine at work, if the work has one
+    bool m_working = false;
+    std::atomic<bool> m_stopRequested{false};
     bool m_closeRequested = false;
     QString m_buttonText;
     QPointer<QAbstractButton> m_button;

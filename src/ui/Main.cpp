@@ -3,6 +3,7 @@
 #include "About.h"
 #include "AccessibleNames.h"
 #include "Action.h"
+#include "CheckCommand.h"
 #include "ComboBox.h"
 #include "FileSystem.h"
 #include "GroupBox.h"
@@ -18,6 +19,7 @@
 #include "OptionStore.h"
 #include "OptionsPage.h"
 #include "PageControl.h"
+#include "PieceNames.h"
 #include "ProgressBar.h"
 #include "Prompts.h"
 #include "QuilloConfig.h"
@@ -168,6 +170,7 @@ void MainWindow::buildPages()
     };
     m_splitCommand = new SplitCommand(*m_context, *m_splitPage, *m_optionsPage, webAddress, this);
     m_mergeCommand = new MergeCommand(*m_context, *m_mergePage, *m_optionsPage, this);
+    m_checkCommand = new CheckCommand(*m_context, *m_mergePage, this);
 }
 
 void MainWindow::connectHandlers()
@@ -181,6 +184,7 @@ void MainWindow::connectHandlers()
                    this);
     connect(m_actFileExit, &QAction::triggered, this, &QWidget::close);
     connect(m_optionsPage, &OptionsPage::sameFolderChanged, m_splitPage, &SplitPage::setSameFolder);
+    connect(m_optionsPage, &OptionsPage::sameFolderChanged, m_mergePage, &MergePage::setSameFolder);
     connect(m_splitPage, &SplitPage::wasReset, this, &MainWindow::pageWasReset);
     connect(m_mergePage, &MergePage::wasReset, this, &MainWindow::pageWasReset);
 }
@@ -341,11 +345,39 @@ void MainWindow::dropPath(const QString& path)
     raise();
     activateWindow();
     if (m_context->fileSystem().fileExists(m_context->enginePath(path))) {
+        // A set's first piece or checksum file is there to be joined, whatever page shows.
+        if (const auto firstPiece = droppedSet(path); !firstPiece.isEmpty()) {
+            if (isSplitPageActive())
+                m_pgcQuillo->setCurrentWidget(m_mergePage);
+            selectSource(firstPiece);
+            return;
+        }
         selectSource(path);
         return;
     }
     // A folder, or anything else: written even into a disabled field, and nothing else runs.
     setActiveFolder(path);
+}
+
+QString MainWindow::droppedSet(const QString& path) const
+{
+    const auto name = m_context->enginePath(path);
+    if (isFirstPiece(name))
+        return path;
+    // N.sha256 lists the pieces, N.whole.sha256 the file they make: both belong to N.1.
+    const QString checksumSuffix = QStringLiteral(".sha256");
+    if (!path.endsWith(checksumSuffix))
+        return {};
+    auto base = path.chopped(checksumSuffix.size());
+    const auto exists = [this](const QString& piece) {
+        return m_context->fileSystem().fileExists(m_context->enginePath(piece));
+    };
+    if (exists(base + QStringLiteral(".1")))
+        return base + QStringLiteral(".1");
+    const QString wholeSuffix = QStringLiteral(".whole");
+    if (base.endsWith(wholeSuffix) && exists(base.chopped(wholeSuffix.size()) + ".1"))
+        return base.chopped(wholeSuffix.size()) + QStringLiteral(".1");
+    return {};
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)

@@ -13,6 +13,7 @@ namespace quillo {
 
 class AboutWindow;
 class Action;
+class CheckCommand;
 class ComboBox;
 class EasyMerge;
 class EasySplit;
@@ -92,6 +93,8 @@ private:
 
     bool isSplitPageActive() const;
     void selectSource(const QString& path);
+    /// The first piece of the set a dropped piece or checksum file belongs to; empty for others.
+    QString droppedSet(const QString& path) const;
     void setActiveFolder(const QString& folder);
     void updateHelpTarget();
     /// Qt's own texts (dialog buttons) follow the selected language file's Locale.
@@ -128,6 +131,7 @@ private:
     OptionsPage* m_optionsPage = nullptr;
     SplitCommand* m_splitCommand = nullptr;
     MergeCommand* m_mergeCommand = nullptr;
+    CheckCommand* m_checkCommand = nullptr;
 };
 
 } // namespace quillo

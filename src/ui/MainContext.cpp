@@ -125,6 +125,16 @@ void MainContext::attachSetQuestion(EasySplit& split)
     });
 }
 
+void MainContext::reportCompleted(const QString& text, const char* offerKey,
+                                  const std::string& folder)
+{
+    const auto answer =
+        Prompts::message(&m_window, text + QStringLiteral("\r\n\r\n") + message(offerKey),
+                         Prompts::Icon::None, Prompts::Buttons::YesNo);
+    if (answer == Prompts::Answer::Yes)
+        Prompts::openUrl(fromEngine(folder));
+}
+
 void MainContext::reportCancelled(const char* key, const QList<MessageArgument>& args)
 {
     m_progress.reset();

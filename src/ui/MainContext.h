@@ -78,6 +78,12 @@ public:
     EngineWorker& worker() { return m_worker; }
     ProgressDisplay& progress() { return m_progress; }
 
+    /**
+     * Shows a command's completion `text` with the question `offerKey` under it, and opens
+     * `folder` (an engine path: where the command's files are) when the user answers Yes.
+     */
+    void reportCompleted(const QString& text, const char* offerKey, const std::string& folder);
+
     /// Ends a command that the user cancelled: not an error, so an information box with the
     /// message `key` filled with `args`, and the page keeps its fields for another try.
     void reportCancelled(const char* key, const QList<MessageArgument>& args = {});

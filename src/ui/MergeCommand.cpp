@@ -8,8 +8,8 @@
 #include "MessageFormat.h"
 #include "MessageKeys.h"
 #include "OptionsPage.h"
+#include "Paths.h"
 #include "PieceNames.h"
-#include "Prompts.h"
 #include "SplitSizes.h"
 
 #include <QAbstractButton>
@@ -87,9 +87,17 @@ void MergeCommand::finish(int result)
                       checkedFiles(result));
         return;
     }
-    const auto text = m_context.message(msg::MergeCompleted) + QStringLiteral("\r\n\r\n") +
-                      formatMessage(m_context.message(msg::FilesMerged), {m_engine.pieceCount()});
-    Prompts::message(&m_context.window(), text, Prompts::Icon::None, Prompts::Buttons::Ok);
+    // SourceFN now names the last piece joined; the joined file bears the set's name.
+    const auto joined = m_engine.destFolder() +
+                        std::string(path::fileName(path::withoutExtension(m_engine.sourceFN())));
+    const auto text =
+        m_context.message(msg::MergeCompleted) + QStringLiteral("\r\n\r\n") +
+        formatMessage(m_context.message(msg::FilesMerged), {m_engine.pieceCount()}) +
+        QStringLiteral("\r\n") +
+        formatMessage(m_context.message(msg::JoinedFile), {MainContext::fromEngine(joined)}) +
+        QStringLiteral("\r\n") +
+        m_context.message(m_engine.checked() ? msg::MergeChecked : msg::MergeNotChecked);
+    m_context.reportCompleted(text, msg::OpenJoinedFolder, m_engine.destFolder());
     m_page.reset();
 }
 

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QListWidgetItem>
 #include <QVBoxLayout>
 
 namespace quillo {
@@ -54,12 +55,18 @@ MergePage::MergePage(QWidget* parent, MainContext& context, QAction& fileOpen,
     m_sbMerge = makeNamed<PictureButton>(this, "sbMerge", QRect(280, 272, 105, 25));
     m_sbMerge->setText(QStringLiteral("合并(&M)"));
     m_sbMerge->setIcon(QIcon(QStringLiteral(":/icons/merge.svg")));
+    m_sbCheck = makeNamed<PictureButton>(this, "sbCheck", QRect(168, 272, 105, 25));
+    m_sbCheck->setText(QStringLiteral("检查(&C)"));
+    m_sbCheck->setIcon(QIcon(QStringLiteral(":/icons/check.svg")));
 
     connectHandler(m_btnResetMerge, &QPushButton::clicked, this, &MergePage::btnResetMergeClick,
                    parent != nullptr ? parent->window() : nullptr);
+    // Typed, pasted or chosen: whatever names the first piece lists its set.
+    connectHandler(m_ledMergeFile, &QLineEdit::textChanged, this, &MergePage::ledMergeFileChange,
+                   parent != nullptr ? parent->window() : nullptr);
     connect(m_sbMergeFile, &QPushButton::clicked, &fileOpen, &QAction::trigger);
     connect(m_sbMergeFolder, &QPushButton::clicked, &selectFolder, &QAction::trigger);
-    for (auto* button : {m_sbMergeFile, m_sbMergeFolder, m_sbMerge})
+    for (auto* button : {m_sbMergeFile, m_sbMergeFolder, m_sbMerge, m_sbCheck})
         button->setFocusPolicy(Qt::NoFocus);
     chainTabOrder({m_ledMergeFile, m_ledMergeFolder, m_lbMerge, m_btnResetMerge});
 }
@@ -86,16 +93,62 @@ void MergePage::selectSource(const QString& path)
     const auto name = QFile::encodeName(path).toStdString();
     if (!isFirstPiece(name))
         throw UserError(m_context.message(msg::NotFirstPiece));
-    m_ledMergeFile->setText(path);
+    if (m_ledMergeFile->text() == path)
+        ledMergeFileChange(); // the set may have changed since it was listed
+    else
+        m_ledMergeFile->setText(path);
+}
+
+// Unlike the Split page's, the folder field stays open: pieces often lie on a medium that takes
+// no joined file, and the user may still name another folder after choosing them.
+void MergePage::setSameFolder(bool sameFolder)
+{
+    m_sameFolder = sameFolder;
+    followSource();
+}
+
+// Runs on every change of the source field; a name that is no first piece on the disk (yet)
+// lists nothing and is not an error, so typing never raises one.
+void MergePage::ledMergeFileChange()
+{
     m_lbMerge->clear();
-    m_lbMerge->addItem(path);
-    const std::string base(path::withoutExtension(name));
+    followSource();
+    const auto text = m_ledMergeFile->text();
+    if (text.isEmpty())
+        return;
+    const auto first = m_context.enginePath(text);
+    if (isFirstPiece(first) && m_context.fileSystem().fileExists(first))
+        listPieces(first);
+}
+
+// The names only: the folder is the same for all of them and would clip every row alike.
+void MergePage::listPieces(const std::string& firstPiece)
+{
+    const auto add = [this](const std::string& piece) {
+        auto* item = new QListWidgetItem(
+            MainContext::fromEngine(std::string(path::fileName(piece))), m_lbMerge);
+        item->setToolTip(MainContext::fromEngine(piece));
+    };
+    add(firstPiece);
+    const std::string base(path::withoutExtension(firstPiece));
     for (std::uint32_t number = 2;; ++number) {
-        const auto piece = MainContext::fromEngine(pieceName(base, number));
-        if (!m_context.fileSystem().fileExists(m_context.enginePath(piece)))
+        const auto piece = pieceName(base, number);
+        if (!m_context.fileSystem().fileExists(piece))
             break;
-        m_lbMerge->addItem(piece);
+        add(piece);
     }
+}
+
+void MergePage::followSource()
+{
+    const auto source = m_ledMergeFile->text();
+    if (!m_sameFolder || source.isEmpty())
+        return;
+    // A bare name lies in the start folder, which an empty folder field would not say.
+    auto file = QFile::encodeName(source).toStdString();
+    if (path::folderPart(file).empty())
+        file = m_context.enginePath(source);
+    m_ledMergeFolder->setText(MainContext::fromEngine(std::string(path::folderPart(file))));
 }
 
 void MergePage::focusSource()
@@ -116,6 +169,11 @@ void MergePage::reset()
 QAbstractButton& MergePage::commandButton() const
 {
     return *m_sbMerge;
+}
+
+QAbstractButton& MergePage::checkButton() const
+{
+    return *m_sbCheck;
 }
 
 void MergePage::btnResetMergeClick()

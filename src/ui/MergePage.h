@@ -3,6 +3,8 @@
 #include "CommandPage.h"
 #include "TabSheet.h"
 
+#include <string>
+
 class QAbstractButton;
 class QAction;
 
@@ -38,6 +40,9 @@ public:
      */
     void selectSource(const QString& path);
 
+    /// With the same folder as the source, the folder follows the pieces (and still takes input).
+    void setSameFolder(bool sameFolder);
+
     void focusSource() override;
     void focusFolder() override;
 
@@ -46,12 +51,17 @@ public:
 
     /// The button that starts the merge.
     QAbstractButton& commandButton() const;
+    /// The button that checks the pieces against their checksum file.
+    QAbstractButton& checkButton() const;
 
 signals:
     /// The page went back to its first state.
     void wasReset();
 
 private:
+    void ledMergeFileChange();
+    void listPieces(const std::string& firstPiece);
+    void followSource();
     void btnResetMergeClick();
 
     MainContext& m_context;
@@ -63,6 +73,8 @@ private:
     ListBox* m_lbMerge = nullptr;
     PushButton* m_btnResetMerge = nullptr;
     PictureButton* m_sbMerge = nullptr;
+    PictureButton* m_sbCheck = nullptr;
+    bool m_sameFolder = false;
 };
 
 } // namespace quillo

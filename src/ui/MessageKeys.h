@@ -65,6 +65,18 @@ inline constexpr const char* ReasonSetBusy = "ReasonSetBusy";
 inline constexpr const char* ReasonIsFolder = "ReasonIsFolder";
 inline constexpr const char* ReasonNotRegular = "ReasonNotRegular";
 inline constexpr const char* ReasonMissing = "ReasonMissing";
+inline constexpr const char* OpenPiecesFolder = "OpenPiecesFolder";
+inline constexpr const char* OpenJoinedFolder = "OpenJoinedFolder";
+inline constexpr const char* JoinedFile = "JoinedFile"; ///< format: the joined file
+inline constexpr const char* MergeChecked = "MergeChecked";
+inline constexpr const char* MergeNotChecked = "MergeNotChecked";
+inline constexpr const char* CheckNoChecksumFile = "CheckNoChecksumFile"; ///< format: its name
+inline constexpr const char* CheckPassed = "CheckPassed"; ///< format: the pieces checked
+inline constexpr const char* CheckJoinedMatches = "CheckJoinedMatches";
+inline constexpr const char* CheckMismatch = "CheckMismatch";     ///< format: the files
+inline constexpr const char* CheckUnreadable = "CheckUnreadable"; ///< format: files and reasons
+inline constexpr const char* CheckWholeMismatch = "CheckWholeMismatch";
+inline constexpr const char* CheckStopped = "CheckStopped";
 
 /// Every key above.
 inline constexpr std::array kAll{
@@ -123,6 +135,18 @@ inline constexpr std::array kAll{
     ReasonIsFolder,
     ReasonNotRegular,
     ReasonMissing,
+    OpenPiecesFolder,
+    OpenJoinedFolder,
+    JoinedFile,
+    MergeChecked,
+    MergeNotChecked,
+    CheckNoChecksumFile,
+    CheckPassed,
+    CheckJoinedMatches,
+    CheckMismatch,
+    CheckUnreadable,
+    CheckWholeMismatch,
+    CheckStopped,
 };
 
 } // namespace quillo::msg

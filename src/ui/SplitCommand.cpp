@@ -154,7 +154,8 @@ std::uint32_t SplitCommand::customSize()
 void SplitCommand::finish(int result, const QString& report)
 {
     if (result == srComplete) {
-        Prompts::message(&m_context.window(), report, Prompts::Icon::None, Prompts::Buttons::Ok);
+        // With disk spanning, the folder holds the last disk's pieces.
+        m_context.reportCompleted(report, msg::OpenPiecesFolder, m_engine.destFolder());
         m_page.reset();
     } else if (result == srCancelled)
         m_context.reportCancelled(msg::SplitStopped, {m_engine.pieceCount()});

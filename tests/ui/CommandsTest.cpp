@@ -22,6 +22,7 @@
 #include "TrackBar.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -108,6 +109,29 @@ private:
 
     QWidget* focused() const { return QApplication::focusWidget(); }
 
+    // A set of three pieces with its checksum files, split from /data/a.bin into /set; returns
+    // the source's bytes.
+    std::string addCheckedSet()
+    {
+        const auto bytes = addSource("/data/a.bin", 2500);
+        f->disk.addFolder("/set");
+        EasySplit split(f->disk);
+        split.setSourceFN("/data/a.bin");
+        split.setDestFolder("/set");
+        split.setSplitSize(1000);
+        split.setChecksum(true);
+        if (split.split() != srComplete || !f->disk.exists("/set/a.bin.whole.sha256"))
+            qFatal("the set was not made");
+        return bytes;
+    }
+
+    void startInEnglish()
+    {
+        f->installShippedLanguage("English.lng");
+        f->storeSetting("SelLng", "English.lng");
+        f->start();
+    }
+
     void showAndActivate()
     {
         f->main().show();
@@ -178,8 +202,10 @@ private slots:
         f->prompts.onMessage = [&](const auto&) { busyAtMessage.append(BusyCursor::isSet()); };
 
         click("sbSplit");
-        QCOMPARE(f->prompts.texts(), QStringList{"SplitCompleted\r\nsplittedintopcs"});
+        QCOMPARE(f->prompts.texts(),
+                 QStringList{"SplitCompleted\r\nsplittedintopcs\r\n\r\nOpenPiecesFolder"});
         QCOMPARE(f->prompts.shown[0].icon, Prompts::Icon::None);
+        QCOMPARE(f->prompts.openedUrls, QStringList{"/out/"});
         QVERIFY(!f->disk.exists("/data/holiday.avi"));
         QVERIFY(f->disk.content("/out/holiday.avi.sha256").ends_with("  holiday.avi.3\n"));
         QVERIFY(f->disk.content("/out/holiday.avi.whole.sha256").ends_with("  holiday.avi\n"));
@@ -217,10 +243,13 @@ private slots:
         click("sbMergeFolder");
         QCOMPARE(f->prompts.fileFilters.last(), QStringLiteral("*.1 (*.1)"));
         QCOMPARE(find<ListBox>("lbMerge")->items(),
-                 QStringList({"/out/holiday.avi.1", "/out/holiday.avi.2", "/out/holiday.avi.3"}));
+                 QStringList({"holiday.avi.1", "holiday.avi.2", "holiday.avi.3"}));
         find<TrackBar>("tbrCacheSize")->setValue(16);
         click("sbMerge");
-        QCOMPARE(f->prompts.texts().last(), QStringLiteral("MergeCompleted\r\n\r\nfilesmerged"));
+        QCOMPARE(f->prompts.texts().last(),
+                 QStringLiteral("MergeCompleted\r\n\r\nfilesmerged\r\nJoinedFile\r\nMergeChecked"
+                                "\r\n\r\nOpenJoinedFolder"));
+        QCOMPARE(f->prompts.openedUrls, QStringList({"/out/", "/back/"}));
         QCOMPARE(f->disk.content("/back/holiday.avi"), bytes);
         QCOMPARE(f->main().easyMerge().cacheSize(), kFloppy);
         QVERIFY(find<ListBox>("lbMerge")->items().isEmpty());
@@ -236,15 +265,19 @@ private slots:
         f->start();
         fillSplitPage("/data/clip.mp4", "/out");
         click("sbSplit");
-        QCOMPARE(
-            f->prompts.texts(),
-            QStringList{"The file has been split.\r\n/data/clip.mp4 was split into 1 pieces."});
+        QCOMPARE(f->prompts.texts(),
+                 QStringList{"The file has been split.\r\n/data/clip.mp4 was split into 1 pieces."
+                             "\r\n\r\nOpen the folder that holds the pieces?"});
         find<PageControl>("pgcQuillo")->setCurrentIndex(1);
         find<LabeledEdit>("ledMergeFile")->setText("/out/clip.mp4.1");
         find<LabeledEdit>("ledMergeFolder")->setText("/joined");
         click("sbMerge");
         QCOMPARE(f->prompts.texts().last(),
-                 QStringLiteral("The pieces have been joined.\r\n\r\n1 pieces were joined."));
+                 QStringLiteral("The pieces have been joined.\r\n\r\n1 pieces were joined.\r\n"
+                                "Joined file: /joined/clip.mp4\r\n"
+                                "Every piece and the joined file were checked against the checksum "
+                                "file and match it.\r\n\r\n"
+                                "Open the folder that holds the joined file?"));
     }
 
     // ---- how the controls become the engine's settings
@@ -1051,6 +1084,215 @@ private slots:
         QVERIFY(!BusyCursor::isSet());
     }
 
+    // ---- checking a set without joining it
+
+    void checkNamesEveryFaultOrCountsTheMatches_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("passed");
+        QTest::newRow("good set") << ""
+                                  << "/set/a.bin.1"
+                                  << "The pieces match the checksum file (3 checked)." << true;
+        QTest::newRow("good set, joined file beside")
+            << "joined"
+            << "/set/a.bin.1"
+            << "The pieces match the checksum file (3 checked).\r\n"
+               "The joined file beside them matches it too."
+            << true;
+        QTest::newRow("bad piece, bad joined file")
+            << "bad"
+            << "/set/a.bin.1"
+            << "These files do not match the checksum file: a.bin.2, a.bin." << false;
+        QTest::newRow("incomplete set")
+            << "incomplete"
+            << "/set/a.bin.1"
+            << "These pieces listed in the checksum file are missing: a.bin.3\n"
+               "These files could not be read: a.bin.1: Input/output error, "
+               "a.bin.2: is a folder, not a regular file."
+            << false;
+        QTest::newRow("a piece's line removed")
+            << "line removed"
+            << "/set/a.bin.1"
+            << "Each piece matches its own line, but the pieces joined in order do not match the "
+               "whole file's checksum: a piece's line may have been removed from the checksum "
+               "file."
+            << false;
+        QTest::newRow("no checksum file")
+            << "no checksum file"
+            << "/set/a.bin.1"
+            << "There is no checksum file /set/a.bin.sha256 beside the pieces, so they cannot be "
+               "checked."
+            << false;
+        QTest::newRow("checksum file that is a folder")
+            << "checksum folder"
+            << "/set/a.bin.1"
+            << "The checksum file beside the pieces cannot be read\n"
+               "/set/a.bin.sha256: is a folder, not a regular file."
+            << false;
+        QTest::newRow("no first piece") << ""
+                                        << "/set/a.bin.2"
+                                        << "The first piece does not exist." << false;
+    }
+
+    void checkNamesEveryFaultOrCountsTheMatches()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, source);
+        QFETCH(QString, text);
+        QFETCH(bool, passed);
+        const auto bytes = addCheckedSet();
+        auto changed = bytes;
+        changed[1500] = static_cast<char>(changed[1500] ^ 1);
+        if (damage == "joined") {
+            f->disk.addFile("/set/a.bin", bytes);
+        } else if (damage == "bad") {
+            f->disk.addFile("/set/a.bin.2", changed.substr(1000, 1000));
+            f->disk.addFile("/set/a.bin", changed);
+        } else if (damage == "incomplete") {
+            QVERIFY(f->disk.deleteFile("/set/a.bin.3"));
+            QVERIFY(f->disk.deleteFile("/set/a.bin.2"));
+            f->disk.addFolder("/set/a.bin.2");
+            f->disk.failReadAt("/set/a.bin.1", 10);
+        } else if (damage == "line removed") {
+            const auto lines = f->disk.content("/set/a.bin.sha256");
+            f->disk.addFile("/set/a.bin.sha256", lines.substr(0, lines.rfind("  a.bin.2\n") + 10));
+        } else if (damage == "no checksum file") {
+            QVERIFY(f->disk.deleteFile("/set/a.bin.sha256"));
+        } else if (damage == "checksum folder") {
+            QVERIFY(f->disk.deleteFile("/set/a.bin.sha256"));
+            f->disk.addFolder("/set/a.bin.sha256");
+        }
+        const auto before = f->disk.listFolder("/set");
+        startInEnglish();
+        showAndActivate();
+        find<PageControl>("pgcQuillo")->setCurrentIndex(1);
+        find<LabeledEdit>("ledMergeFile")->setText(source);
+        auto* check = find<QPushButton>("sbCheck");
+        const auto caption = check->text();
+        click("sbCheck");
+        QCOMPARE(f->prompts.texts(), QStringList{text});
+        QCOMPARE(f->prompts.shown[0].icon,
+                 passed ? Prompts::Icon::Information : Prompts::Icon::Error);
+        // Nothing written, and the page keeps the set for a merge.
+        QCOMPARE(f->disk.listFolder("/set"), before);
+        QCOMPARE(find<LabeledEdit>("ledMergeFile")->text(), source);
+        QCOMPARE(check->text(), caption);
+        QVERIFY(check->isEnabled() && find<QWidget>("sbMerge")->isEnabled());
+        QVERIFY(!BusyCursor::isSet());
+    }
+
+    void checkRunsOnTheWorkerAndCancelStopsIt_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("Cancel button") << false;
+        QTest::newRow("Escape") << true;
+    }
+
+    void checkRunsOnTheWorkerAndCancelStopsIt()
+    {
+        QFETCH(bool, byEscape);
+        addSource("/data/big.bin", 8 * 1048576);
+        EasySplit split(f->disk);
+        split.setSourceFN("/data/big.bin");
+        split.setDestFolder("/data");
+        split.setSplitSize(2 * 1048576);
+        split.setChecksum(true);
+        QCOMPARE(split.split(), srComplete);
+        f->start();
+        showAndActivate();
+        find<PageControl>("pgcQuillo")->setCurrentIndex(1);
+        find<LabeledEdit>("ledMergeFile")->setText("/data/big.bin.1");
+        auto* check = find<QPushButton>("sbCheck");
+        const auto caption = check->text();
+        // The user acts while the check reads the second piece, on the window's thread.
+        QString buttonDuringWork;
+        bool locked = false;
+        bool busy = false;
+        f->disk.beforeCall(test::SimulatedFileSystem::Call::OpenRead, "/data/big.bin.2", [&] {
+            QMetaObject::invokeMethod(
+                &f->main(),
+                [&] {
+                    buttonDuringWork = check->text();
+                    locked = !find<QWidget>("sbMerge")->isEnabled() &&
+                             !find<QWidget>("ledMergeFile")->isEnabled();
+                    busy = BusyCursor::isSet();
+                    if (byEscape)
+                        QTest::keyClick(&f->main(), Qt::Key_Escape);
+                    else
+                        check->click();
+                },
+                Qt::BlockingQueuedConnection);
+        });
+        check->click();
+        QCOMPARE(buttonDuringWork, QStringLiteral("Cancel"));
+        QVERIFY(locked);
+        QVERIFY(busy);
+        QCOMPARE(f->prompts.texts(), QStringList{"CheckStopped"});
+        QCOMPARE(f->prompts.shown[0].icon, Prompts::Icon::Information);
+        QCOMPARE(check->text(), caption);
+        QVERIFY(find<QWidget>("sbMerge")->isEnabled());
+        QCOMPARE(find<LabeledEdit>("ledMergeFile")->text(), QStringLiteral("/data/big.bin.1"));
+        QVERIFY(!BusyCursor::isSet());
+
+        // Nothing of the request is left for the next run: it checks the whole set.
+        click("sbCheck");
+        QCOMPARE(f->prompts.texts().last(), QStringLiteral("CheckPassed\r\nCheckJoinedMatches"));
+    }
+
+    void mergeCompletionSaysWhetherTheSetWasCheckedAndOffersItsFolder_data()
+    {
+        QTest::addColumn<bool>("withChecksums");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("checked, folder opened") << true << true;
+        QTest::newRow("unchecked, folder not opened") << false << false;
+    }
+
+    void mergeCompletionSaysWhetherTheSetWasCheckedAndOffersItsFolder()
+    {
+        QFETCH(bool, withChecksums);
+        QFETCH(bool, open);
+        const auto bytes = addCheckedSet();
+        if (!withChecksums) {
+            QVERIFY(f->disk.deleteFile("/set/a.bin.sha256"));
+            QVERIFY(f->disk.deleteFile("/set/a.bin.whole.sha256"));
+        }
+        f->disk.addFolder("/back");
+        startInEnglish();
+        find<PageControl>("pgcQuillo")->setCurrentIndex(1);
+        find<LabeledEdit>("ledMergeFile")->setText("/set/a.bin.1");
+        find<LabeledEdit>("ledMergeFolder")->setText("/back");
+        f->prompts.answers = {open ? Prompts::Answer::Yes : Prompts::Answer::No};
+        click("sbMerge");
+        const QString how = withChecksums ? "Every piece and the joined file were checked against "
+                                            "the checksum file and match it."
+                                          : "There was no checksum file beside the pieces, so "
+                                            "they were not checked.";
+        QCOMPARE(f->prompts.texts(),
+                 QStringList{"The pieces have been joined.\r\n\r\n3 pieces were joined.\r\n"
+                             "Joined file: /back/a.bin\r\n" +
+                             how + "\r\n\r\nOpen the folder that holds the joined file?"});
+        QCOMPARE(f->prompts.shown[0].buttons, Prompts::Buttons::YesNo);
+        QCOMPARE(f->prompts.openedUrls, open ? QStringList{"/back/"} : QStringList());
+        QCOMPARE(f->disk.content("/back/a.bin"), bytes);
+        QCOMPARE(find<LabeledEdit>("ledMergeFile")->text(), QString());
+    }
+
+    void splitCompletionOffersThePiecesFolder()
+    {
+        addSource("/data/clip.mp4", 5000);
+        f->start();
+        fillSplitPage("/data/clip.mp4", "/out");
+        f->prompts.answers = {Prompts::Answer::No};
+        click("sbSplit");
+        QCOMPARE(f->prompts.shown.size(), 1);
+        QCOMPARE(f->prompts.shown[0].buttons, Prompts::Buttons::YesNo);
+        QVERIFY(f->prompts.texts()[0].endsWith("\r\n\r\nOpenPiecesFolder"));
+        QCOMPARE(f->prompts.openedUrls, QStringList());
+        QVERIFY(f->disk.exists("/out/clip.mp4.1"));
+    }
+
     // ---- choosing files and folders
 
     void firstPieceAndThePieceList()
@@ -1068,7 +1310,104 @@ private slots:
         QCOMPARE(find<LabeledEdit>("ledMergeFile")->text(), QString());
         f->prompts.files = {"/p/a.txt.1"};
         click("sbMergeFile");
-        QCOMPARE(find<ListBox>("lbMerge")->items(), QStringList({"/p/a.txt.1", "/p/a.txt.2"}));
+        QCOMPARE(find<ListBox>("lbMerge")->items(), QStringList({"a.txt.1", "a.txt.2"}));
+    }
+
+    void typedOrPastedFirstPieceListsItsSet()
+    {
+        f->disk.addFolder("/p");
+        for (const char* name : {"/p/a.txt.1", "/p/a.txt.2", "/p/a.txt.4", "/p/b.1"})
+            f->disk.addFile(name, "x");
+        f->start({}, "/p");
+        showAndActivate();
+        find<PageControl>("pgcQuillo")->setCurrentIndex(1);
+        auto* field = find<LabeledEdit>("ledMergeFile");
+        auto* list = find<ListBox>("lbMerge");
+        field->setFocus();
+        QTest::keyClicks(field, "/p/a.txt.1");
+        QCOMPARE(list->items(), QStringList({"a.txt.1", "a.txt.2"}));
+        QCOMPARE(list->item(1)->toolTip(), QStringLiteral("/p/a.txt.2"));
+        // Half a name, or a name that is no first piece, lists nothing and says nothing.
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(list->items(), QStringList());
+        field->setText("/p/a.txt.2");
+        QCOMPARE(list->items(), QStringList());
+        // Pasted over what was there; a relative name means the start folder.
+        field->selectAll();
+        QApplication::clipboard()->setText(QStringLiteral("b.1"));
+        field->paste();
+        QCOMPARE(field->text(), QStringLiteral("b.1"));
+        QCOMPARE(list->items(), QStringList{"b.1"});
+        QCOMPARE(f->prompts.shown.size(), 0);
+    }
+
+    void mergeFolderFollowsThePiecesWithSameFolder()
+    {
+        f->disk.addFolder("/p/q");
+        f->disk.addFile("/p/q/a.1", "one");
+        f->disk.addFile("/p/q/a.2", "two");
+        f->start({}, "/p");
+        find<PageControl>("pgcQuillo")->setCurrentIndex(1);
+        auto* folder = find<LabeledEdit>("ledMergeFolder");
+        folder->setText("/elsewhere");
+        find<LabeledEdit>("ledMergeFile")->setText("/p/q/a.1");
+        QCOMPARE(folder->text(), QStringLiteral("/elsewhere")); // the option is off
+        find<CheckBox>("chkSrcFolder")->setChecked(true);
+        QCOMPARE(folder->text(), QStringLiteral("/p/q/"));
+        QVERIFY(folder->isEnabled());
+        folder->setText("/elsewhere");
+        find<LabeledEdit>("ledMergeFile")->clear();
+        f->prompts.files = {"/p/q/a.1"};
+        click("sbMergeFile");
+        QCOMPARE(folder->text(), QStringLiteral("/p/q/"));
+        find<LabeledEdit>("ledMergeFile")->setText("q/a.1"); // the start folder is /p
+        QCOMPARE(folder->text(), QStringLiteral("q/"));
+        find<LabeledEdit>("ledMergeFile")->setText("a.1");
+        QCOMPARE(folder->text(), QStringLiteral("/p/"));
+        f->prompts.files = {"/p/q/a.1"};
+        click("sbMergeFile");
+        click("sbMerge");
+        QCOMPARE(f->disk.content("/p/q/a"), std::string("onetwo"));
+        QCOMPARE(f->prompts.openedUrls, QStringList{"/p/q/"});
+    }
+
+    void droppedPieceOrChecksumFileOpensTheMergePage_data()
+    {
+        QTest::addColumn<QString>("dropped");
+        QTest::addColumn<QString>("firstPiece");
+        QTest::newRow("first piece") << "/set/a.bin.1"
+                                     << "/set/a.bin.1";
+        QTest::newRow("checksum file") << "/set/a.bin.sha256"
+                                       << "/set/a.bin.1";
+        QTest::newRow("whole file's checksum file") << "/set/a.bin.whole.sha256"
+                                                    << "/set/a.bin.1";
+        QTest::newRow("checksum file without pieces") << "/data/lone.sha256"
+                                                      << "";
+        QTest::newRow("later piece") << "/set/a.bin.2"
+                                     << "";
+    }
+
+    void droppedPieceOrChecksumFileOpensTheMergePage()
+    {
+        QFETCH(QString, dropped);
+        QFETCH(QString, firstPiece);
+        addCheckedSet();
+        f->disk.addFile("/data/lone.sha256", "x");
+        f->start();
+        f->main().dropUrls({QUrl::fromLocalFile(dropped)});
+        QCOMPARE(f->prompts.shown.size(), 0);
+        auto* pages = find<PageControl>("pgcQuillo");
+        if (firstPiece.isEmpty()) {
+            // Any other file is a file to split.
+            QCOMPARE(pages->currentIndex(), 0);
+            QCOMPARE(find<LabeledEdit>("ledSplitFile")->text(), dropped);
+            QCOMPARE(find<LabeledEdit>("ledMergeFile")->text(), QString());
+            return;
+        }
+        QCOMPARE(pages->currentIndex(), 1);
+        QCOMPARE(find<LabeledEdit>("ledMergeFile")->text(), firstPiece);
+        QCOMPARE(find<ListBox>("lbMerge")->items(), QStringList({"a.bin.1", "a.bin.2", "a.bin.3"}));
+        QCOMPARE(find<LabeledEdit>("ledSplitFile")->text(), QString());
     }
 
     void fileThatCannotBeOpenedIsInUse()
@@ -1205,6 +1544,31 @@ private slots:
         catcher.start();
         click("sbSplit");
         QVERIFY(f->prompts.texts().last().startsWith("The split was cancelled"));
+
+        // The Merge page's check of a damaged set, and a checked merge.
+        f->disk.setTransferDelay(std::chrono::milliseconds(0));
+        const auto bytes = addCheckedSet();
+        f->disk.addFile("/set/a.bin.2", std::string(1000, 'x'));
+        QVERIFY(f->disk.deleteFile("/set/a.bin.3"));
+        const auto saveBox = [&](const QString& name) {
+            f->prompts.onMessage = [&, name](const test::ScriptedPrompts::Shown& box) {
+                const auto rendered = Prompts::createMessageBox(nullptr, box.caption, box.text,
+                                                                box.icon, box.buttons);
+                rendered->show();
+                rendered->grab().save(folder + name);
+            };
+        };
+        find<PageControl>("pgcQuillo")->setCurrentIndex(1);
+        find<LabeledEdit>("ledMergeFile")->setText("/set/a.bin.1");
+        saveBox("/box-check-faults.png");
+        click("sbCheck");
+        f->disk.addFile("/set/a.bin.2", bytes.substr(1000, 1000));
+        f->disk.addFile("/set/a.bin.3", bytes.substr(2000));
+        find<LabeledEdit>("ledMergeFolder")->setText("/out");
+        f->prompts.answers = {Prompts::Answer::No};
+        saveBox("/box-merge-completed.png");
+        click("sbMerge");
+        QVERIFY(f->prompts.texts().last().startsWith("The pieces have been joined."));
     }
 };
 

@@ -92,6 +92,31 @@ private slots:
         QVERIFY(!BusyCursor::isSet());
     }
 
+    // Work without an engine learns of Cancel through the worker; the request dies with its run.
+    void workWithoutAnEngineSeesTheStopRequest()
+    {
+        Fixture f;
+        f.worker.cancel(); // nothing runs: nothing to remember
+        QList<bool> seen;
+        const auto result = f.worker.run(*f.button, 0, [&] {
+            seen.append(f.worker.stopRequested());
+            f.worker.onWindowThread([&] {
+                seen.append(f.worker.isWorking() && !f.field->isEnabled() &&
+                            f.button->text() == QStringLiteral("Cancel"));
+                f.worker.cancel();
+            });
+            seen.append(f.worker.stopRequested());
+            return 3;
+        });
+        QCOMPARE(result, 3);
+        QCOMPARE(seen, QList<bool>({false, true, true}));
+        QVERIFY(!f.engine.cancelRequested());
+        QVERIFY(!f.worker.isWorking());
+        QVERIFY(f.field->isEnabled());
+        QCOMPARE(f.button->text(), QStringLiteral("Split"));
+        QCOMPARE(f.worker.run(*f.button, 0, [&] { return f.worker.stopRequested() ? 1 : 0; }), 0);
+    }
+
     // Last: QCoreApplication::exit() makes every later QEventLoop::exec() of this process return
     // at once.
     void theWindowKeepsAnsweringAWorkerBusyWhenEveryLoopEnds()

@@ -58,6 +58,11 @@ const FormatText kFormatTexts[] = {
     {"SetDataFailed", {QStringLiteral("SelLng")}, {"SelLng"}},
     {"FormatInvalid", {QStringLiteral("%d of %s")}, {"%d of %s"}},
     {"ReasonTooManyPieces", {std::uint32_t{1000000}}, {"1000000"}},
+    {"JoinedFile", {kSourceName}, {kSourceName}},
+    {"CheckNoChecksumFile", {kSourceName}, {kSourceName}},
+    {"CheckPassed", {std::uint32_t{318}}, {"318"}},
+    {"CheckMismatch", {kSourceName}, {kSourceName}},
+    {"CheckUnreadable", {kSourceName}, {kSourceName}},
 };
 
 bool isFormatText(const char* key)

@@ -630,8 +630,14 @@ private slots:
             QSKIP("QUILLO_SCREENSHOTS is not set");
         f->installShippedLanguage("English.lng");
         f->storeSetting("SelLng", QString()); // the built-in texts first
+        // A set on the Merge page, listed by name under a long folder.
+        const std::string set = "/media/user/USB STICK/films/holiday 2024/假期 2024.avi";
+        f->disk.addFolder(set.substr(0, set.rfind('/')));
+        for (int piece = 1; piece <= 4; ++piece)
+            f->disk.addFile(set + "." + std::to_string(piece), "piece");
         f->start();
         auto& main = f->main();
+        find<LabeledEdit>("ledMergeFile")->setText(QString::fromStdString(set + ".1"));
         auto* pages = find<PageControl>("pgcQuillo");
         const auto save = [&](const QString& suffix) {
             const char* names[] = {"split", "merge", "options"};
