@@ -60,6 +60,7 @@ public:
     void attachEngine(Engine& engine)
     {
         engine.setOnProgress([this](std::uint32_t percent) { m_worker.postProgress(percent); });
+        engine.setOnByteProgress([this](std::uint64_t bytes) { m_worker.postBytes(bytes); });
         engine.setOnOverWrite([this](const std::string& fileName, bool& overWrite) {
             m_worker.onWindowThread([&] { overWrite = askOverwrite(fileName); });
         });
