@@ -34,6 +34,9 @@ public:
 
     /// The text of a message key (see MessageKeys.h) in the selected language.
     QString message(const char* key) const;
+    /// The message `key` for `count` things, or `singularKey` for one thing when the language
+    /// file gives that form.
+    QString countedMessage(const char* key, const char* singularKey, std::uint64_t count) const;
 
     /// Relative names the user gives are taken in this folder, never the current directory,
     /// which a disk change leaves.
@@ -75,6 +78,8 @@ public:
     /// Ends a command that the user cancelled: not an error, so an information box with the
     /// message `key` filled with `args`, and the page keeps its fields for another try.
     void reportCancelled(const char* key, const QList<MessageArgument>& args = {});
+    /// The same with a counted message (see countedMessage()) filled with its count.
+    void reportCancelled(const char* key, const char* singularKey, std::uint64_t count);
 
 private:
     MessageText messages() const;

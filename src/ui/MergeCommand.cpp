@@ -88,7 +88,9 @@ void MergeCommand::finish(int result)
         return;
     }
     const auto text = m_context.message(msg::MergeCompleted) + QStringLiteral("\r\n\r\n") +
-                      formatMessage(m_context.message(msg::FilesMerged), {m_engine.pieceCount()});
+                      formatMessage(m_context.countedMessage(msg::FilesMerged, msg::FilesMerged1,
+                                                             m_engine.pieceCount()),
+                                    {m_engine.pieceCount()});
     Prompts::message(&m_context.window(), text, Prompts::Icon::None, Prompts::Buttons::Ok);
     m_page.reset();
 }
