@@ -135,6 +135,7 @@ TEST_F(EasySplitTest, BytesAreReportedAfterEveryStep)
         SCOPED_TRACE(c.what);
         SimulatedFileSystem disk;
         disk.addFolder("/src");
+        disk.addFolder("/media/floppy");
         disk.insertMedium("/media/floppy", DriveKind::Removable, kFloppyBytes);
         const auto bytes = test::patternBytes(3000000);
         disk.addFile("/src/holiday.avi", bytes);
