@@ -25,6 +25,8 @@
 #include <QAction>
 #include <QFile>
 #include <QKeyEvent>
+#include <algorithm>
+#include <array>
 #include <limits>
 #include <span>
 
