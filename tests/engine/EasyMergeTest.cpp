@@ -122,7 +122,8 @@ TEST_F(EasyMergeTest, BytesAreReportedAfterEveryStep)
         engine.setDestFolder("/p/");
         engine.setCacheSize(c.cacheSize);
         std::vector<std::string> events;
-        engine.setOnByteProgress([&](std::uint64_t done) { events.push_back(std::to_string(done)); });
+        engine.setOnByteProgress(
+            [&](std::uint64_t done) { events.push_back(std::to_string(done)); });
         engine.setOnProgress(
             [&](std::uint32_t percent) { events.push_back(std::to_string(percent) + "%"); });
 

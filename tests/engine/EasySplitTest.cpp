@@ -125,10 +125,16 @@ TEST_F(EasySplitTest, BytesAreReportedAfterEveryStep)
         bool autoCache;
         std::vector<std::uint64_t> bytes;
     } cases[] = {
-        {"floppy pieces in 1 MiB steps", smFixedSize, 1048576, false,
+        {"floppy pieces in 1 MiB steps",
+         smFixedSize,
+         1048576,
+         false,
          {1048576, 1457664, 2506240, 2915328, 3000000}},
         {"whole-piece steps", smFixedSize, 1048576, true, {1457664, 2915328, 3000000}},
-        {"spanning floppies", smFreeSpace, 1048576, false,
+        {"spanning floppies",
+         smFreeSpace,
+         1048576,
+         false,
          {1048576, 1457664, 2506240, 2915328, 3000000}},
     };
     for (const auto& c : cases) {

@@ -55,8 +55,14 @@ private slots:
             std::uint64_t total;
             std::vector<Step> steps;
         } cases[] = {
-            {"two large pieces", 4000, {{true, 1000, 25}, {true, 2000, 50}, {false, 50, 50},
-                                        {true, 3000, 75}, {false, 100, 75}, {true, 4000, 100}}},
+            {"two large pieces",
+             4000,
+             {{true, 1000, 25},
+              {true, 2000, 50},
+              {false, 50, 50},
+              {true, 3000, 75},
+              {false, 100, 75},
+              {true, 4000, 100}}},
             {"share before any bytes", 1000, {{false, 40, 40}, {true, 500, 50}, {false, 60, 50}}},
             {"unknown total", 0, {{true, 1000, 0}, {false, 30, 30}, {true, 5000, 30}}},
             {"more bytes than the total", 100, {{true, 150, 100}}},
@@ -69,11 +75,10 @@ private slots:
                     f.display.showBytes(step.value);
                 else
                     f.display.show(static_cast<std::uint32_t>(step.value));
-                QVERIFY2(f.bar.value() == step.bar,
-                         qPrintable(QStringLiteral("%1: %2 after %3")
-                                        .arg(QLatin1String(c.what))
-                                        .arg(f.bar.value())
-                                        .arg(step.value)));
+                QVERIFY2(f.bar.value() == step.bar, qPrintable(QStringLiteral("%1: %2 after %3")
+                                                                   .arg(QLatin1String(c.what))
+                                                                   .arg(f.bar.value())
+                                                                   .arg(step.value)));
             }
         }
     }
