@@ -306,6 +306,7 @@ bool EasyMerge::copyPiece(File& piece, std::uint64_t pieceSize, const std::strin
         // read twice could give the hasher other bytes than the copy.
         if (hasher)
             hasher->add(joined.file(), joined.finalPath(), joinedSize + offset, n);
+        reportBytes(joinedSize + offset + n);
         // A cancel request stops the move after this step.
         return !cancelRequested();
     };

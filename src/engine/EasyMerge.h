@@ -51,7 +51,8 @@ enum MergeResult : int
  * synchronous call. Without a checksum file the set is the run of consecutive numbers beside the
  * first piece; a missing number with higher-numbered pieces beyond it leaves the set plainly
  * incomplete (mrPieceGap), and something other than a regular file at the number that ends the
- * run is refused (mrFailed). Either way nothing is written. Reports progress once per piece;
+ * run is refused (mrFailed). Either way nothing is written. Reports the share done once per piece
+ * and the bytes joined after every transfer step;
  * every failure of the file work ends in a result code.
  *
  * When the checksum file N.sha256 that a split writes lies beside N.1 (see SetChecksums), the

@@ -556,6 +556,7 @@ bool EasySplit::fillPiece(OutputFile& piece, File& source, std::uint64_t& positi
         }
         position = start + offset + n;
         doProgress(position, size);
+        reportBytes(position);
         // A cancel request stops the move after this step.
         return !cancelRequested();
     };

@@ -28,4 +28,8 @@ using OverWriteSetEvent =
 /// The share of the work done, 0 to 100.
 using ProgressEvent = std::function<void(std::uint32_t percentDone)>;
 
+/// The bytes this run has moved so far, told after every transfer step: finer than the share
+/// done, which a merge tells only per piece.
+using ByteProgressEvent = std::function<void(std::uint64_t bytesDone)>;
+
 } // namespace quillo

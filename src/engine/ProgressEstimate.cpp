@@ -17,10 +17,17 @@ ProgressEstimate ProgressEstimate::of(std::uint32_t percentDone, std::uint64_t t
                                       std::chrono::steady_clock::duration elapsed)
 {
     percentDone = std::min<std::uint32_t>(percentDone, 100);
+    // Exact in 64 bits for totals up to 184 PB.
+    return ofBytes(totalBytes / 100 * percentDone + totalBytes % 100 * percentDone / 100,
+                   totalBytes, elapsed);
+}
+
+ProgressEstimate ProgressEstimate::ofBytes(std::uint64_t doneBytes, std::uint64_t totalBytes,
+                                           std::chrono::steady_clock::duration elapsed)
+{
     ProgressEstimate estimate;
     estimate.totalBytes = totalBytes;
-    // Exact in 64 bits for totals up to 184 PB.
-    estimate.doneBytes = totalBytes / 100 * percentDone + totalBytes % 100 * percentDone / 100;
+    estimate.doneBytes = std::min(doneBytes, totalBytes);
     if (elapsed < kShortestMeasure || estimate.doneBytes == 0)
         return estimate;
     const auto seconds = std::chrono::duration<double>(elapsed).count();

@@ -8,9 +8,9 @@
 namespace quillo {
 
 /**
- * What a share done after a time of work tells: the bytes done, the speed and the time left. The
- * engines report only a percentage, so the bytes are total × percent ÷ 100. Both front ends show
- * their progress from it.
+ * What the work done after a time of work tells: the bytes done, the speed and the time left.
+ * From a percentage the bytes are total × percent ÷ 100. Both front ends show their progress
+ * from it.
  */
 struct ProgressEstimate
 {
@@ -22,6 +22,9 @@ struct ProgressEstimate
     /// The estimate for `percentDone` (0 to 100) of `totalBytes` after `elapsed` of work.
     static ProgressEstimate of(std::uint32_t percentDone, std::uint64_t totalBytes,
                                std::chrono::steady_clock::duration elapsed);
+    /// The estimate for `doneBytes` of `totalBytes` after `elapsed` of work.
+    static ProgressEstimate ofBytes(std::uint64_t doneBytes, std::uint64_t totalBytes,
+                                    std::chrono::steady_clock::duration elapsed);
 };
 
 /// A byte count in binary units: "512 B", "1.5 MiB", "2.0 GiB".

@@ -9,9 +9,9 @@
 /**
  * The sizes both front ends offer: the media presets, the size units of a custom piece size and
  * the transfer buffer's mebibytes. Adding a medium means one line in kMediaPresets; the command
- * line's --preset and its usage text read the whole table. The window lists the leading presets
- * that have a list item, since its list comes from the language files (which then need the new
- * item, as do the guides).
+ * line's --preset and its usage text read the whole table, and the window lists every preset
+ * with a list item. The window's lists come from the language files; items a language file does
+ * not list show the table's English text, so a new medium needs no new language file at once.
  */
 namespace quillo {
 
@@ -32,17 +32,18 @@ struct MediaPreset
     std::string_view name;     ///< the command line's --preset value
     std::string_view itemText; ///< the window's built-in list item (UTF-8); empty: not listed
     std::uint32_t bytes;
+    std::string_view englishText; ///< the list item when a language file lists fewer items
 };
 
 inline constexpr std::array kMediaPresets{
-    MediaPreset{"1.44M", "1.44M 软盘", kFloppyBytes},
-    MediaPreset{"100M", "100M ZIP", 100431872},
-    MediaPreset{"120M", "120M LS-120", 125958144},
-    MediaPreset{"250M", "250M ZIP", 262144000},
+    MediaPreset{"1.44M", "1.44M 软盘", kFloppyBytes, "1.44M floppy disk"},
+    MediaPreset{"100M", "100M ZIP", 100431872, "100M ZIP"},
+    MediaPreset{"120M", "120M LS-120", 125958144, "120M LS-120"},
+    MediaPreset{"250M", "250M ZIP", 262144000, "250M ZIP"},
     // The largest 4 KiB-aligned file a FAT32 stick holds (its limit is 4 GiB - 1 byte).
-    MediaPreset{"fat32", "", 4294963200},
-    MediaPreset{"cd650", "", 681574400},
-    MediaPreset{"cd700", "", 734003200},
+    MediaPreset{"fat32", "FAT32 U 盘 (4 GB)", 4294963200, "FAT32 USB stick (4 GB)"},
+    MediaPreset{"cd650", "CD 650 MB 光盘", 681574400, "CD 650 MB"},
+    MediaPreset{"cd700", "CD 700 MB 光盘", 734003200, "CD 700 MB"},
 };
 
 /// The presets the window lists: the leading ones that have a list item.
@@ -59,7 +60,23 @@ enum class SizeUnit : std::uint8_t
     Bytes,
     Kibibytes,
     Mebibytes,
-    Gibibytes, ///< offered on the command line only
+    Gibibytes,
+};
+
+/// A unit as the window's unit list shows it.
+struct SizeUnitItem
+{
+    SizeUnit unit;
+    std::string_view itemText;    ///< the built-in list item (UTF-8)
+    std::string_view englishText; ///< the list item when a language file lists fewer items
+};
+
+/// The window's unit list, in the order of SizeUnit.
+inline constexpr std::array kSizeUnitItems{
+    SizeUnitItem{SizeUnit::Bytes, "字节", "Bytes"},
+    SizeUnitItem{SizeUnit::Kibibytes, "KB(s)", "KB(s)"},
+    SizeUnitItem{SizeUnit::Mebibytes, "MB(s)", "MB(s)"},
+    SizeUnitItem{SizeUnit::Gibibytes, "GB(s)", "GB(s)"},
 };
 
 /// `count` units in bytes; nothing when that is more than 4,294,967,295 (no overflow on the way).

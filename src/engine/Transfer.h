@@ -56,7 +56,17 @@ public:
      */
     void requestCancel() { m_cancelRequested.store(true, std::memory_order_relaxed); }
 
+    /// Told the bytes moved after every transfer step of a run (beside the share done).
+    void setOnByteProgress(ByteProgressEvent handler) { m_onByteProgress = std::move(handler); }
+
 protected:
+    /// Tells the byte progress handler, when there is one, that `bytesDone` bytes have moved.
+    void reportBytes(std::uint64_t bytesDone) const
+    {
+        if (m_onByteProgress)
+            m_onByteProgress(bytesDone);
+    }
+
     bool cancelRequested() const { return m_cancelRequested.load(std::memory_order_relaxed); }
     /// Forgets a request once the run it stopped has ended.
     void clearCancel() { m_cancelRequested.store(false, std::memory_order_relaxed); }
@@ -109,6 +119,7 @@ private:
     bool m_newFolder = false;
     bool m_autoCache = false;
     EngineError m_lastFailure;
+    ByteProgressEvent m_onByteProgress;
     std::unique_ptr<FileLock> m_setLock;
     std::atomic<bool> m_cancelRequested{false};
     static_assert(std::atomic<bool>::is_always_lock_free, "set from signal handlers");

@@ -99,17 +99,23 @@ void EngineWorker::postProgress(std::uint32_t percentDone)
         &m_window, [this, percentDone] { m_progress.show(percentDone); }, Qt::QueuedConnection);
 }
 
+void EngineWorker::postBytes(std::uint64_t bytesDone)
+{
+    QMetaObject::invokeMethod(
+        &m_window, [this, bytesDone] { m_progress.showBytes(bytesDone); }, Qt::QueuedConnection);
+}
+
 void EngineWorker::onWindowThread(const std::function<void()>& body)
 {
     std::exception_ptr failure;
     const auto run = [&] {
-        const auto asked = ProgressDisplay::Clock::now();
+        m_progress.pause();
         try {
             body();
         } catch (...) {
             failure = std::current_exception();
         }
-        m_progress.exclude(ProgressDisplay::Clock::now() - asked);
+        m_progress.resume();
     };
     if (QThread::currentThread() == m_window.thread())
         run();

@@ -62,6 +62,8 @@ public:
 
     /// Shows an engine's progress; callable from the worker thread.
     void postProgress(std::uint32_t percentDone);
+    /// Shows the bytes an engine has moved; callable from the worker thread.
+    void postBytes(std::uint64_t bytesDone);
 
     /**
      * Runs `body` on the window's thread: at once when called there, otherwise (an engine's event

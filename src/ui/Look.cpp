@@ -22,4 +22,11 @@ void paintWhite(QWidget& surface)
     surface.setAutoFillBackground(true);
 }
 
+void paintTrough(QWidget& bar)
+{
+    auto palette = bar.palette();
+    palette.setColor(QPalette::Base, QColor(0xE6, 0xE6, 0xE6));
+    bar.setPalette(palette);
+}
+
 } // namespace quillo::look

@@ -14,4 +14,7 @@ QFont windowFont(int pixelSize);
 /// the window's font (and a language file's font reset) from reaching the controls.
 void paintWhite(QWidget& surface);
 
+/// Gives a progress bar a grey trough, so that an idle bar does not pass for an empty text field.
+void paintTrough(QWidget& bar);
+
 } // namespace quillo::look

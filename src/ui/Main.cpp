@@ -64,7 +64,7 @@ MainWindow::MainWindow(FileSystem& fileSystem, QSettings& settings, QWidget* par
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(452, 373);
+    setFixedSize(452, 421);
     setFont(look::windowFont(12));
 
     buildActions();
@@ -144,14 +144,17 @@ void MainWindow::buildToolBar()
 
     m_gbLanguage = makeNamed<GroupBox>(this, "gbLanguage", QRect(232, 0, 217, 40));
     m_gbLanguage->setTitle(QStringLiteral("语言"));
+    // The tool bar's height leaves no room for a frame around the box: the title labels it.
+    m_gbLanguage->setFramed(false);
     m_cbLanguage = makeNamed<ComboBox>(m_gbLanguage, "cbLanguage", QRect(8, 15, 201, 20));
 
-    m_pgcQuillo = makeNamed<PageControl>(this, "pgcQuillo", QRect(0, 38, 452, 335));
+    m_pgcQuillo = makeNamed<PageControl>(this, "pgcQuillo", QRect(0, 38, 452, 383));
     m_prbWork = makeNamed<ProgressBar>(this, "prbWork", QRect(184, 41, 265, 17));
     m_prbWork->setRange(0, 100);
     m_prbWork->setValue(0);
     m_prbWork->setTextVisible(false);
     m_prbWork->setToolTip(QStringLiteral("进度"));
+    look::paintTrough(*m_prbWork);
     // Both lie over other controls: the language box over the tool bar, the bar in the tab row.
     m_gbLanguage->raise();
     m_prbWork->raise();
@@ -282,6 +285,7 @@ void MainWindow::cbLanguageChange()
         m_about->interLang().setLngFile(catalogue.selectedLanguage());
         m_about->interLang().translate();
     }
+    m_splitPage->updateSplitResult();
 }
 
 void MainWindow::tbnAboutClick()

@@ -53,6 +53,18 @@ QString MainContext::message(const char* key) const
     return m_interLang.getMessage(QString::fromLatin1(key));
 }
 
+QString MainContext::countedMessage(const char* key, const char* singularKey,
+                                    std::uint64_t count) const
+{
+    if (count == 1) {
+        const auto singular = message(singularKey);
+        // A missing message reads as its key.
+        if (singular != QLatin1String(singularKey))
+            return singular;
+    }
+    return message(key);
+}
+
 MessageText MainContext::messages() const
 {
     return [this](const char* key) { return message(key); };
@@ -140,6 +152,13 @@ void MainContext::reportCancelled(const char* key, const QList<MessageArgument>&
     m_progress.reset();
     Prompts::message(&m_window, formatMessage(message(key), args), Prompts::Icon::Information,
                      Prompts::Buttons::Ok);
+}
+
+void MainContext::reportCancelled(const char* key, const char* singularKey, std::uint64_t count)
+{
+    m_progress.reset();
+    Prompts::message(&m_window, formatMessage(countedMessage(key, singularKey, count), {count}),
+                     Prompts::Icon::Information, Prompts::Buttons::Ok);
 }
 
 } // namespace quillo

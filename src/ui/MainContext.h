@@ -37,6 +37,9 @@ public:
     QString message(const char* key) const;
     /// message() as a function for those that only need the texts.
     MessageText messages() const;
+    /// The message `key` for `count` things, or `singularKey` for one thing when the language
+    /// file gives that form.
+    QString countedMessage(const char* key, const char* singularKey, std::uint64_t count) const;
 
     /// Relative names the user gives are taken in this folder, never the current directory,
     /// which a disk change leaves.
@@ -67,6 +70,7 @@ public:
     void attachEngine(Engine& engine)
     {
         engine.setOnProgress([this](std::uint32_t percent) { m_worker.postProgress(percent); });
+        engine.setOnByteProgress([this](std::uint64_t bytes) { m_worker.postBytes(bytes); });
         engine.setOnOverWrite([this](const std::string& fileName, bool& overWrite) {
             m_worker.onWindowThread([&] { overWrite = askOverwrite(fileName); });
         });
@@ -87,6 +91,8 @@ public:
     /// Ends a command that the user cancelled: not an error, so an information box with the
     /// message `key` filled with `args`, and the page keeps its fields for another try.
     void reportCancelled(const char* key, const QList<MessageArgument>& args = {});
+    /// The same with a counted message (see countedMessage()) filled with its count.
+    void reportCancelled(const char* key, const char* singularKey, std::uint64_t count);
 
 private:
     QWidget& m_window;

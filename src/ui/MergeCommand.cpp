@@ -92,7 +92,9 @@ void MergeCommand::finish(int result)
                         std::string(path::fileName(path::withoutExtension(m_engine.sourceFN())));
     const auto text =
         m_context.message(msg::MergeCompleted) + QStringLiteral("\r\n\r\n") +
-        formatMessage(m_context.message(msg::FilesMerged), {m_engine.pieceCount()}) +
+        formatMessage(m_context.countedMessage(msg::FilesMerged, msg::FilesMerged1,
+                                                       m_engine.pieceCount()),
+                      {m_engine.pieceCount()}) +
         QStringLiteral("\r\n") +
         formatMessage(m_context.message(msg::JoinedFile), {MainContext::fromEngine(joined)}) +
         QStringLiteral("\r\n") +

@@ -41,7 +41,7 @@ MergePage::MergePage(QWidget* parent, MainContext& context, QAction& fileOpen,
     m_sbMergeFolder->setIcon(selectFolder.icon());
     m_sbMergeFolder->setToolTip(QStringLiteral("选择存放文件夹"));
 
-    m_gbMerge = makeNamed<GroupBox>(this, "gbMerge", QRect(8, 104, 433, 161));
+    m_gbMerge = makeNamed<GroupBox>(this, "gbMerge", QRect(8, 104, 433, 205));
     m_gbMerge->setTitle(QStringLiteral("当选择一个源文件后，下面将显示搜索到的全部切割块"));
     m_lbMerge = makeNamed<ListBox>(m_gbMerge, "lbMerge");
     m_lbMerge->setFrameShape(QFrame::NoFrame);
@@ -50,9 +50,9 @@ MergePage::MergePage(QWidget* parent, MainContext& context, QAction& fileOpen,
     fill->setContentsMargins(2, 2, 2, 2);
     fill->addWidget(m_lbMerge);
 
-    m_btnResetMerge = makeNamed<PushButton>(this, "btnResetMerge", QRect(40, 272, 81, 25));
+    m_btnResetMerge = makeNamed<PushButton>(this, "btnResetMerge", QRect(40, 316, 81, 25));
     m_btnResetMerge->setText(QStringLiteral("重新设置(&R)"));
-    m_sbMerge = makeNamed<PictureButton>(this, "sbMerge", QRect(280, 272, 105, 25));
+    m_sbMerge = makeNamed<PictureButton>(this, "sbMerge", QRect(280, 316, 105, 25));
     m_sbMerge->setText(QStringLiteral("合并(&M)"));
     m_sbMerge->setIcon(QIcon(QStringLiteral(":/icons/merge.svg")));
     m_sbCheck = makeNamed<PictureButton>(this, "sbCheck", QRect(168, 272, 105, 25));

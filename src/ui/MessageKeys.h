@@ -77,6 +77,18 @@ inline constexpr const char* CheckMismatch = "CheckMismatch";     ///< format: t
 inline constexpr const char* CheckUnreadable = "CheckUnreadable"; ///< format: files and reasons
 inline constexpr const char* CheckWholeMismatch = "CheckWholeMismatch";
 inline constexpr const char* CheckStopped = "CheckStopped";
+// The forms of counted texts for a count of 1; a language file without them uses the others.
+inline constexpr const char* SplittedIntoPcs1 = "splittedintopcs1"; ///< format: source, pieces
+inline constexpr const char* FilesMerged1 = "filesmerged1";         ///< format: pieces
+inline constexpr const char* SplitStopped1 = "SplitStopped1";       ///< format: pieces completed
+inline constexpr const char* PiecesOnEarlierDisks1 =
+    "PiecesOnEarlierDisks1"; ///< format: last piece
+// The line under the Split page's options that tells what the split will make.
+inline constexpr const char* SplitPreview = "SplitPreview";   ///< format: pieces, piece size
+inline constexpr const char* SplitPreview1 = "SplitPreview1"; ///< format: pieces, piece size
+inline constexpr const char* SplitPreviewTooMany = "SplitPreviewTooMany"; ///< format: pieces, most
+inline constexpr const char* PartsTooLarge = "PartsTooLarge";
+inline constexpr const char* PartsNotEqual = "PartsNotEqual"; ///< format: pieces
 
 /// Every key above.
 inline constexpr std::array kAll{
@@ -147,6 +159,15 @@ inline constexpr std::array kAll{
     CheckUnreadable,
     CheckWholeMismatch,
     CheckStopped,
+    SplittedIntoPcs1,
+    FilesMerged1,
+    SplitStopped1,
+    PiecesOnEarlierDisks1,
+    SplitPreview,
+    SplitPreview1,
+    SplitPreviewTooMany,
+    PartsTooLarge,
+    PartsNotEqual,
 };
 
 } // namespace quillo::msg

@@ -136,7 +136,28 @@ void SplitCommand::applySplitSize()
         m_engine.setSplitMethod(smFixedSize);
         m_engine.setSplitSize(m_page.presetBytes());
         return;
+    case SplitPage::Sizing::Pieces:
+        m_engine.setSplitMethod(smFixedSize);
+        m_engine.setSplitSize(equalPartSize());
+        return;
     }
+}
+
+std::uint32_t SplitCommand::equalPartSize()
+{
+    const auto parts = m_page.pieceCount();
+    const auto source = m_context.enginePath(m_page.sourceText());
+    const auto size =
+        m_page.sourceText().isEmpty() ? std::nullopt : m_context.fileSystem().sizeOfFile(source);
+    // A missing or empty source is reported as such by the checks that follow.
+    if (!size || *size == 0)
+        return kFloppyBytes;
+    if (const auto bytes = equalPartBytes(*size, parts))
+        return *bytes;
+    m_page.focusPieceCount();
+    if ((*size - 1) / parts >= std::numeric_limits<std::uint32_t>::max())
+        throw UserError(m_context.message(msg::PartsTooLarge));
+    throw UserError(formatMessage(m_context.message(msg::PartsNotEqual), {parts}));
 }
 
 std::uint32_t SplitCommand::customSize()
@@ -158,7 +179,7 @@ void SplitCommand::finish(int result, const QString& report)
         m_context.reportCompleted(report, msg::OpenPiecesFolder, m_engine.destFolder());
         m_page.reset();
     } else if (result == srCancelled)
-        m_context.reportCancelled(msg::SplitStopped, {m_engine.pieceCount()});
+        m_context.reportCancelled(msg::SplitStopped, msg::SplitStopped1, m_engine.pieceCount());
     else
         reportFailure(kFailures, result, m_engine.lastFailure(), m_page, m_context, {},
                       whatIsLeft());
@@ -171,7 +192,9 @@ QString SplitCommand::whatIsLeft() const
     QString note;
     const auto handedOver = m_engine.firstPieceOnThisDisk() - 1;
     if (handedOver > 0)
-        note = formatMessage(m_context.message(msg::PiecesOnEarlierDisks), {handedOver});
+        note = formatMessage(m_context.countedMessage(msg::PiecesOnEarlierDisks,
+                                                      msg::PiecesOnEarlierDisks1, handedOver),
+                             {handedOver});
     if (m_engine.pieceCount() >= m_engine.firstPieceOnThisDisk())
         note += (note.isEmpty() ? QString() : QStringLiteral("\n")) +
                 m_context.message(msg::PiecesRemoved);
@@ -186,7 +209,8 @@ QString SplitCommand::complete()
     if (m_page.writeBatch())
         writeBatch();
     auto text = m_context.message(msg::SplitCompleted) + QStringLiteral("\r\n") +
-                formatMessage(m_context.message(msg::SplittedIntoPcs),
+                formatMessage(m_context.countedMessage(msg::SplittedIntoPcs, msg::SplittedIntoPcs1,
+                                                       m_engine.pieceCount()),
                               {MainContext::fromEngine(source), m_engine.pieceCount()});
     if (m_engine.checksumSkipped())
         text += QStringLiteral("\r\n") + m_context.message(msg::ChecksumSkipped);

@@ -33,6 +33,8 @@ private:
     void applySplitSize();
     void runSplit(std::uint64_t sourceBytes);
     std::uint32_t customSize();
+    /// The size of the pieces of equal size asked for; throws when the source takes no such.
+    std::uint32_t equalPartSize();
     /// Shows the result; `report` is the completion text when the split completed.
     void finish(int result, const QString& report = {});
     QString whatIsLeft() const;

@@ -2,24 +2,32 @@
 
 #include "CheckBox.h"
 #include "ComboBox.h"
+#include "EasySplit.h"
 #include "Edit.h"
+#include "FileSystem.h"
 #include "GroupBox.h"
 #include "Guarded.h"
 #include "Label.h"
 #include "LabeledEdit.h"
 #include "MainContext.h"
+#include "MessageFormat.h"
+#include "MessageKeys.h"
 #include "Named.h"
 #include "Paths.h"
 #include "PictureButton.h"
 #include "Prompts.h"
 #include "PushButton.h"
 #include "RadioGroup.h"
+#include "SpinEdit.h"
 #include "StaticText.h"
 #include "StoredOptions.h"
 
 #include <QAction>
 #include <QFile>
 #include <QKeyEvent>
+#include <algorithm>
+#include <array>
+#include <limits>
 #include <span>
 
 namespace quillo {
@@ -36,13 +44,29 @@ int tableIndex(int position, int tableSize)
     return position >= 0 && position < tableSize ? position : tableSize - 1;
 }
 
-QStringList presetItems()
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// The built-in items and, for language files that list fewer, the English ones.
+template <typename Table>
+QStringList itemsOf(const Table& table, bool english)
 {
     QStringList items;
-    for (const auto& preset : std::span(kMediaPresets).first(kWindowPresetCount))
-        items.append(QString::fromUtf8(preset.itemText.data(), qsizetype(preset.itemText.size())));
+    for (const auto& item : table)
+        items.append(fromUtf8(english ? item.englishText : item.itemText));
     return items;
 }
+
+std::span<const MediaPreset> windowPresets()
+{
+    return std::span(kMediaPresets).first(kWindowPresetCount);
+}
+
+// The most pieces the spin box takes: far past what a set may have, so that a count over that
+// limit can be typed and shown as such.
+constexpr int kMostPiecesTyped = 99999999;
 
 } // namespace
 
@@ -54,9 +78,9 @@ SplitPage::SplitPage(QWidget* parent, MainContext& context, QAction& fileOpen,
     setCaption(QStringLiteral("切割"));
     buildFields(fileOpen, selectFolder);
     buildOptions();
-    m_btnResetSplit = makeNamed<PushButton>(this, "btnResetSplit", QRect(40, 272, 81, 25));
+    m_btnResetSplit = makeNamed<PushButton>(this, "btnResetSplit", QRect(40, 316, 81, 25));
     m_btnResetSplit->setText(QStringLiteral("重新设置(&R)"));
-    m_sbSplit = makeNamed<PictureButton>(this, "sbSplit", QRect(280, 272, 105, 25));
+    m_sbSplit = makeNamed<PictureButton>(this, "sbSplit", QRect(280, 316, 105, 25));
     m_sbSplit->setText(QStringLiteral("切割(&S)"));
     m_sbSplit->setIcon(QIcon(QStringLiteral(":/icons/split.svg")));
 
@@ -74,7 +98,7 @@ SplitPage::SplitPage(QWidget* parent, MainContext& context, QAction& fileOpen,
          std::initializer_list<QWidget*>{m_sbSplitFile, m_sbSplitFolder, m_sbSplit, m_stxFileSize})
         widget->setFocusPolicy(Qt::NoFocus);
     chainTabOrder({m_ledSplitFile, m_ledSplitFolder, m_rgSplitMethod, m_edtCustSize, m_cbSizeUnit,
-                   m_cbPredefined, m_chkDelSplit, m_chkSelfMerge, m_btnResetSplit});
+                   m_cbPredefined, m_sePieceCount, m_chkDelSplit, m_chkSelfMerge, m_btnResetSplit});
 }
 
 void SplitPage::buildFields(QAction& fileOpen, QAction& selectFolder)
@@ -104,37 +128,59 @@ void SplitPage::buildFields(QAction& fileOpen, QAction& selectFolder)
 
 void SplitPage::buildOptions()
 {
-    m_gbSplitOptions = makeNamed<GroupBox>(this, "gbSplitOptions", QRect(8, 104, 433, 161));
+    m_gbSplitOptions = makeNamed<GroupBox>(this, "gbSplitOptions", QRect(8, 104, 433, 185));
     m_gbSplitOptions->setTitle(QStringLiteral("切割选项"));
     auto* box = m_gbSplitOptions;
     m_rgSplitMethod = makeNamed<RadioGroup>(box, "rgSplitMethod", QRect(8, 16, 417, 89));
     m_rgSplitMethod->setTitle(QStringLiteral("切割方式"));
+    // The table is 113 pixels high for four items of the same height as the first three had.
+    m_rgSplitMethod->resize(417, 113);
+    m_rgSplitMethod->setFallbackItems(
+        {QStringLiteral("Fill the &free space"), QStringLiteral("&Custom size"),
+         QStringLiteral("&Predefined"), QStringLiteral("&Number of pieces")});
     m_rgSplitMethod->setItems({QStringLiteral("利用剩余空间(&F)"), QStringLiteral("自定义(&C)"),
-                               QStringLiteral("预定义(&P)")});
+                               QStringLiteral("预定义(&P)"), QStringLiteral("按块数(&N)")});
     m_rgSplitMethod->setItemIndex(kPresetSizing);
     m_edtCustSize = makeNamed<Edit>(box, "edtCustSize", QRect(104, 52, 233, 20));
     m_edtCustSize->setText(kCustSizeDefault);
     m_edtCustSize->setEnabled(false);
     m_edtCustSize->setToolTip(QStringLiteral("自定义的切割块大小"));
     m_cbSizeUnit = makeNamed<ComboBox>(box, "cbSizeUnit", QRect(344, 52, 73, 20));
-    m_cbSizeUnit->setItems(
-        {QStringLiteral("字节"), QStringLiteral("KB(s)"), QStringLiteral("MB(s)")});
+    m_cbSizeUnit->setFallbackItems(itemsOf(kSizeUnitItems, true));
+    m_cbSizeUnit->setItems(itemsOf(kSizeUnitItems, false));
     m_cbSizeUnit->setItemIndex(0);
     m_cbSizeUnit->setEnabled(false);
     m_cbSizeUnit->setToolTip(QStringLiteral("自定义切割块大小的单位"));
     m_cbPredefined = makeNamed<ComboBox>(box, "cbPredefined", QRect(104, 76, 233, 20));
-    m_cbPredefined->setItems(presetItems());
+    m_cbPredefined->setFallbackItems(itemsOf(windowPresets(), true));
+    m_cbPredefined->setItems(itemsOf(windowPresets(), false));
     m_cbPredefined->setItemIndex(0);
     m_cbPredefined->setToolTip(QStringLiteral("预定义的切割块大小"));
+    m_sePieceCount = makeNamed<SpinEdit>(box, "sePieceCount", QRect(168, 99, 97, 20));
+    m_sePieceCount->setRange(1, kMostPiecesTyped);
+    m_sePieceCount->setValue(2);
+    m_sePieceCount->setEnabled(false);
+    m_sePieceCount->setToolTip(QStringLiteral("切割成大小相同的块，最后一块可能较小"));
     // The size fields lie over the right part of the radio group, level with their items.
     m_edtCustSize->raise();
     m_cbSizeUnit->raise();
     m_cbPredefined->raise();
-    m_chkDelSplit = makeNamed<CheckBox>(box, "chkDelSplit", QRect(8, 112, 417, 17));
+    m_sePieceCount->raise();
+    m_chkDelSplit = makeNamed<CheckBox>(box, "chkDelSplit", QRect(8, 136, 417, 17));
     m_chkDelSplit->setText(QStringLiteral("切割完成后删除源文件(&D)"));
-    m_chkSelfMerge = makeNamed<CheckBox>(box, "chkSelfMerge", QRect(8, 136, 417, 17));
+    m_chkSelfMerge = makeNamed<CheckBox>(box, "chkSelfMerge", QRect(8, 160, 417, 17));
     m_chkSelfMerge->setText(QStringLiteral("生成自合并批处理文件(&M)"));
     m_chkSelfMerge->setChecked(StoredOptions().selfMerge);
+
+    // What the split will make, told as the user types or picks.
+    m_lblSplitResult = makeNamed<Label>(this, "lblSplitResult", QRect(16, 292, 425, 16));
+    const auto update = [this] { updateSplitResult(); };
+    connect(m_ledSplitFile, &QLineEdit::textChanged, this, update);
+    connect(m_rgSplitMethod, &RadioGroup::itemIndexChanged, this, update);
+    connect(m_edtCustSize, &QLineEdit::textChanged, this, update);
+    connect(m_cbSizeUnit, &QComboBox::currentIndexChanged, this, update);
+    connect(m_cbPredefined, &QComboBox::currentIndexChanged, this, update);
+    connect(m_sePieceCount, &QSpinBox::valueChanged, this, update);
 }
 
 QString SplitPage::sourceText() const
@@ -178,7 +224,8 @@ void SplitPage::placeFileSize()
 
 SplitPage::Sizing SplitPage::sizing() const
 {
-    return static_cast<Sizing>(tableIndex(m_rgSplitMethod->itemIndex(), kPresetSizing + 1));
+    constexpr int kMethodCount = static_cast<int>(Sizing::Pieces) + 1;
+    return static_cast<Sizing>(tableIndex(m_rgSplitMethod->itemIndex(), kMethodCount));
 }
 
 std::uint32_t SplitPage::presetBytes() const
@@ -198,8 +245,15 @@ QString SplitPage::customSizeText()
 
 SizeUnit SplitPage::sizeUnit() const
 {
-    constexpr int kUnitCount = static_cast<int>(SizeUnit::Mebibytes) + 1;
-    return static_cast<SizeUnit>(tableIndex(m_cbSizeUnit->currentIndex(), kUnitCount));
+    constexpr auto kUnitCount = static_cast<int>(kSizeUnitItems.size());
+    return kSizeUnitItems[static_cast<std::size_t>(
+                              tableIndex(m_cbSizeUnit->currentIndex(), kUnitCount))]
+        .unit;
+}
+
+std::uint64_t SplitPage::pieceCount() const
+{
+    return static_cast<std::uint64_t>(m_sePieceCount->value());
 }
 
 bool SplitPage::deleteSource() const
@@ -226,6 +280,84 @@ void SplitPage::focusFolder()
 void SplitPage::focusCustomSize()
 {
     m_edtCustSize->setFocus();
+}
+
+void SplitPage::focusPieceCount()
+{
+    m_sePieceCount->setFocus();
+}
+
+void SplitPage::updateSplitResult()
+{
+    const auto text = splitResultText();
+    m_lblSplitResult->setCaption(text.isEmpty() ? QString() : QStringLiteral("→ ") + text);
+}
+
+// Empty while nothing can be told: no readable source, an empty one, no valid size, or pieces
+// as large as each disk's free space.
+QString SplitPage::splitResultText() const
+{
+    if (m_ledSplitFile->text().isEmpty())
+        return {};
+    const auto size =
+        m_context.fileSystem().sizeOfFile(m_context.enginePath(m_ledSplitFile->text()));
+    if (!size || *size == 0)
+        return {};
+    std::optional<std::uint32_t> piece;
+    switch (sizing()) {
+    case Sizing::FreeSpace:
+        return {};
+    case Sizing::Custom: {
+        bool isNumber = false;
+        const auto count = m_edtCustSize->text().toULongLong(&isNumber);
+        if (isNumber)
+            piece = pieceBytes(count, sizeUnit());
+        break;
+    }
+    case Sizing::Preset:
+        piece = presetBytes();
+        break;
+    case Sizing::Pieces: {
+        const auto parts = pieceCount();
+        piece = equalPartBytes(*size, parts);
+        if (!piece) {
+            if ((*size - 1) / parts >= std::numeric_limits<std::uint32_t>::max())
+                return m_context.message(msg::PartsTooLarge);
+            return formatMessage(m_context.message(msg::PartsNotEqual), {parts});
+        }
+        break;
+    }
+    }
+    if (!piece || *piece == 0)
+        return {};
+    const auto count = *size / *piece + (*size % *piece != 0 ? 1 : 0);
+    try {
+        if (count > EasySplit::kMaxPieces)
+            return formatMessage(m_context.message(msg::SplitPreviewTooMany),
+                                 {MessageArgument(count), MessageArgument(EasySplit::kMaxPieces)});
+        // A single piece is the file itself, smaller than the size it may take.
+        const auto bytes = std::min<std::uint64_t>(*piece, *size);
+        return formatMessage(m_context.countedMessage(msg::SplitPreview, msg::SplitPreview1, count),
+                             {count, sizeText(bytes)});
+    } catch (const FormatError&) {
+        // A broken text in a language file costs the line, not the page.
+        return {};
+    }
+}
+
+// Two decimals in the largest unit that keeps a whole part: "1.39 MB", "650.00 MB".
+QString SplitPage::sizeText(std::uint64_t bytes) const
+{
+    constexpr std::array kUnits{"KB", "MB", "GB"};
+    if (bytes < 1024)
+        return QString::number(bytes) + m_context.message(msg::Bytes);
+    auto value = static_cast<double>(bytes) / 1024;
+    std::size_t unit = 0;
+    while (value >= 1024 && unit + 1 < kUnits.size()) {
+        value /= 1024;
+        ++unit;
+    }
+    return QString::number(value, 'f', 2) + u' ' + QLatin1String(kUnits[unit]);
 }
 
 void SplitPage::reset()
@@ -256,6 +388,7 @@ void SplitPage::rgSplitMethodClick()
     m_edtCustSize->setEnabled(method == static_cast<int>(Sizing::Custom));
     m_cbSizeUnit->setEnabled(m_edtCustSize->isEnabled());
     m_cbPredefined->setEnabled(method == kPresetSizing);
+    m_sePieceCount->setEnabled(method == static_cast<int>(Sizing::Pieces));
 }
 
 void SplitPage::btnResetSplitClick()
@@ -266,6 +399,7 @@ void SplitPage::btnResetSplitClick()
     m_rgSplitMethod->setItemIndex(kPresetSizing);
     m_edtCustSize->setText(kCustSizeDefault);
     m_cbSizeUnit->setItemIndex(0);
+    m_sePieceCount->setValue(2);
     m_chkDelSplit->setChecked(false);
     m_chkSelfMerge->setChecked(false);
     m_ledSplitFile->setFocus();

@@ -21,6 +21,7 @@ class MainContext;
 class PictureButton;
 class PushButton;
 class RadioGroup;
+class SpinEdit;
 class StaticText;
 struct StoredOptions;
 
@@ -39,7 +40,8 @@ public:
     {
         FreeSpace,
         Custom,
-        Preset
+        Preset,
+        Pieces ///< a number of pieces of equal size
     };
 
     /// The picture buttons trigger `fileOpen` and `selectFolder` and show their icons.
@@ -61,6 +63,8 @@ public:
     /// The custom size as typed, "0" (also put into the field) when the field is empty.
     QString customSizeText();
     SizeUnit sizeUnit() const;
+    /// The number of pieces of equal size asked for.
+    std::uint64_t pieceCount() const;
 
     bool deleteSource() const;
     bool writeBatch() const;
@@ -69,6 +73,10 @@ public:
     /// Focuses the folder field unless it takes no input.
     void focusFolder() override;
     void focusCustomSize();
+    void focusPieceCount();
+
+    /// Tells again, in the selected language, what the split will make.
+    void updateSplitResult();
 
     /// Presses the reset button.
     void reset() override;
@@ -91,6 +99,8 @@ private:
     void buildOptions();
     void placeFileSize();
     void rgSplitMethodClick();
+    QString splitResultText() const;
+    QString sizeText(std::uint64_t bytes) const;
     void btnResetSplitClick();
     bool filterCustSizeKey(QKeyEvent* event);
 
@@ -106,6 +116,8 @@ private:
     Edit* m_edtCustSize = nullptr;
     ComboBox* m_cbSizeUnit = nullptr;
     ComboBox* m_cbPredefined = nullptr;
+    SpinEdit* m_sePieceCount = nullptr;
+    Label* m_lblSplitResult = nullptr;
     CheckBox* m_chkDelSplit = nullptr;
     CheckBox* m_chkSelfMerge = nullptr;
     PushButton* m_btnResetSplit = nullptr;

@@ -17,8 +17,16 @@ QStringList ComboBox::items() const
     return texts;
 }
 
-void ComboBox::setItems(const QStringList& items)
+void ComboBox::setFallbackItems(const QStringList& items)
 {
+    m_fallbackItems = items;
+}
+
+void ComboBox::setItems(const QStringList& given)
+{
+    QStringList items = given;
+    for (auto i = items.size(); i < m_fallbackItems.size(); ++i)
+        items.append(m_fallbackItems[i]);
     if (items.size() == count()) {
         for (int i = 0; i < count(); ++i)
             setItemText(i, items[i]);

@@ -25,8 +25,18 @@ public:
     /// while it is still an item, else nothing is current.
     void setItems(const QStringList& items);
 
+    /**
+     * Texts for the items that a shorter list leaves out: setItems() then keeps at least as many
+     * items as `items`, so positions that code gives a meaning stay there whatever list a
+     * language file gives.
+     */
+    void setFallbackItems(const QStringList& items);
+
     /// Makes the item at `index` current; an index that is no item means none.
     void setItemIndex(int index);
+
+private:
+    QStringList m_fallbackItems;
 };
 
 } // namespace quillo

@@ -13,6 +13,17 @@ class GroupBox : public QGroupBox
 
 public:
     explicit GroupBox(QWidget* parent = nullptr);
+
+    /// Without its frame the group shows only its title above its components: for a group too
+    /// low to frame them, whose frame would show as a stub.
+    void setFramed(bool framed);
+    bool isFramed() const { return m_framed; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_framed = true;
 };
 
 } // namespace quillo

@@ -24,8 +24,16 @@ QStringList RadioGroup::items() const
     return texts;
 }
 
-void RadioGroup::setItems(const QStringList& items)
+void RadioGroup::setFallbackItems(const QStringList& items)
 {
+    m_fallbackItems = items;
+}
+
+void RadioGroup::setItems(const QStringList& given)
+{
+    QStringList items = given;
+    for (auto i = items.size(); i < m_fallbackItems.size(); ++i)
+        items.append(m_fallbackItems[i]);
     if (items.size() == m_buttons.size()) {
         for (qsizetype i = 0; i < items.size(); ++i)
             m_buttons[i]->setText(items[i]);

@@ -30,6 +30,13 @@ public:
     /// moved to the last button when there are fewer now.
     void setItems(const QStringList& items);
 
+    /**
+     * Texts for the items that a shorter list leaves out: setItems() then keeps at least as many
+     * items as `items`, so positions that code gives a meaning stay there whatever list a
+     * language file gives.
+     */
+    void setFallbackItems(const QStringList& items);
+
     int itemIndex() const;
     /// Checks the button at `index`: past the end means the last one, -1 (or less) none.
     void setItemIndex(int index);
@@ -45,6 +52,7 @@ private:
     void arrangeButtons();
     QButtonGroup* m_group;
     QList<QRadioButton*> m_buttons;
+    QStringList m_fallbackItems;
 };
 
 } // namespace quillo

@@ -90,6 +90,48 @@ TEST_F(EasyMergeTest, JoinsConsecutivePiecesAndReportsOncePerPiece)
     }
 }
 
+// Bytes are told after every step, so a set of a few large pieces moves the bar long before its
+// first piece is done; the per-piece share is still told after each piece.
+TEST_F(EasyMergeTest, BytesAreReportedAfterEveryStep)
+{
+    const struct
+    {
+        std::vector<std::size_t> sizes;
+        std::uint32_t cacheSize;
+        std::vector<std::string> events;
+    } cases[] = {
+        {{kFloppyBytes, kFloppyBytes, 1000},
+         1048576,
+         {"1048576", "1457664", "33%", "2506240", "2915328", "67%", "2916328", "100%"}},
+        {{3145728, 3145728},
+         1048576,
+         {"1048576", "2097152", "3145728", "50%", "4194304", "5242880", "6291456", "100%"}},
+        // An empty piece moves nothing and adds no step.
+        {{10, 0, 10}, kFloppyBytes, {"10", "33%", "67%", "20", "100%"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.sizes.size() << " pieces");
+        SimulatedFileSystem disk;
+        disk.addFolder("/p");
+        disk.setLargestTransfer(100000); // short transfers still make one report per step
+        for (std::size_t i = 0; i < c.sizes.size(); ++i)
+            disk.addFile("/p/x." + std::to_string(i + 1),
+                         test::patternBytes(c.sizes[i], static_cast<std::uint32_t>(i)));
+        EasyMerge engine(disk);
+        engine.setSourceFN("/p/x.1");
+        engine.setDestFolder("/p/");
+        engine.setCacheSize(c.cacheSize);
+        std::vector<std::string> events;
+        engine.setOnByteProgress(
+            [&](std::uint64_t done) { events.push_back(std::to_string(done)); });
+        engine.setOnProgress(
+            [&](std::uint32_t percent) { events.push_back(std::to_string(percent) + "%"); });
+
+        ASSERT_EQ(engine.merge(), mrComplete);
+        EXPECT_EQ(events, c.events);
+    }
+}
+
 TEST_F(EasyMergeTest, SetEndsAtTheFirstMissingNumber)
 {
     const auto all = addPieces({10, 20, 30, 40});

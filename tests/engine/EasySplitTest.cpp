@@ -113,6 +113,60 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{1048576, true, true, SimulatedFileSystem::kUnlimited, {49, 97, 100}},
         StepCase{1, true, false, SimulatedFileSystem::kUnlimited, {49, 97, 100}}));
 
+// The byte count goes on across pieces and disks, one report per transfer step, and ends at the
+// source's size; the share done keeps being told beside it.
+TEST_F(EasySplitTest, BytesAreReportedAfterEveryStep)
+{
+    const struct
+    {
+        const char* what;
+        SplitMethod method;
+        std::uint32_t cacheSize;
+        bool autoCache;
+        std::vector<std::uint64_t> bytes;
+    } cases[] = {
+        {"floppy pieces in 1 MiB steps",
+         smFixedSize,
+         1048576,
+         false,
+         {1048576, 1457664, 2506240, 2915328, 3000000}},
+        {"whole-piece steps", smFixedSize, 1048576, true, {1457664, 2915328, 3000000}},
+        {"spanning floppies",
+         smFreeSpace,
+         1048576,
+         false,
+         {1048576, 1457664, 2506240, 2915328, 3000000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimulatedFileSystem disk;
+        disk.addFolder("/src");
+        disk.addFolder("/media/floppy");
+        disk.insertMedium("/media/floppy", DriveKind::Removable, kFloppyBytes);
+        const auto bytes = test::patternBytes(3000000);
+        disk.addFile("/src/holiday.avi", bytes);
+        EasySplit engine(disk);
+        engine.setSourceFN("/src/holiday.avi");
+        engine.setDestFolder("/media/floppy/");
+        engine.setSplitMethod(c.method);
+        engine.setSplitSize(kFloppyBytes);
+        engine.setCacheSize(c.cacheSize);
+        engine.setAutoCache(c.autoCache);
+        engine.setOnNeedDisk([&](std::uint32_t, bool&) {
+            disk.insertMedium("/media/floppy", DriveKind::Removable, kFloppyBytes);
+        });
+        std::vector<std::uint64_t> reported;
+        std::vector<std::uint32_t> percents;
+        engine.setOnByteProgress([&](std::uint64_t done) { reported.push_back(done); });
+        engine.setOnProgress([&](std::uint32_t percent) { percents.push_back(percent); });
+
+        ASSERT_EQ(engine.split(), srComplete);
+        EXPECT_EQ(reported, c.bytes);
+        EXPECT_EQ(percents.size(), c.bytes.size());
+        EXPECT_EQ(percents.back(), 100u);
+    }
+}
+
 TEST_F(EasySplitTest, PieceCountFollowsTheSourceSize)
 {
     const struct

@@ -103,12 +103,19 @@ TEST_F(MergeChecksumTest, JoinsExactlyTheListedPieces)
         fs.setLargestTransfer(kernelCopy ? 37 : SimulatedFileSystem::kUnlimited);
         progress.clear();
         merge.setSourceFN("/pieces/x.1");
+        // The bytes copied are told as they go, also while the checks lag a piece behind.
+        std::vector<std::uint64_t> bytes;
+        merge.setOnByteProgress([&](std::uint64_t done) { bytes.push_back(done); });
 
         ASSERT_EQ(merge.merge(), mrComplete);
         EXPECT_TRUE(merge.checked());
         EXPECT_EQ(fs.content("/out/x"), all);
         EXPECT_EQ(merge.pieceCount(), 5u);
         EXPECT_EQ(progress, (std::vector<std::uint32_t>{20, 40, 60, 80, 100}));
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_TRUE(std::is_sorted(bytes.begin(), bytes.end()));
+        EXPECT_EQ(bytes.front(), 64u);
+        EXPECT_EQ(bytes.back(), all.size());
         EXPECT_EQ(fs.listFolder("/out"), std::vector<std::string>{"x"});
         EXPECT_EQ(fs.openFiles(), 0);
     }

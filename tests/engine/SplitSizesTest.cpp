@@ -85,13 +85,24 @@ TEST(SplitSizesTest, EqualPartsCutTheFileIntoExactlyThatManyPieces)
     }
 }
 
-// The window lists only presets with a list item, and at least one.
+// The window lists only presets with a list item, and at least one; each has an English item
+// for language files that list fewer.
 static_assert([] {
     for (std::size_t i = 0; i < kMediaPresets.size(); ++i) {
-        if ((i < kWindowPresetCount) == kMediaPresets[i].itemText.empty())
+        if ((i < kWindowPresetCount) == kMediaPresets[i].itemText.empty() ||
+            kMediaPresets[i].englishText.empty())
             return false;
     }
     return kWindowPresetCount > 0;
+}());
+
+// The unit list's positions are the units themselves.
+static_assert([] {
+    for (std::size_t i = 0; i < kSizeUnitItems.size(); ++i) {
+        if (static_cast<std::size_t>(kSizeUnitItems[i].unit) != i)
+            return false;
+    }
+    return true;
 }());
 
 TEST(SplitSizesTest, UnknownPresetNamesFindNothing)

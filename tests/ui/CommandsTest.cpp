@@ -8,6 +8,7 @@
 #include "Edit.h"
 #include "FileSizeText.h"
 #include "InterLang.h"
+#include "Label.h"
 #include "LabeledEdit.h"
 #include "ListBox.h"
 #include "Main.h"
@@ -17,6 +18,7 @@
 #include "ProgressBar.h"
 #include "RadioGroup.h"
 #include "ShellFixture.h"
+#include "SpinEdit.h"
 #include "SplitSizes.h"
 #include "StaticText.h"
 #include "TrackBar.h"
@@ -266,18 +268,39 @@ private slots:
         fillSplitPage("/data/clip.mp4", "/out");
         click("sbSplit");
         QCOMPARE(f->prompts.texts(),
-                 QStringList{"The file has been split.\r\n/data/clip.mp4 was split into 1 pieces."
+                 QStringList{"The file has been split.\r\n/data/clip.mp4 was split into 1 piece."
                              "\r\n\r\nOpen the folder that holds the pieces?"});
         find<PageControl>("pgcQuillo")->setCurrentIndex(1);
         find<LabeledEdit>("ledMergeFile")->setText("/out/clip.mp4.1");
         find<LabeledEdit>("ledMergeFolder")->setText("/joined");
         click("sbMerge");
         QCOMPARE(f->prompts.texts().last(),
-                 QStringLiteral("The pieces have been joined.\r\n\r\n1 pieces were joined.\r\n"
+                 QStringLiteral("The pieces have been joined.\r\n\r\n1 piece was joined.\r\n"
                                 "Joined file: /joined/clip.mp4\r\n"
                                 "Every piece and the joined file were checked against the checksum "
                                 "file and match it.\r\n\r\n"
                                 "Open the folder that holds the joined file?"));
+    }
+
+    // A language file without a singular form uses its counted text for one thing too.
+    void oneThingWithoutASingularForm()
+    {
+        addSource("/data/clip.mp4", 5000);
+        f->writeLanguage("plural.lng", "[Messages]\nsplittedintopcs=%s: %d pieces\n"
+                                       "filesmerged=%d pieces joined\n");
+        f->storeSetting("SelLng", "plural.lng");
+        f->start();
+        fillSplitPage("/data/clip.mp4", "/out");
+        find<CheckBox>("chkSelfMerge")->setChecked(false);
+        click("sbSplit");
+        QCOMPARE(f->prompts.texts(),
+                 QStringList{"SplitCompleted\r\n/data/clip.mp4: 1 pieces\r\n\r\nOpenPiecesFolder"});
+        find<PageControl>("pgcQuillo")->setCurrentIndex(1);
+        find<LabeledEdit>("ledMergeFile")->setText("/out/clip.mp4.1");
+        find<LabeledEdit>("ledMergeFolder")->setText("/joined");
+        click("sbMerge");
+        QVERIFY(f->prompts.texts().last().startsWith(
+            QStringLiteral("MergeCompleted\r\n\r\n1 pieces joined\r\n")));
     }
 
     // ---- how the controls become the engine's settings
@@ -295,8 +318,12 @@ private slots:
                             << "";
         QTest::newRow("MB") << "1" << 2 << 1048576u << ""
                             << "";
-        QTest::newRow("unit past the table") << "2" << 3 << 2097152u << ""
+        QTest::newRow("GB") << "3" << 3 << 3221225472u << ""
+                            << "";
+        QTest::newRow("unit past the table") << "2" << 4 << 2147483648u << ""
                                              << "";
+        QTest::newRow("4 GB") << "4" << 3 << 0u << "CustSizeTooLarge."
+                              << "4";
         QTest::newRow("empty") << "" << 0 << 0u << "CustSizeEmpty."
                                << "0";
         QTest::newRow("zero") << "0" << 1 << 0u << "CustSizeEmpty."
@@ -334,7 +361,7 @@ private slots:
         QFETCH(QString, error);
         QFETCH(QString, fieldAfter);
         addSource("/data/x.bin", 10000);
-        f->writeLanguage("units.lng", "[frmQuillo]\ncbSizeUnit.Items=B,K,M,G\n");
+        f->writeLanguage("units.lng", "[frmQuillo]\ncbSizeUnit.Items=B,K,M,G,T\n");
         f->storeSetting("SelLng", "units.lng");
         f->start();
         showAndActivate();
@@ -371,6 +398,122 @@ private slots:
         QCOMPARE(split.autoCache(), true);
         QVERIFY(split.newFolder());
         QCOMPARE(split.sourceFN(), std::string("/data/x.bin"));
+    }
+
+    // A language file written before the newer media and GB existed lists fewer items: the
+    // missing ones show in English and every position still means its own size.
+    void olderLanguageFileKeepsEverySize()
+    {
+        addSource("/data/x.bin", 1000);
+        f->writeLanguage("old.lng",
+                         "[frmQuillo]\n"
+                         "rgSplitMethod.Items=Free space,Custom,Predefined\n"
+                         "cbSizeUnit.Items=Bytes,KB(s),MB(s)\n"
+                         "cbPredefined.Items=1.44M floppy,100M ZIP,120M LS-120,250M ZIP\n");
+        f->storeSetting("SelLng", "old.lng");
+        f->start();
+        auto* presets = find<ComboBox>("cbPredefined");
+        QCOMPARE(presets->items(),
+                 QStringList({"1.44M floppy", "100M ZIP", "120M LS-120", "250M ZIP",
+                              "FAT32 USB stick (4 GB)", "CD 650 MB", "CD 700 MB"}));
+        QCOMPARE(find<ComboBox>("cbSizeUnit")->items(),
+                 QStringList({"Bytes", "KB(s)", "MB(s)", "GB(s)"}));
+        QCOMPARE(find<RadioGroup>("rgSplitMethod")->items().last(),
+                 QStringLiteral("&Number of pieces"));
+        find<CheckBox>("chkSelfMerge")->setChecked(false);
+        for (int index = 0; index < presets->count(); ++index) {
+            presets->setCurrentIndex(index);
+            fillSplitPage("/data/x.bin", "/out");
+            click("sbSplit");
+            QCOMPARE(f->main().easySplit().splitSize(), kMediaPresets[std::size_t(index)].bytes);
+        }
+        find<RadioGroup>("rgSplitMethod")->setItemIndex(1);
+        find<Edit>("edtCustSize")->setText("3");
+        find<ComboBox>("cbSizeUnit")->setCurrentIndex(3);
+        fillSplitPage("/data/x.bin", "/out");
+        click("sbSplit");
+        QCOMPARE(f->main().easySplit().splitSize(), 3221225472u);
+    }
+
+    void splitResultLine_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<QString>("setting"); // the custom size, preset or count
+        QTest::addColumn<qulonglong>("size");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("floppies") << 2 << "0" << 300000000ull << "→ 206 pieces of 1.39 MB";
+        QTest::newRow("FAT32") << 2 << "4" << 10000000000ull << "→ 3 pieces of 4.00 GB";
+        QTest::newRow("one CD") << 2 << "6" << 5000ull << "→ 1 piece of 4.88 KB";
+        QTest::newRow("custom") << 1 << "700" << 2100ull << "→ 3 pieces of 700 bytes";
+        QTest::newRow("custom over the limit")
+            << 1 << "1" << 2000000ull << "→ 2000000 pieces: a set may have at most 1000000";
+        QTest::newRow("custom zero") << 1 << "0" << 2000ull << "";
+        QTest::newRow("number of pieces") << 3 << "3" << 3000ull << "→ 3 pieces of 1000 bytes";
+        QTest::newRow("last piece shorter") << 3 << "4" << 10ull << "→ 4 pieces of 3 bytes";
+        QTest::newRow("pieces over the limit")
+            << 3 << "1500000" << 3000000ull << "→ 1500000 pieces: a set may have at most 1000000";
+        QTest::newRow("no equal pieces")
+            << 3 << "6" << 10ull
+            << "→ The file cannot be cut into 6 pieces of equal size; choose fewer pieces";
+        QTest::newRow("pieces past 4 GB")
+            << 3 << "2" << 10000000000ull
+            << "→ Pieces this large would pass 4 GB; choose more pieces";
+        QTest::newRow("free space") << 0 << "0" << 5000ull << "";
+        QTest::newRow("empty source") << 2 << "0" << 0ull << "";
+    }
+
+    // The line under the options says what the split will make as soon as a setting changes,
+    // before any click.
+    void splitResultLine()
+    {
+        QFETCH(int, method);
+        QFETCH(QString, setting);
+        QFETCH(qulonglong, size);
+        QFETCH(QString, line);
+        f->disk.addFolder("/data");
+        f->disk.addPatternFile("/data/film.mkv", size);
+        f->installShippedLanguage("English.lng");
+        f->storeSetting("SelLng", "English.lng");
+        f->start();
+        auto* shown = find<Label>("lblSplitResult");
+        find<LabeledEdit>("ledSplitFile")->setText("/data/film.mkv");
+        find<RadioGroup>("rgSplitMethod")->setItemIndex(method);
+        if (method == 1)
+            find<Edit>("edtCustSize")->setText(setting);
+        if (method == 2)
+            find<ComboBox>("cbPredefined")->setCurrentIndex(setting.toInt());
+        if (method == 3)
+            find<SpinEdit>("sePieceCount")->setValue(setting.toInt());
+        QCOMPARE(shown->text(), line);
+        QVERIFY(f->prompts.shown.isEmpty());
+    }
+
+    void splitIntoANumberOfPieces()
+    {
+        const auto bytes = addSource("/data/x.bin", 3001);
+        f->start();
+        QVERIFY(!find<SpinEdit>("sePieceCount")->isEnabled());
+        find<RadioGroup>("rgSplitMethod")->setItemIndex(3);
+        QVERIFY(find<SpinEdit>("sePieceCount")->isEnabled());
+        QVERIFY(!find<ComboBox>("cbPredefined")->isEnabled());
+        find<SpinEdit>("sePieceCount")->setValue(3);
+        fillSplitPage("/data/x.bin", "/out");
+        find<CheckBox>("chkSelfMerge")->setChecked(false);
+        click("sbSplit");
+        QCOMPARE(f->main().easySplit().splitSize(), 1001u);
+        QCOMPARE(f->disk.content("/out/x.bin.3"), bytes.substr(2002));
+        QVERIFY(!f->disk.exists("/out/x.bin.4"));
+
+        // A count the file cannot be cut into is refused before anything is written.
+        showAndActivate();
+        addSource("/data/small.bin", 10);
+        find<RadioGroup>("rgSplitMethod")->setItemIndex(3);
+        find<SpinEdit>("sePieceCount")->setValue(6);
+        fillSplitPage("/data/small.bin", "/out");
+        click("sbSplit");
+        QCOMPARE(f->prompts.texts().last(), QStringLiteral("PartsNotEqual."));
+        QVERIFY(!f->disk.exists("/out/small.bin.1"));
+        QCOMPARE(focused(), find<SpinEdit>("sePieceCount"));
     }
 
     void trackBarGivesTheCacheSize()
@@ -1488,7 +1631,22 @@ private slots:
         f->disk.insertMedium("/media/floppy", DriveKind::Removable, kFloppy);
         f->installShippedLanguage("English.lng");
         f->storeSetting("SelLng", "English.lng");
+        f->installShippedLanguage("Chinese (Simplified).lng");
         f->start();
+        // The line under the options for a number of pieces, in both languages.
+        find<LabeledEdit>("ledSplitFile")->setText("/data/holiday.avi");
+        find<RadioGroup>("rgSplitMethod")->setItemIndex(3);
+        find<SpinEdit>("sePieceCount")->setValue(4);
+        auto* languages = find<ComboBox>("cbLanguage");
+        for (int language = 0; language < languages->count(); ++language) {
+            languages->setCurrentIndex(language);
+            emit languages->activated(language);
+            const auto suffix = languages->currentText() == "English" ? "en" : "zh";
+            f->main().grab().save(folder + "/split-pieces-" + suffix + ".png");
+        }
+        const auto english = languages->findText("English");
+        languages->setCurrentIndex(english);
+        emit languages->activated(english);
         find<RadioGroup>("rgSplitMethod")->setItemIndex(0);
         find<LabeledEdit>("ledSplitFile")->setText("/data/holiday.avi");
         find<StaticText>("stxFileSize")->setCaption("2.9MB(s)");

@@ -108,7 +108,7 @@ private slots:
         f->start();
         auto& main = f->main();
         QCOMPARE(main.windowTitle(), QStringLiteral("QuilloXP"));
-        QCOMPARE(main.size(), QSize(452, 373));
+        QCOMPARE(main.size(), QSize(452, 421));
         QVERIFY(find<ComboBox>("cbLanguage")->items().isEmpty());
         QCOMPARE(find<LabeledEdit>("ledSplitFile")->editLabel()->text(),
                  QStringLiteral("选择待切割的源文件(&O)"));

@@ -13,6 +13,7 @@
 #include "ProgressBar.h"
 #include "PushButton.h"
 #include "RadioGroup.h"
+#include "SpinEdit.h"
 #include "StaticText.h"
 #include "TabSheet.h"
 #include "ToolBar.h"
@@ -60,6 +61,7 @@ std::unique_ptr<QObject> makeKind(const QString& kind)
         {"ProgressBar", make<ProgressBar>},
         {"TrackBar", make<TrackBar>},
         {"Picture", make<Picture>},
+        {"SpinEdit", make<SpinEdit>},
     };
     const auto found = factories.find(kind);
     return found == factories.end() ? nullptr : std::unique_ptr<QObject>(found->second());
@@ -113,6 +115,8 @@ private slots:
     void itemIndexAfterNewItems();
     void writingMinusOneClearsTheSelection_data();
     void writingMinusOneClearsTheSelection();
+    void shortListsKeepTheFallbackItems_data();
+    void shortListsKeepTheFallbackItems();
     void radioGroupTellsSelectionChanges();
     void labeledEditLabelFollowsTheEdit_data();
     void labeledEditLabelFollowsTheEdit();
@@ -154,6 +158,7 @@ void WidgetsTest::publishesExactlyItsTextProperties_data()
     QTest::newRow("ProgressBar") << "ProgressBar" << hintOnly;
     QTest::newRow("TrackBar") << "TrackBar" << hintOnly;
     QTest::newRow("Picture") << "Picture" << hintOnly;
+    QTest::newRow("SpinEdit") << "SpinEdit" << hintOnly;
 }
 
 void WidgetsTest::publishesExactlyItsTextProperties()
@@ -300,6 +305,47 @@ void WidgetsTest::writingMinusOneClearsTheSelection()
         group->setItemIndex(2);
         QCOMPARE(checkedButtons(*group), 1);
     }
+}
+
+void WidgetsTest::shortListsKeepTheFallbackItems_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("given");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList six{"A", "B", "C", "D", "E", "F"};
+    for (const QString kind : {"RadioGroup", "ComboBox"}) {
+        const auto row = [&](const char* name) -> QTestData& {
+            return QTest::addRow("%s: %s", qPrintable(kind), name) << kind;
+        };
+        row("shorter list") << QStringList{"A", "B"} << QStringList{"A", "B", "c", "d"};
+        row("full list") << QStringList{"A", "B", "C", "D"} << QStringList{"A", "B", "C", "D"};
+        row("longer list") << six << six;
+        row("empty list") << QStringList{} << QStringList{"a", "b", "c", "d"};
+    }
+}
+
+// A language file written before the last items existed must not take them away, nor the
+// choice of one of them.
+void WidgetsTest::shortListsKeepTheFallbackItems()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, given);
+    QFETCH(QStringList, expected);
+
+    const std::unique_ptr<QObject> component = makeKind(kind);
+    const QStringList fallback{"a", "b", "c", "d"};
+    if (auto* group = qobject_cast<RadioGroup*>(component.get()))
+        group->setFallbackItems(fallback);
+    else
+        qobject_cast<ComboBox*>(component.get())->setFallbackItems(fallback);
+    QVERIFY(component->setProperty("Items", QStringList{"w", "x", "y", "z"}));
+    QVERIFY(component->setProperty("ItemIndex", 3));
+
+    translateItems(*component, given);
+
+    QCOMPARE(component->property("Items").toStringList(), expected);
+    QCOMPARE(component->property("ItemIndex").toInt(), 3);
 }
 
 void WidgetsTest::radioGroupTellsSelectionChanges()

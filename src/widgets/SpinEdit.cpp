@@ -1,0 +1,7 @@
+#include "SpinEdit.h"
+
+namespace quillo {
+
+SpinEdit::SpinEdit(QWidget* parent) : QSpinBox(parent) {}
+
+} // namespace quillo
