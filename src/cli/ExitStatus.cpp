@@ -18,7 +18,8 @@ constexpr std::array<std::pair<ExitStatus, std::string_view>, 14> kMeanings{{
     {ExitStatus::EmptySource,
      "split: the file is empty, merge: joining failed (an existing joined file is kept)"},
     {ExitStatus::DiskDeclined,
-     "split: a disk change was declined, merge: the joined file exists and was kept"},
+     "split: a disk change, or filling a disk that is not removable, was declined, merge: a disk "
+     "change was declined, or the joined file exists and was kept"},
     {ExitStatus::SplitFailed, "split failed, or the source was kept after a complete split"},
     {ExitStatus::PieceKept, "an existing piece was kept, so the split stopped"},
     {ExitStatus::Held, "the file or a piece is held open by another program, or another run is "
@@ -59,6 +60,7 @@ ExitStatus exitStatus(SplitResult result)
     case srEmptySource:
         return ExitStatus::EmptySource;
     case srDiskDeclined:
+    case srFillDeclined:
         return ExitStatus::DiskDeclined;
     case srPieceNotReplaced:
         return ExitStatus::PieceKept;
@@ -82,6 +84,7 @@ ExitStatus exitStatus(MergeResult result)
     case mrBadDestination:
         return ExitStatus::BadDestination;
     case mrTargetNotReplaced:
+    case mrDiskDeclined:
         return ExitStatus::TargetKept;
     case mrSourceBusy:
     case mrSetBusy:

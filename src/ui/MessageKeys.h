@@ -47,6 +47,13 @@ inline constexpr const char* SetBusy = "SetBusy";
 inline constexpr const char* PiecesRemoved = "PiecesRemoved";
 inline constexpr const char* PiecesOnEarlierDisks = "PiecesOnEarlierDisks"; ///< format: last piece
 inline constexpr const char* ChecksumSkipped = "ChecksumSkipped";
+inline constexpr const char* InsertPieceDisk = "InsertPieceDisk"; ///< format: the piece's number
+inline constexpr const char* DiskFolder = "DiskFolder";           ///< a button of the disk question
+inline constexpr const char* SetEnds = "SetEnds";                 ///< a button of the disk question
+inline constexpr const char* NewDiskFolder = "NewDiskFolder";
+inline constexpr const char* MergeDiskDeclined = "MergeDiskDeclined";
+inline constexpr const char* FillFixedDisk = "FillFixedDisk"; ///< format: folder, free space
+inline constexpr const char* FillDeclined = "FillDeclined";
 
 /// Every key above.
 inline constexpr std::array kAll{
@@ -88,6 +95,13 @@ inline constexpr std::array kAll{
     PiecesRemoved,
     PiecesOnEarlierDisks,
     ChecksumSkipped,
+    InsertPieceDisk,
+    DiskFolder,
+    SetEnds,
+    NewDiskFolder,
+    MergeDiskDeclined,
+    FillFixedDisk,
+    FillDeclined,
 };
 
 } // namespace quillo::msg

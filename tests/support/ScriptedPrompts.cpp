@@ -34,6 +34,20 @@ public:
         return m_script.folders.isEmpty() ? QString() : m_script.folders.takeFirst();
     }
 
+    int choose(QWidget*, const QString& caption, const QString& text, Prompts::Icon icon,
+               const QStringList& extra) override
+    {
+        m_script.shown.append({caption, text, icon, Prompts::Buttons::OkCancel, extra});
+        if (m_script.onMessage)
+            m_script.onMessage(m_script.shown.back());
+        if (!m_script.choices.isEmpty())
+            return m_script.choices.takeFirst();
+        // A test that answers with OK or Cancel means those buttons.
+        if (!m_script.answers.isEmpty())
+            return m_script.answers.takeFirst() == Prompts::Answer::Ok ? 0 : -1;
+        return 0;
+    }
+
     void openUrl(const QString& url) override { m_script.openedUrls.append(url); }
     void beep() override { ++m_script.beeps; }
 
