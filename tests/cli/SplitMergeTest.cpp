@@ -54,7 +54,8 @@ TEST_F(SplitRun, SplitsAndJoinsBackByteExact)
         {{"--size", "1000", "--auto-cache"}, 2500, 1000, 3},
         {{"--size", "2M", "--cache", "1"}, 5 * 1048576 + 3, 2 * 1048576, 3},
         {{"--size", "3000", "--dest", "out", "--new-folder"}, 2500, 3000, 1},
-        {{"--free-space"}, 5000, 0, 1},
+        // A fixed disk is filled only when the user agrees, here for a script.
+        {{"--free-space", "--yes"}, 5000, 0, 1},
         {{"--parts", "3"}, 2500, 834, 3},
         {{"--parts", "4"}, 4000, 1000, 4},
         {{"--parts", "1"}, 4000, 0, 1},

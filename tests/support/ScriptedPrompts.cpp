@@ -14,7 +14,7 @@ public:
     Prompts::Answer message(QWidget*, const QString& caption, const QString& text,
                             Prompts::Icon icon, Prompts::Buttons buttons) override
     {
-        m_script.shown.append({caption, text, icon, buttons});
+        m_script.shown.append({caption, text, icon, buttons, {}});
         if (m_script.onMessage)
             m_script.onMessage(m_script.shown.back());
         if (!m_script.answers.isEmpty())
