@@ -1241,6 +1241,8 @@ private slots:
         f->prompts.onMessage = [&](const test::ScriptedPrompts::Shown& box) {
             const auto rendered =
                 Prompts::createMessageBox(nullptr, box.caption, box.text, box.icon, box.buttons);
+            for (const auto& label : box.extra)
+                rendered->addButton(label, QMessageBox::ActionRole);
             rendered->show();
             rendered->grab().save(folder + QStringLiteral("/box-%1.png").arg(++shot));
             if (box.buttons == Prompts::Buttons::OkCancel)
