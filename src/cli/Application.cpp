@@ -72,11 +72,14 @@ std::string verifyLine(const VerifyReport::Entry& entry)
 void connect(EasySplit& split, ProgressMeter& meter, Prompter& prompter, FileSystem& fileSystem,
              std::uint32_t& lastDiskAsked)
 {
-    split.setOnNeedDisk([&](std::uint32_t piece, bool& cont) {
-        lastDiskAsked = piece;
+    split.setOnNeedDiskAt([&](DiskRequest& request) {
+        lastDiskAsked = request.piece;
         // A run started on the full disk would keep it from being taken out.
         fileSystem.leaveCurrentDirectory();
-        cont = prompter.nextDiskIsIn(piece, split.destFolder(), meter);
+        prompter.askForDisk(request, false, meter);
+    });
+    split.setOnFillDisk([&](const std::string& folder, std::uint64_t freeBytes, bool& fill) {
+        fill = prompter.mayFillDisk(folder, freeBytes, meter);
     });
     split.setOnOverWrite([&](const std::string& fileName, bool& overWrite) {
         overWrite = prompter.mayReplace(fileName, meter);
@@ -87,8 +90,12 @@ void connect(EasySplit& split, ProgressMeter& meter, Prompter& prompter, FileSys
     split.setOnProgress([&](std::uint32_t percentDone) { meter.update(percentDone); });
 }
 
-void connect(EasyMerge& merge, ProgressMeter& meter, Prompter& prompter)
+void connect(EasyMerge& merge, ProgressMeter& meter, Prompter& prompter, FileSystem& fileSystem)
 {
+    merge.setOnNeedDisk([&](DiskRequest& request) {
+        fileSystem.leaveCurrentDirectory();
+        prompter.askForDisk(request, true, meter);
+    });
     merge.setOnOverWrite([&](const std::string& fileName, bool& overWrite) {
         overWrite = prompter.mayReplace(fileName, meter);
     });
@@ -148,6 +155,7 @@ int Application::run(const std::vector<std::string>& args)
         return code(ExitStatus::Done);
     }
     Prompter prompter(m_console, options.overwrite);
+    prompter.setStartFolder(m_fileSystem.currentDirectory());
     try {
         switch (options.command) {
         case Command::Split:
@@ -242,7 +250,7 @@ int Application::merge(const Options& options, Prompter& prompter)
     setTransfer(merge, options, places->dest);
     ProgressMeter meter(m_console.err(), m_console.errorIsTerminal(),
                         bytesOfPieces(m_fileSystem, places->file), m_clock);
-    connect(merge, meter, prompter);
+    connect(merge, meter, prompter, m_fileSystem);
     const auto result = [&] {
         const interrupts::Watch watch(merge);
         return join(merge);

@@ -18,7 +18,8 @@ constexpr std::array<std::pair<ExitStatus, std::string_view>, 14> kMeanings{{
     {ExitStatus::EmptySource,
      "split: the file is empty, merge: joining failed (an existing joined file is kept)"},
     {ExitStatus::DiskDeclined,
-     "split: a disk change was declined, merge: the joined file exists and was kept"},
+     "split: a disk change or filling a fixed disk was declined, merge: a disk change was "
+     "declined or the joined file exists and was kept"},
     {ExitStatus::SplitFailed, "split failed, or the source was kept after a complete split"},
     {ExitStatus::PieceKept, "an existing piece was kept, so the split stopped"},
     {ExitStatus::Held, "the file or a piece is held open by another program, or another run is "
@@ -59,6 +60,7 @@ ExitStatus exitStatus(SplitResult result)
     case srEmptySource:
         return ExitStatus::EmptySource;
     case srDiskDeclined:
+    case srFillDeclined:
         return ExitStatus::DiskDeclined;
     case srPieceNotReplaced:
         return ExitStatus::PieceKept;
@@ -82,6 +84,7 @@ ExitStatus exitStatus(MergeResult result)
     case mrBadDestination:
         return ExitStatus::BadDestination;
     case mrTargetNotReplaced:
+    case mrDiskDeclined:
         return ExitStatus::TargetKept;
     case mrSourceBusy:
     case mrSetBusy:
@@ -165,12 +168,16 @@ std::string statusText(char glue)
         text.append(" ").append(numbers).append(1, glue).append(line.meaning).append(";");
     }
     text.back() = '.';
+    // The list is glued to its words too: a line that ended in one of its numbers would read as a
+    // status.
     text += " When verify finds several kinds of fault, the status is the first of";
+    const std::string comma = "," + std::string(1, glue);
+    const std::string conjunction = glue + std::string("and") + glue;
     for (std::size_t i = 0; i < kVerifyOrder.size(); ++i) {
-        text += i == 0 ? " " : i + 1 == kVerifyOrder.size() ? " and " : ", ";
+        text += i == 0 ? std::string(1, glue) : i + 1 == kVerifyOrder.size() ? conjunction : comma;
         text += std::to_string(code(kVerifyOrder[i]));
     }
-    return text + " that applies.";
+    return text + glue + "that applies.";
 }
 
 } // namespace quillo::cli

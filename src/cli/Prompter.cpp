@@ -1,6 +1,7 @@
 #include "Prompter.h"
 
 #include "Console.h"
+#include "Paths.h"
 #include "ProgressMeter.h"
 #include "TextCase.h"
 
@@ -57,15 +58,48 @@ bool Prompter::mayReplaceAll(const std::vector<std::string>& fileNames, Progress
     return replace;
 }
 
-bool Prompter::nextDiskIsIn(std::uint32_t piece, const std::string& folder, ProgressMeter& meter)
+void Prompter::askForDisk(DiskRequest& request, bool holdsPiece, ProgressMeter& meter)
 {
-    const auto answer = ask("No room for piece " + std::to_string(piece) + " on " + folder +
-                                ". Insert the next disk and press Enter, or type q to stop: ",
+    const auto number = std::to_string(request.piece);
+    std::string question =
+        holdsPiece ? "Piece " + number + " is not in " + request.folder +
+                         ". Insert the disk that holds it and press Enter, type the folder it "
+                         "appears at, "
+                   : "No room for piece " + number + " on " + request.folder +
+                         ". Insert the next disk and press Enter, type the folder it appears at, ";
+    if (request.mayEndSet)
+        question += "type e if the set ends with piece " + std::to_string(request.piece - 1) + ", ";
+    const auto answer = askAsTyped(question + "or type q to stop: ", meter);
+    const auto word = answer ? text::lowered(*answer) : std::string("q");
+    if (word == "q")
+        request.answer = DiskAnswer::GiveUp;
+    else if (word == "e" && request.mayEndSet)
+        request.answer = DiskAnswer::SetEnds;
+    else if (!answer->empty())
+        request.folder = path::isAbsolute(*answer) || m_startFolder.empty()
+                             ? *answer
+                             : path::withTrailingSeparator(m_startFolder) + *answer;
+}
+
+bool Prompter::mayFillDisk(const std::string& folder, std::uint64_t freeBytes, ProgressMeter& meter)
+{
+    if (m_overwrite == OverwritePolicy::Always)
+        return true;
+    const auto answer = ask(folder +
+                                " lies on a disk that is not removable: splitting by its free "
+                                "space fills it to the last of its " +
+                                std::to_string(freeBytes) + " free bytes. Go on? [y/N] ",
                             meter);
-    return answer && *answer != "q";
+    return answer == "y" || answer == "yes";
 }
 
 std::optional<std::string> Prompter::ask(const std::string& question, ProgressMeter& meter)
+{
+    const auto answer = askAsTyped(question, meter);
+    return answer ? std::optional(text::lowered(*answer)) : std::nullopt;
+}
+
+std::optional<std::string> Prompter::askAsTyped(const std::string& question, ProgressMeter& meter)
 {
     meter.pause();
     const auto answer = m_console.ask(question);
@@ -75,7 +109,7 @@ std::optional<std::string> Prompter::ask(const std::string& question, ProgressMe
         m_noTerminalToAsk = !m_console.inputIsTerminal();
         return std::nullopt;
     }
-    return text::lowered(trimmed(*answer));
+    return std::string(trimmed(*answer));
 }
 
 } // namespace quillo::cli

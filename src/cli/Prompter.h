@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineEvents.h"
 #include "Options.h"
 
 #include <cstdint>
@@ -30,8 +31,17 @@ public:
     /// --no-clobber, or asked.
     bool mayReplaceAll(const std::vector<std::string>& fileNames, ProgressMeter& meter);
 
-    /// Asks for the disk that is to take piece `piece`; true unless the user stops with q.
-    bool nextDiskIsIn(std::uint32_t piece, const std::string& folder, ProgressMeter& meter);
+    /// Asks for the disk that is to take (a split) or holds (a merge) the piece `request` names.
+    /// The answer may name the folder where the disk appeared; a relative one is taken from the
+    /// folder the program started in.
+    void askForDisk(DiskRequest& request, bool holdsPiece, ProgressMeter& meter);
+
+    /// Whether a free-space split may fill the disk of `folder`, which cannot be swapped:
+    /// settled by --yes, or asked.
+    bool mayFillDisk(const std::string& folder, std::uint64_t freeBytes, ProgressMeter& meter);
+
+    /// The folder relative answers are taken from.
+    void setStartFolder(std::string folder) { m_startFolder = std::move(folder); }
 
     /// The last file an overwrite question kept; empty when none was kept.
     const std::string& keptFile() const { return m_keptFile; }
@@ -42,10 +52,13 @@ public:
 private:
     /// The answer in lower case without surrounding blanks; empty when none came.
     std::optional<std::string> ask(const std::string& question, ProgressMeter& meter);
+    /// The answer without surrounding blanks, its letter case kept.
+    std::optional<std::string> askAsTyped(const std::string& question, ProgressMeter& meter);
 
     Console& m_console;
     OverwritePolicy m_overwrite;
     std::string m_keptFile;
+    std::string m_startFolder;
     bool m_noTerminalToAsk = false;
 };
 

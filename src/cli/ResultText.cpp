@@ -63,7 +63,7 @@ std::string failedBecause(const SplitFacts& f)
     return "splitting " + inQuotes(f.source) + " failed" + why;
 }
 
-constexpr std::array<Sentence<SplitFacts>, 10> kSplitSentences{{
+constexpr std::array<Sentence<SplitFacts>, 11> kSplitSentences{{
     {srComplete,
      [](const SplitFacts& f) {
          return "Split " + inQuotes(f.source) + " into " + pieces(f.pieceCount) + " in " +
@@ -96,6 +96,13 @@ constexpr std::array<Sentence<SplitFacts>, 10> kSplitSentences{{
                 inQuotes(f.destFolder) + "; nothing was written";
      }},
     {srSourceBusy, [](const SplitFacts& f) { return heldByAnotherSentence(f.source); }},
+    {srFillDeclined,
+     [](const SplitFacts& f) {
+         const auto why = f.noTerminalToAsk ? " and no terminal to ask whether to fill it"
+                                            : std::string(", which was not to be filled");
+         return inQuotes(f.destFolder) + " lies on a disk that is not removable" + why +
+                "; nothing was written (give a piece size)";
+     }},
     {srCancelled,
      [](const SplitFacts& f) {
          return "splitting " + inQuotes(f.source) + " was cancelled after " + pieces(f.pieceCount) +
@@ -112,7 +119,7 @@ std::string quotedList(const std::vector<std::string>& names)
     return list;
 }
 
-constexpr std::array<Sentence<MergeFacts>, 12> kMergeSentences{{
+constexpr std::array<Sentence<MergeFacts>, 13> kMergeSentences{{
     {mrComplete,
      [](const MergeFacts& f) {
          return "Joined " + pieces(f.pieceCount) + " into " + inQuotes(f.target);
@@ -153,6 +160,14 @@ constexpr std::array<Sentence<MergeFacts>, 12> kMergeSentences{{
     {mrChecksumFileInvalid,
      [](const MergeFacts& f) {
          return "the checksum file cannot be used (" + f.failure + "); nothing was joined";
+     }},
+    {mrDiskDeclined,
+     [](const MergeFacts& f) {
+         const auto why = f.noTerminalToAsk
+                              ? "the next piece is on another disk and there is no terminal to "
+                                "ask for it"
+                              : std::string("disk change declined");
+         return why + "; nothing was joined";
      }},
     {mrTargetNotReplaced,
      [](const MergeFacts& f) {

@@ -21,22 +21,21 @@ void DiskSpan::start(const std::string& folder, DriveKind kind, bool createdFold
 }
 
 DiskSpan::Room DiskSpan::ensureRoom(std::uint32_t number, std::uint64_t needed, bool emptyIsNone,
-                                    const NeedDiskEvent& onNeedDisk,
+                                    DiskRequester& requester,
                                     std::optional<std::uint64_t>& newDiskRoom)
 {
     m_failure = {};
     auto room = freeSpace();
-    while ((room < needed || room == 0) && onNeedDisk) {
+    while ((room < needed || room == 0) && requester.canAsk()) {
         // Every piece on the full disk has its name before anyone is asked to take it out.
         if (!m_hooks.nameFinishedPieces() || !syncFullDisk(number))
             return Room::Failed;
         // The lock file lies on the full disk, which must be free to be taken out.
         m_hooks.releaseSet();
-        bool cont = true;
-        onNeedDisk(number, cont);
-        if (!cont)
+        auto folder = m_folder;
+        if (requester.ask(number, folder, false) != DiskAnswer::Inserted)
             return Room::Declined;
-        const auto changed = changeDisk(number, room, newDiskRoom);
+        const auto changed = changeDisk(number, folder, room, newDiskRoom);
         if (changed != Room::Enough)
             return changed;
     }
@@ -45,13 +44,18 @@ DiskSpan::Room DiskSpan::ensureRoom(std::uint32_t number, std::uint64_t needed, 
 }
 
 // On the new disk the set starts afresh: its own lock, its own answers.
-DiskSpan::Room DiskSpan::changeDisk(std::uint32_t number, std::uint64_t& freeSpace,
+DiskSpan::Room DiskSpan::changeDisk(std::uint32_t number, const std::string& folder,
+                                    std::uint64_t& freeSpace,
                                     std::optional<std::uint64_t>& newDiskRoom)
 {
     m_createdFolder = false;
-    if (!onSameKindOfMedium()) {
+    if (!onSameKindOfMedium(folder)) {
         freeSpace = 0; // the new disk is not there yet: ask again
         return Room::Enough;
+    }
+    if (folder != m_folder) {
+        m_folder = folder;
+        m_hooks.moveTo(folder);
     }
     if (const auto locked = m_hooks.lockSet(); locked != Room::Enough)
         return locked;
@@ -79,16 +83,16 @@ bool DiskSpan::syncFullDisk(std::uint32_t nextNumber)
 }
 
 // The folder is created on the new medium when missing, never on another one.
-bool DiskSpan::onSameKindOfMedium()
+bool DiskSpan::onSameKindOfMedium(const std::string& folder)
 {
-    if (!m_fileSystem.folderExists(m_folder)) {
-        const auto withoutSeparator = std::string_view(m_folder).substr(0, m_folder.size() - 1);
+    if (!m_fileSystem.folderExists(folder)) {
+        const auto withoutSeparator = std::string_view(folder).substr(0, folder.size() - 1);
         const std::string parent(path::folderPart(withoutSeparator));
         if (parent.empty() || m_fileSystem.driveKind(parent) != m_kind)
             return false;
-        m_createdFolder = m_fileSystem.createFolder(m_folder).ok();
+        m_createdFolder = m_fileSystem.createFolder(folder).ok();
     }
-    return m_fileSystem.driveKind(m_folder) == m_kind;
+    return m_fileSystem.driveKind(folder) == m_kind;
 }
 
 std::uint64_t DiskSpan::freeSpace()

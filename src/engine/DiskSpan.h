@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DiskRequester.h"
 #include "DriveKind.h"
 #include "EngineError.h"
 #include "EngineEvents.h"
@@ -19,7 +20,8 @@ class FileSystem;
  * full disk get their names and (when pieces are synced) their folder entries reach the medium,
  * and the set's lock, whose file lies on the full disk, is let go; on the new disk the lock is
  * taken again and the set starts afresh. A new disk must be a medium of the kind the split started
- * on: a bare mount folder lies on the system disk until the medium is mounted.
+ * on: a bare mount folder lies on the system disk until the medium is mounted. The new disk may
+ * appear at another folder (see DiskRequester); the split then goes on there.
  */
 class DiskSpan
 {
@@ -44,6 +46,8 @@ public:
         std::function<Room()> lockSet;
         /// The new disk is taken: answers given about the full one's names no longer hold.
         std::function<void()> newDisk;
+        /// The split goes on in another folder (ending in a separator), on the new disk.
+        std::function<void(const std::string&)> moveTo;
     };
 
     explicit DiskSpan(FileSystem& fileSystem) : m_fileSystem(fileSystem) {}
@@ -61,7 +65,10 @@ public:
      * space of a new disk that was accepted.
      */
     Room ensureRoom(std::uint32_t number, std::uint64_t needed, bool emptyIsNone,
-                    const NeedDiskEvent& onNeedDisk, std::optional<std::uint64_t>& newDiskRoom);
+                    DiskRequester& requester, std::optional<std::uint64_t>& newDiskRoom);
+
+    /// The folder the split writes into on the disk in the drive.
+    const std::string& folder() const { return m_folder; }
 
     /// Bytes free in the folder; a failing query counts as unlimited room.
     std::uint64_t freeSpace();
@@ -76,10 +83,10 @@ public:
     const EngineError& failure() const { return m_failure; }
 
 private:
-    Room changeDisk(std::uint32_t number, std::uint64_t& freeSpace,
+    Room changeDisk(std::uint32_t number, const std::string& folder, std::uint64_t& freeSpace,
                     std::optional<std::uint64_t>& newDiskRoom);
     bool syncFullDisk(std::uint32_t nextNumber);
-    bool onSameKindOfMedium();
+    bool onSameKindOfMedium(const std::string& folder);
 
     FileSystem& m_fileSystem;
     Hooks m_hooks;

@@ -17,7 +17,8 @@
 
 namespace quillo {
 
-EasyMerge::EasyMerge(FileSystem& fileSystem) : Transfer(kDefaultCacheSize), m_fileSystem(fileSystem)
+EasyMerge::EasyMerge(FileSystem& fileSystem)
+    : Transfer(kDefaultCacheSize), m_fileSystem(fileSystem), m_requester(fileSystem)
 {}
 
 void EasyMerge::setSourceFN(const std::string& sourceFN)
@@ -32,6 +33,10 @@ void EasyMerge::startRun()
     m_missingPieces.clear();
     m_badPiece.clear();
     m_checked = false;
+    m_pieceNames.clear();
+    m_checkedUpTo = 0;
+    m_reportedUpTo = 0;
+    m_lastPercent = 0;
 }
 
 MergeResult EasyMerge::merge()
@@ -57,6 +62,11 @@ MergeResult EasyMerge::runMerge()
     // The pieces sit beside the first one; the joined file takes their name without the number.
     const std::string base(path::withoutExtension(m_sourceFN));
     const auto target = destFolder() + std::string(path::fileName(base));
+    m_base = base;
+    // A set on a removable drive may go on on other disks.
+    m_spanning =
+        m_requester.canAsk() &&
+        m_fileSystem.driveKind(std::string(path::folderPart(base))) == DriveKind::Removable;
     SetChecksums sums;
     std::uint32_t count = 0;
     try {
@@ -95,7 +105,7 @@ MergeResult EasyMerge::runMerge()
                    : syscode::meansWriteRefused(code) ? mrBadDestination
                                                       : mrFailed;
         }
-        return join(base, target, m_checked ? &sums : nullptr, existing);
+        return join(target, sums, existing);
     } catch (...) {
         return failedByError();
     }
@@ -138,8 +148,10 @@ std::optional<MergeResult> EasyMerge::readChecksums(const std::string& base, Set
         else if (why && !notAFile)
             notAFile = why;
     }
-    if (!m_missingPieces.empty())
+    // Pieces on other disks are asked for when the merge comes to them.
+    if (!m_missingPieces.empty() && !m_spanning)
         return mrPiecesMissing;
+    m_missingPieces.clear();
     if (notAFile) {
         recordFailure(notAFile);
         return mrFailed;
@@ -168,9 +180,9 @@ std::optional<MergeResult> EasyMerge::findPieces(const std::string& base, std::u
     return mrPieceGap;
 }
 
-std::uint32_t EasyMerge::countPieces(const std::string& base) const
+std::uint32_t EasyMerge::countPieces(const std::string& base, std::uint32_t first) const
 {
-    std::uint32_t count = 1;
+    std::uint32_t count = first;
     while (count < std::numeric_limits<std::uint32_t>::max() &&
            m_fileSystem.fileExists(pieceName(base, count + 1)))
         ++count;
@@ -191,8 +203,8 @@ bool EasyMerge::piecesBeyond(const std::string& base, std::uint32_t number)
     return false;
 }
 
-MergeResult EasyMerge::join(const std::string& base, const std::string& target,
-                            const SetChecksums* sums, OutputFile::Existing existing)
+MergeResult EasyMerge::join(const std::string& target, SetChecksums& sums,
+                            OutputFile::Existing existing)
 {
     EngineError error;
     auto joined = OutputFile::create(m_fileSystem, target, error);
@@ -202,17 +214,17 @@ MergeResult EasyMerge::join(const std::string& base, const std::string& target,
     }
     // Declared after the joined file: its threads read that file and must stop before it closes.
     std::unique_ptr<ChecksumHashers> hasher;
-    if (sums) {
+    if (m_checked || m_spanning) {
         hasher = std::make_unique<ChecksumHashers>();
         if (!hasher->start()) {
             recordFailure(hasher->failure());
             return mrFailed;
         }
     }
-    if (const auto end = appendPieces(base, *joined, hasher.get(), sums))
+    if (const auto end = appendPieces(*joined, hasher.get(), sums))
         return *end;
-    if (hasher) {
-        if (const auto end = checkLastPiece(*hasher, base, *sums, target))
+    if (m_checked) {
+        if (const auto end = checkLastPiece(*hasher, sums, target))
             return *end;
     }
     if (!joined->commit(error, existing)) {
@@ -222,26 +234,106 @@ MergeResult EasyMerge::join(const std::string& base, const std::string& target,
     return mrComplete;
 }
 
-// Appends the pieces in number order; `hasher` and `sums` are both set for a checked merge.
-std::optional<MergeResult> EasyMerge::appendPieces(const std::string& base, OutputFile& joined,
-                                                   ChecksumHashers* hasher,
-                                                   const SetChecksums* sums)
+// Appends the pieces in number order, each checked once the next one is copied when the set is
+// checked: the hashers work while the copy goes on, and the merge still stops right after the
+// first bad piece.
+std::optional<MergeResult> EasyMerge::appendPieces(OutputFile& joined, ChecksumHashers* hasher,
+                                                   SetChecksums& sums)
 {
     std::uint64_t joinedSize = 0;
-    for (std::uint32_t number = 1; number <= m_pieceCount; ++number) {
-        m_sourceFN = pieceName(base, number);
+    for (std::uint32_t number = 1; number <= m_pieceCount || (m_spanning && !m_checked); ++number) {
+        if (m_spanning && !m_fileSystem.fileExists(pieceName(m_base, number))) {
+            if (const auto end = nextDisk(number, hasher, sums)) {
+                if (*end != mrComplete)
+                    return end;
+                m_pieceCount = number - 1; // the set ends here
+                if (m_onProgress)
+                    m_onProgress(100);
+                break;
+            }
+        }
+        m_sourceFN = pieceName(m_base, number);
+        m_pieceNames.push_back(m_sourceFN);
         if (const auto end = appendPiece(m_sourceFN, joined, joinedSize, hasher))
-            return endedAt(number, *end, hasher, base, sums);
-        if (!hasher) {
+            return endedAt(number, *end, hasher, sums);
+        if (hasher)
+            hasher->endPiece();
+        if (!m_checked) {
             reportProgress(number);
             continue;
         }
-        // A piece is checked once the next one is copied: the hashers work while the copy goes
-        // on, and the merge still stops right after the first bad piece.
-        hasher->endPiece();
-        if (number == 1)
-            continue;
-        if (const auto end = checkPiece(*hasher, base, number - 1, *sums))
+        if (number > 1) {
+            if (const auto end = checkUpTo(*hasher, number - 1, sums))
+                return end;
+        }
+    }
+    return std::nullopt;
+}
+
+// Asks until the disk with piece `number` is in, the user says the set ends, or gives up.
+std::optional<MergeResult> EasyMerge::nextDisk(std::uint32_t number, ChecksumHashers* hasher,
+                                               SetChecksums& sums)
+{
+    const auto stem = std::string(path::fileName(m_base));
+    for (;;) {
+        auto folder = path::withTrailingSeparator(path::folderPart(m_base));
+        switch (m_requester.ask(number, folder, !m_checked)) {
+        case DiskAnswer::GiveUp:
+            return mrDiskDeclined;
+        case DiskAnswer::SetEnds:
+            return mrComplete;
+        case DiskAnswer::Inserted:
+            break;
+        }
+        if (cancelRequested())
+            return mrCancelled;
+        if (!m_fileSystem.fileExists(pieceName(folder + stem, number)))
+            continue; // not this disk, or not mounted yet
+        m_base = folder + stem;
+        return takeDisk(number, hasher, sums);
+    }
+}
+
+// On a new disk: a checksum file there settles the set, those joined before included; without
+// one, the set goes on as far as the numbers run on this disk, and a hole is refused as on the
+// first one.
+std::optional<MergeResult> EasyMerge::takeDisk(std::uint32_t number, ChecksumHashers* hasher,
+                                               SetChecksums& sums)
+{
+    if (m_checked)
+        return std::nullopt;
+    auto found = readSetChecksums(m_fileSystem, m_base);
+    if (found.status == SetChecksums::Status::Invalid) {
+        recordFailure(found.failure);
+        return mrChecksumFileInvalid;
+    }
+    if (found.status == SetChecksums::Status::Read) {
+        if (found.pieces.size() < number) {
+            recordFailure({found.path, EngineError::kChecksumFileInvalid});
+            return mrChecksumFileInvalid;
+        }
+        sums = std::move(found);
+        m_checked = true;
+        m_pieceCount = static_cast<std::uint32_t>(sums.pieces.size());
+        return number > 1 ? checkUpTo(*hasher, number - 1, sums) : std::nullopt;
+    }
+    std::uint32_t count = countPieces(m_base, number);
+    if (count < std::numeric_limits<std::uint32_t>::max() && piecesBeyond(m_base, count + 1)) {
+        auto missing = pieceName(m_base, count + 1);
+        recordFailure({missing, EngineError::kMissing});
+        m_missingPieces.push_back(std::move(missing));
+        return mrPieceGap;
+    }
+    m_pieceCount = count;
+    return std::nullopt;
+}
+
+// Checks the pieces joined but not yet checked, up to `number`.
+std::optional<MergeResult> EasyMerge::checkUpTo(ChecksumHashers& hasher, std::uint32_t number,
+                                                const SetChecksums& sums)
+{
+    for (; m_checkedUpTo < number; ++m_checkedUpTo) {
+        if (const auto end = checkPiece(hasher, m_checkedUpTo + 1, sums))
             return end;
     }
     return std::nullopt;
@@ -250,22 +342,21 @@ std::optional<MergeResult> EasyMerge::appendPieces(const std::string& base, Outp
 // Piece `number` ended the merge with `end`. A bad piece before it is the first thing wrong; a
 // cancelled run needs no look at the pieces before.
 MergeResult EasyMerge::endedAt(std::uint32_t number, MergeResult end, ChecksumHashers* hasher,
-                               const std::string& base, const SetChecksums* sums)
+                               const SetChecksums& sums)
 {
-    if (cancelRequested() || !hasher || number == 1)
+    if (cancelRequested() || !m_checked || number == 1)
         return end;
-    return checkPiece(*hasher, base, number - 1, *sums).value_or(end);
+    return checkUpTo(*hasher, number - 1, sums).value_or(end);
 }
 
 // The last piece, which no later copy waited for, then the whole file.
 std::optional<MergeResult> EasyMerge::checkLastPiece(ChecksumHashers& hasher,
-                                                     const std::string& base,
                                                      const SetChecksums& sums,
                                                      const std::string& target)
 {
     if (m_pieceCount == 0)
         return std::nullopt;
-    if (const auto end = checkPiece(hasher, base, m_pieceCount, sums))
+    if (const auto end = checkUpTo(hasher, m_pieceCount, sums))
         return end;
     return checkWhole(hasher, sums.whole, target);
 }
@@ -320,8 +411,8 @@ bool EasyMerge::copyPiece(File& piece, std::uint64_t pieceSize, const std::strin
 }
 
 // Waits for piece `number`'s digest; progress counts only pieces that matched.
-std::optional<MergeResult> EasyMerge::checkPiece(ChecksumHashers& hasher, const std::string& base,
-                                                 std::uint32_t number, const SetChecksums& sums)
+std::optional<MergeResult> EasyMerge::checkPiece(ChecksumHashers& hasher, std::uint32_t number,
+                                                 const SetChecksums& sums)
 {
     const auto digest = hasher.pieceDigest(number - 1);
     if (!digest) {
@@ -332,7 +423,7 @@ std::optional<MergeResult> EasyMerge::checkPiece(ChecksumHashers& hasher, const 
         reportProgress(number);
         return std::nullopt;
     }
-    m_sourceFN = pieceName(base, number);
+    m_sourceFN = m_pieceNames[number - 1];
     m_badPiece = m_sourceFN;
     recordFailure({m_badPiece, EngineError::kChecksumMismatch});
     return mrChecksumMismatch;
@@ -340,8 +431,17 @@ std::optional<MergeResult> EasyMerge::checkPiece(ChecksumHashers& hasher, const 
 
 void EasyMerge::reportProgress(std::uint32_t joined)
 {
+    // Pieces reported before a checksum file turned up are not reported again.
+    if (joined <= m_reportedUpTo)
+        return;
+    m_reportedUpTo = joined;
+    // While another disk may follow, the last piece known is not the end; a disk with more
+    // pieces than hoped for must not make the bar go back.
+    const auto more = m_spanning && !m_checked ? 1 : 0;
+    m_lastPercent =
+        std::max(m_lastPercent, roundedPercent(joined, std::max(m_pieceCount, joined) + more));
     if (m_onProgress)
-        m_onProgress(roundedPercent(joined, m_pieceCount));
+        m_onProgress(m_lastPercent);
 }
 
 // Every piece matched, so a different whole means a checksum file at odds with itself.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DiskRequester.h"
 #include "EngineEvents.h"
 #include "OutputFile.h"
 #include "Sha256.h"
@@ -44,6 +45,8 @@ enum MergeResult : int
                                ///< done
     mrSetBusy = 11,            ///< another run is writing a file of the joined file's name in the
                                ///< destination; nothing was done
+    mrDiskDeclined = 12,       ///< the request for the disk with the next piece was declined; no
+                               ///< joined file was written
 };
 
 /**
@@ -66,6 +69,12 @@ enum MergeResult : int
  * is complete, so that a failed or cancelled merge leaves an existing joined file as it was. Only
  * a regular file is replaced.
  *
+ * A set spread over several removable disks: when the next piece is not beside the one before and
+ * the pieces lie on a removable drive, OnNeedDisk asks for the disk that holds it (which may
+ * appear at a folder of its own, see DiskRequester); without a checksum file the answer may also
+ * be that the set ends there. Every piece is hashed then, so that a checksum file found on a later
+ * disk checks the pieces it lists, those joined from earlier disks included.
+ *
  * While it works, SourceFN names the piece at hand, so after a complete merge it holds the last
  * piece joined. The current directory is left alone.
  */
@@ -84,6 +93,9 @@ public:
     /// Raised before an existing joined file is replaced. An error it throws reaches the caller.
     void setOnOverWrite(OverWriteEvent handler) { m_onOverWrite = std::move(handler); }
     void setOnProgress(ProgressEvent handler) { m_onProgress = std::move(handler); }
+    /// Asked for the disk that holds the next piece (see the class); the run leaves the current
+    /// directory alone, so a handler whose process works on the disk leaves it first.
+    void setOnNeedDisk(NeedDiskAtEvent handler) { m_requester.setOnNeedDiskAt(std::move(handler)); }
 
     /// Pieces found and joined by the merge in progress or the last one.
     std::uint32_t pieceCount() const { return m_pieceCount; }
@@ -109,22 +121,30 @@ private:
     MergeResult failedByError();
     std::optional<MergeResult> readChecksums(const std::string& base, SetChecksums& sums);
     std::optional<MergeResult> findPieces(const std::string& base, std::uint32_t& count);
-    std::uint32_t countPieces(const std::string& base) const;
+    /// Piece `number` is not where the last one was: asks for its disk. Nothing: go on with it;
+    /// mrComplete: the set ends before it; anything else ends the merge.
+    std::optional<MergeResult> nextDisk(std::uint32_t number, ChecksumHashers* hasher,
+                                        SetChecksums& sums);
+    std::optional<MergeResult> takeDisk(std::uint32_t number, ChecksumHashers* hasher,
+                                        SetChecksums& sums);
+    std::optional<MergeResult> checkUpTo(ChecksumHashers& hasher, std::uint32_t number,
+                                         const SetChecksums& sums);
+    /// The last number of the run of pieces from `first` on.
+    std::uint32_t countPieces(const std::string& base, std::uint32_t first = 1) const;
     bool piecesBeyond(const std::string& base, std::uint32_t number);
-    MergeResult join(const std::string& base, const std::string& target, const SetChecksums* sums,
-                     OutputFile::Existing existing);
-    std::optional<MergeResult> appendPieces(const std::string& base, OutputFile& joined,
-                                            ChecksumHashers* hasher, const SetChecksums* sums);
+    MergeResult join(const std::string& target, SetChecksums& sums, OutputFile::Existing existing);
+    std::optional<MergeResult> appendPieces(OutputFile& joined, ChecksumHashers* hasher,
+                                            SetChecksums& sums);
     MergeResult endedAt(std::uint32_t number, MergeResult end, ChecksumHashers* hasher,
-                        const std::string& base, const SetChecksums* sums);
-    std::optional<MergeResult> checkLastPiece(ChecksumHashers& hasher, const std::string& base,
-                                              const SetChecksums& sums, const std::string& target);
+                        const SetChecksums& sums);
+    std::optional<MergeResult> checkLastPiece(ChecksumHashers& hasher, const SetChecksums& sums,
+                                              const std::string& target);
     std::optional<MergeResult> appendPiece(const std::string& pieceName, OutputFile& joined,
                                            std::uint64_t& joinedSize, ChecksumHashers* hasher);
     bool copyPiece(File& piece, std::uint64_t pieceSize, const std::string& pieceName,
                    OutputFile& joined, std::uint64_t joinedSize, ChecksumHashers* hasher);
-    std::optional<MergeResult> checkPiece(ChecksumHashers& hasher, const std::string& base,
-                                          std::uint32_t number, const SetChecksums& sums);
+    std::optional<MergeResult> checkPiece(ChecksumHashers& hasher, std::uint32_t number,
+                                          const SetChecksums& sums);
     void reportProgress(std::uint32_t joined);
     std::optional<MergeResult> checkWhole(ChecksumHashers& hasher, const Sha256::Digest& expected,
                                           const std::string& target);
@@ -133,6 +153,13 @@ private:
     std::string m_sourceFN;
     OverWriteEvent m_onOverWrite;
     ProgressEvent m_onProgress;
+    DiskRequester m_requester;
+    std::string m_base;                    ///< the set's name with the folder of the piece at hand
+    std::vector<std::string> m_pieceNames; ///< the pieces joined so far, by their full names
+    bool m_spanning = false;               ///< the next piece may be asked for on another disk
+    std::uint32_t m_checkedUpTo = 0;       ///< pieces checked against their lines
+    std::uint32_t m_reportedUpTo = 0;      ///< pieces counted in the progress reports
+    std::uint32_t m_lastPercent = 0;
     std::uint32_t m_pieceCount = 0;
     bool m_checked = false;
     std::vector<std::string> m_missingPieces;

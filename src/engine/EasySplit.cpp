@@ -30,7 +30,7 @@ std::uint32_t limitedTo32Bits(std::uint64_t value)
 } // namespace
 
 EasySplit::EasySplit(FileSystem& fileSystem)
-    : Transfer(kDefaultSize), m_fileSystem(fileSystem), m_disks(fileSystem)
+    : Transfer(kDefaultSize), m_fileSystem(fileSystem), m_requester(fileSystem), m_disks(fileSystem)
 {
     m_disks.setHooks({
         .nameFinishedPieces = [this] { return !finishPendingPiece(); },
@@ -41,6 +41,7 @@ EasySplit::EasySplit(FileSystem& fileSystem)
                 m_agreed.clear();
                 m_stale.clear();
             },
+        .moveTo = [this](const std::string& folder) { setDestFolder(folder); },
     });
 }
 
@@ -128,6 +129,7 @@ SplitResult EasySplit::runSplit()
         return srBadDestination;
     // Each new disk must be of the same kind.
     m_disks.start(destFolder(), *destinationKind, !folderWasThere, m_syncPieces);
+    m_destinationKind = *destinationKind;
 
     auto opened = m_fileSystem.openRead(m_sourceFN);
     if (!opened) {
@@ -202,7 +204,6 @@ SplitResult EasySplit::writePieces(File& source, std::uint64_t size)
     for (std::uint32_t number = 1;; ++number) {
         if (cancelRequested())
             return srCancelled;
-        const auto fileName = piecePath(destFolder(), m_sourceFN, number);
         switch (ensureFreeSpace(number, size - position)) {
         case DiskSpan::Room::Declined:
             return srDiskDeclined;
@@ -214,6 +215,8 @@ SplitResult EasySplit::writePieces(File& source, std::uint64_t size)
         case DiskSpan::Room::Enough:
             break;
         }
+        // Named only now: the new disk may have come at a folder of its own.
+        const auto fileName = piecePath(destFolder(), m_sourceFN, number);
         if (const auto end = prepareTarget(number, fileName))
             return *end;
         if (const auto end = writePiece(number, fileName, source, position, size))
@@ -241,6 +244,8 @@ std::optional<SplitResult> EasySplit::planPieces(std::uint64_t size)
         // The count is not known yet; each later name is checked before its piece.
         if (!pieceNameFits(1) || !companionsAreFiles())
             return srFailed;
+        if (!mayFillDisk())
+            return srFillDeclined;
         return std::nullopt;
     }
     if (m_splitSize == 0)
@@ -254,6 +259,16 @@ std::optional<SplitResult> EasySplit::planPieces(std::uint64_t size)
     if (!pieceNameFits(m_pieceCount) || !companionsAreFiles())
         return srFailed;
     return settleExistingNames(1, m_pieceCount);
+}
+
+// A disk that cannot be taken out is the system's too: filling it to the last byte is asked about.
+bool EasySplit::mayFillDisk()
+{
+    if (m_destinationKind == DriveKind::Removable || !m_onFillDisk)
+        return true;
+    bool fill = true;
+    m_onFillDisk(destFolder(), m_disks.freeSpace(), fill);
+    return fill;
 }
 
 bool EasySplit::pieceNameFits(std::uint32_t number)
@@ -379,7 +394,7 @@ DiskSpan::Room EasySplit::ensureFreeSpace(std::uint32_t number, std::uint64_t re
                             : m_splitSize;
     std::optional<std::uint64_t> newDiskRoom;
     const auto room =
-        m_disks.ensureRoom(number, needed, m_splitMethod == smFreeSpace, m_onNeedDisk, newDiskRoom);
+        m_disks.ensureRoom(number, needed, m_splitMethod == smFreeSpace, m_requester, newDiskRoom);
     if (room == DiskSpan::Room::Failed && m_disks.failure())
         recordFailure(m_disks.failure());
     // A fixed size keeps its value: the next disk must hold a whole piece.

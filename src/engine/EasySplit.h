@@ -48,6 +48,8 @@ enum SplitResult : int
                             ///< it had completed in all), the source is untouched
     srSetBusy = 9,          ///< another run is writing a set of this name in the destination;
                             ///< nothing was written
+    srFillDeclined = 10,    ///< a free-space split was not to fill a disk that cannot be
+                            ///< swapped (OnFillDisk); nothing was written
 };
 
 /**
@@ -124,7 +126,16 @@ public:
     bool receiverScripts() const { return m_receiverScripts; }
     void setReceiverScripts(bool scripts) { m_receiverScripts = scripts; }
 
-    void setOnNeedDisk(NeedDiskEvent handler) { m_onNeedDisk = std::move(handler); }
+    void setOnNeedDisk(NeedDiskEvent handler) { m_requester.setOnNeedDisk(std::move(handler)); }
+    /// Asked instead of OnNeedDisk; the answer may name the folder where the new disk appeared,
+    /// which then becomes DestFolder.
+    void setOnNeedDiskAt(NeedDiskAtEvent handler)
+    {
+        m_requester.setOnNeedDiskAt(std::move(handler));
+    }
+    /// Asked before the first byte of a free-space split onto a disk that is not removable:
+    /// filling it would leave the system without room, and no other disk can follow it there.
+    void setOnFillDisk(FillDiskEvent handler) { m_onFillDisk = std::move(handler); }
     /// Asked about one existing file at a time where the split cannot know the names in advance
     /// (free-space mode), and about each in turn where OnOverWriteSet has no handler.
     void setOnOverWrite(OverWriteEvent handler) { m_onOverWrite = std::move(handler); }
@@ -189,6 +200,7 @@ private:
     std::optional<SplitResult> planPieces(std::uint64_t size);
     bool nameFits(const std::string& name);
     bool pieceNameFits(std::uint32_t number);
+    bool mayFillDisk();
     bool isFileOrNothing(const std::string& name);
     bool writesChecksum() const;
     bool hashes() const;
@@ -223,14 +235,16 @@ private:
     bool m_syncPieces = false;
     bool m_checksum = false;
     bool m_receiverScripts = false;
-    NeedDiskEvent m_onNeedDisk;
+    FillDiskEvent m_onFillDisk;
     OverWriteEvent m_onOverWrite;
     OverWriteSetEvent m_onOverWriteSet;
     ProgressEvent m_onProgress;
     std::uint32_t m_pieceCount = 0;
     std::uint64_t m_plannedPieces = 0;
     bool m_planned = false; ///< the run got as far as counting its pieces
+    DriveKind m_destinationKind = DriveKind::Unknown;
     bool m_complete = false;
+    DiskRequester m_requester;        ///< asks for the next disk
     DiskSpan m_disks;                 ///< the disk in the drive and the changes to the next one
     std::set<std::string> m_agreed;   ///< existing names the user agreed to replace or remove
     std::vector<std::string> m_stale; ///< agreed names of an earlier set, removed at the end

@@ -17,6 +17,36 @@ namespace quillo {
 /// The destination has no room for piece diskId; set cont to false to give up the split.
 using NeedDiskEvent = std::function<void(std::uint32_t diskId, bool& cont)>;
 
+/// How a front end answers a request for another disk.
+enum class DiskAnswer
+{
+    Inserted, ///< the disk is in (at `folder`, which the handler may have changed)
+    SetEnds,  ///< there is no such piece: the set ends before it (a merge only)
+    GiveUp,   ///< stop the run
+};
+
+/**
+ * A request for the disk that is to take piece `piece` (a split) or that holds it (a merge).
+ * `folder`, ending in a separator, is where the run will look; a handler that knows where the new
+ * disk appears (a stick mounts at a folder of its own) puts that folder there. `answer` is
+ * Inserted on entry; SetEnds counts only where `mayEndSet` says the run can take it.
+ */
+struct DiskRequest
+{
+    std::uint32_t piece = 0;
+    std::string folder;
+    bool mayEndSet = false;
+    DiskAnswer answer = DiskAnswer::Inserted;
+};
+
+/// Asks for another disk, as NeedDiskEvent does, letting the answer name its folder.
+using NeedDiskAtEvent = std::function<void(DiskRequest& request)>;
+
+/// A free-space split would fill `folder`'s disk, which cannot be swapped for another, to its
+/// last free byte (`freeBytes`); set fill to false to write nothing.
+using FillDiskEvent =
+    std::function<void(const std::string& folder, std::uint64_t freeBytes, bool& fill)>;
+
 /// A regular file named fileName (a full path) exists; set overWrite to false to keep it.
 using OverWriteEvent = std::function<void(const std::string& fileName, bool& overWrite)>;
 

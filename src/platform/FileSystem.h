@@ -93,6 +93,11 @@ public:
     /// The kind of drive that holds the folder; DriveKind::NoRoot when there is no such folder.
     virtual DriveKind driveKind(const std::string& folder) = 0;
 
+    /// The folders where removable media are mounted now; a medium that mounts at a folder of
+    /// its own (a USB stick at /media/<user>/<label>) shows up here when it comes. Empty where
+    /// media keep their place (a drive letter) or the table cannot be read.
+    virtual std::vector<std::string> removableMounts() { return {}; }
+
     /// Bytes available to this user on the file system that holds `folder`; empty when the query
     /// fails (callers then count the space as unlimited).
     virtual std::optional<std::uint64_t> freeSpace(const std::string& folder) = 0;

@@ -1,5 +1,7 @@
 #include "MountTable.h"
 
+#include "DriveKind.h"
+
 #include <charconv>
 #include <climits>
 #include <cstdlib>
@@ -127,6 +129,25 @@ bool isRemovableBlockDevice(const std::string& sysfsRoot, unsigned major, unsign
         device.erase(device.rfind('/'));
     }
     return false;
+}
+
+std::vector<std::string>
+removableMountPoints(std::string_view mountInfo,
+                     const std::function<bool(unsigned major, unsigned minor)>& removable)
+{
+    std::vector<std::string> points;
+    std::size_t start = 0;
+    while (start < mountInfo.size()) {
+        auto end = mountInfo.find('\n', start);
+        if (end == std::string_view::npos)
+            end = mountInfo.size();
+        auto entry = parseMountInfoLine(mountInfo.substr(start, end - start));
+        start = end + 1;
+        if (entry && driveKindOfFileSystem(entry->type, removable(entry->major, entry->minor)) ==
+                         DriveKind::Removable)
+            points.push_back(std::move(entry->mountPoint));
+    }
+    return points;
 }
 
 } // namespace quillo

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillo {
 
@@ -31,5 +33,13 @@ std::optional<MountEntry> findMount(std::string_view mountInfo, unsigned major, 
  * tree does not know the device.
  */
 bool isRemovableBlockDevice(const std::string& sysfsRoot, unsigned major, unsigned minor);
+
+/**
+ * The mount points of the table's removable file systems, in the table's order: those whose type
+ * lives on a local device and whose device `removable(major, minor)` says is removable.
+ */
+std::vector<std::string>
+removableMountPoints(std::string_view mountInfo,
+                     const std::function<bool(unsigned major, unsigned minor)>& removable);
 
 } // namespace quillo

@@ -429,6 +429,14 @@ DriveKind SystemFileSystem::driveKind(const std::string& folder)
                                  isRemovableBlockDevice(m_sysfsRoot, mount->major, mount->minor));
 }
 
+std::vector<std::string> SystemFileSystem::removableMounts()
+{
+    return removableMountPoints(readWholeFile("/proc/self/mountinfo"),
+                                [this](unsigned major, unsigned minor) {
+                                    return isRemovableBlockDevice(m_sysfsRoot, major, minor);
+                                });
+}
+
 std::optional<std::uint64_t> SystemFileSystem::freeSpace(const std::string& folder)
 {
     struct statvfs info

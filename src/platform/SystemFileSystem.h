@@ -29,6 +29,9 @@ public:
     void leaveCurrentDirectory() override;
     DriveKind driveKind(const std::string& folder) override;
     std::optional<std::uint64_t> freeSpace(const std::string& folder) override;
+#ifndef _WIN32
+    std::vector<std::string> removableMounts() override;
+#endif
     bool coarseTimes(const std::string& folder) override;
     Status deleteFile(const std::string& path) override;
     Status syncFolder(const std::string& folder) override;

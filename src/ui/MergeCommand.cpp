@@ -1,5 +1,6 @@
 #include "MergeCommand.h"
 
+#include "DiskPrompt.h"
 #include "FailureReport.h"
 #include "FileSystem.h"
 #include "Guarded.h"
@@ -32,6 +33,7 @@ constexpr FailureReport kFailures[] = {
     {mrPiecesMissing, msg::PiecesMissing, Then::FocusSource, FailureReport::Shows::Files},
     {mrPieceGap, msg::PieceGap, Then::FocusSource, FailureReport::Shows::Files},
     {mrChecksumMismatch, msg::ChecksumMismatch, Then::FocusSource, FailureReport::Shows::Files},
+    {mrDiskDeclined, msg::MergeDiskDeclined, Then::ResetPage},
     {mrFailed, msg::ErrorFileSystem, Then::ResetPage},
 };
 
@@ -43,6 +45,13 @@ MergeCommand::MergeCommand(MainContext& context, MergePage& page, const OptionsP
       m_engine(context.fileSystem())
 {
     context.attachEngine(m_engine);
+    m_engine.setOnNeedDisk([this](DiskRequest& request) {
+        m_context.worker().onWindowThread([&] {
+            const auto text =
+                formatMessage(m_context.message(msg::InsertPieceDisk), {request.piece});
+            DiskPrompt::ask(m_context, request, text);
+        });
+    });
     connectHandler(&page.commandButton(), &QAbstractButton::clicked, this,
                    &MergeCommand::sbMergeClick, &context.window());
     connect(&page, &MergePage::wasReset, this, [this] { m_engine.setCacheSize(kFloppyBytes); });

@@ -89,6 +89,13 @@ inline constexpr const char* SplitPreview1 = "SplitPreview1"; ///< format: piece
 inline constexpr const char* SplitPreviewTooMany = "SplitPreviewTooMany"; ///< format: pieces, most
 inline constexpr const char* PartsTooLarge = "PartsTooLarge";
 inline constexpr const char* PartsNotEqual = "PartsNotEqual"; ///< format: pieces
+inline constexpr const char* InsertPieceDisk = "InsertPieceDisk"; ///< format: the piece's number
+inline constexpr const char* DiskFolder = "DiskFolder";           ///< a button of the disk question
+inline constexpr const char* SetEnds = "SetEnds";                 ///< a button of the disk question
+inline constexpr const char* NewDiskFolder = "NewDiskFolder";
+inline constexpr const char* MergeDiskDeclined = "MergeDiskDeclined";
+inline constexpr const char* FillFixedDisk = "FillFixedDisk"; ///< format: folder, free space
+inline constexpr const char* FillDeclined = "FillDeclined";
 
 /// Every key above.
 inline constexpr std::array kAll{
@@ -168,6 +175,13 @@ inline constexpr std::array kAll{
     SplitPreviewTooMany,
     PartsTooLarge,
     PartsNotEqual,
+    InsertPieceDisk,
+    DiskFolder,
+    SetEnds,
+    NewDiskFolder,
+    MergeDiskDeclined,
+    FillFixedDisk,
+    FillDeclined,
 };
 
 } // namespace quillo::msg

@@ -1,9 +1,11 @@
 #include "Prompts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 namespace quillo {
@@ -56,6 +58,24 @@ public:
     }
 
     void beep() override { QApplication::beep(); }
+
+    int choose(QWidget* parent, const QString& caption, const QString& text, Prompts::Icon icon,
+               const QStringList& extra) override
+    {
+        const auto box =
+            Prompts::createMessageBox(parent, caption, text, icon, Prompts::Buttons::OkCancel);
+        QList<QAbstractButton*> own;
+        for (const auto& label : extra)
+            own.append(box->addButton(label, QMessageBox::ActionRole));
+        // Action buttons would close the box only after their own handling: OK stays default.
+        box->setDefaultButton(QMessageBox::Ok);
+        box->exec();
+        const auto* clicked = box->clickedButton();
+        if (clicked == box->button(QMessageBox::Ok))
+            return 0;
+        const auto index = own.indexOf(const_cast<QAbstractButton*>(clicked));
+        return index < 0 ? -1 : static_cast<int>(index) + 1;
+    }
 };
 
 std::unique_ptr<Prompts::Handler>& currentHandler()
@@ -131,6 +151,11 @@ Prompts::Answer Prompts::message(QWidget* parent, const QString& text, Icon icon
 QString Prompts::withFullStop(const QString& text)
 {
     return !text.isEmpty() && text.back() > u'.' ? text + u'.' : text;
+}
+
+int Prompts::choose(QWidget* parent, const QString& text, Icon icon, const QStringList& extra)
+{
+    return currentHandler()->choose(parent, title(), text, icon, extra);
 }
 
 void Prompts::showError(QWidget* parent, const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QMessageBox;
@@ -52,6 +53,13 @@ public:
         virtual QString browseFolder(QWidget* parent, const QString& prompt) = 0;
         virtual void openUrl(const QString& url) = 0;
         virtual void beep() = 0;
+        /// A question with OK, the buttons `extra` and Cancel: 0 for OK, i for extra[i - 1], -1
+        /// for Cancel or a closed box. The default asks OK or Cancel only.
+        virtual int choose(QWidget* parent, const QString& caption, const QString& text, Icon icon,
+                           const QStringList& extra)
+        {
+            return message(parent, caption, text, icon, Buttons::OkCancel) == Answer::Ok ? 0 : -1;
+        }
     };
 
     /// Replaces the handler (tests); null puts the real dialogs back.
@@ -62,6 +70,8 @@ public:
     static void setTitle(const QString& title);
 
     static Answer message(QWidget* parent, const QString& text, Icon icon, Buttons buttons);
+    /// See Handler::choose().
+    static int choose(QWidget* parent, const QString& text, Icon icon, const QStringList& extra);
     /// The default error display: a full stop is added when the text's last character sorts
     /// above "." (so "Done" gets one, "Done." and "Stop!" do not).
     static void showError(QWidget* parent, const QString& text);

@@ -1,7 +1,9 @@
 #include "SplitCommand.h"
 
 #include "BusyCursor.h"
+#include "DiskPrompt.h"
 #include "FailureReport.h"
+#include "FileSizeText.h"
 #include "FileSystem.h"
 #include "Guarded.h"
 #include "MainContext.h"
@@ -34,6 +36,8 @@ constexpr FailureReport kFailures[] = {
     {srPieceNotReplaced, msg::SplitCanceled, Then::ResetPage},
     {srSourceBusy, msg::InUse, Then::FocusSource, FailureReport::Shows::FileName},
     {srSetBusy, msg::SetBusy, Then::FocusFolder},
+    // Nothing was written: the fields stay for a piece size or another folder.
+    {srFillDeclined, msg::FillDeclined, Then::FocusFolder},
     {srFailed, msg::ErrorFileSystem, Then::ResetPage},
 };
 
@@ -61,8 +65,11 @@ SplitCommand::SplitCommand(MainContext& context, SplitPage& page, const OptionsP
 {
     context.attachEngine(m_engine);
     context.attachSetQuestion(m_engine);
-    m_engine.setOnNeedDisk([this](std::uint32_t diskId, bool& cont) {
-        m_context.worker().onWindowThread([&] { easySplitNeedDisk(diskId, cont); });
+    m_engine.setOnNeedDiskAt([this](DiskRequest& request) {
+        m_context.worker().onWindowThread([&] { easySplitNeedDisk(request); });
+    });
+    m_engine.setOnFillDisk([this](const std::string& folder, std::uint64_t freeBytes, bool& fill) {
+        m_context.worker().onWindowThread([&] { easySplitFillDisk(folder, freeBytes, fill); });
     });
     connectHandler(&page.commandButton(), &QAbstractButton::clicked, this,
                    &SplitCommand::sbSplitClick, &context.window());
@@ -227,15 +234,20 @@ void SplitCommand::writeBatch()
                          m_webAddress().toStdString());
 }
 
-void SplitCommand::easySplitNeedDisk(std::uint32_t diskId, bool& cont)
+void SplitCommand::easySplitNeedDisk(DiskRequest& request)
 {
-    // Here, on the window's thread: a program started on the full disk would keep it busy.
-    m_context.fileSystem().leaveCurrentDirectory();
     const auto text = m_context.message(msg::NoFreeSpace) +
-                      formatMessage(m_context.message(msg::InsertDisk), {diskId});
-    const auto answer = Prompts::message(&m_context.window(), text, Prompts::Icon::Information,
-                                         Prompts::Buttons::OkCancel);
-    cont = answer == Prompts::Answer::Ok;
+                      formatMessage(m_context.message(msg::InsertDisk), {request.piece});
+    DiskPrompt::ask(m_context, request, text);
+}
+
+void SplitCommand::easySplitFillDisk(const std::string& folder, std::uint64_t freeBytes, bool& fill)
+{
+    const auto text = formatMessage(
+        m_context.message(msg::FillFixedDisk),
+        {MainContext::fromEngine(folder), fileSizeText(freeBytes, m_context.message(msg::Bytes))});
+    fill = Prompts::message(&m_context.window(), text, Prompts::Icon::Question,
+                            Prompts::Buttons::YesNo) == Prompts::Answer::Yes;
 }
 
 } // namespace quillo

@@ -42,7 +42,8 @@ private:
     /// gives the completion text.
     QString complete();
     void writeBatch();
-    void easySplitNeedDisk(std::uint32_t diskId, bool& cont);
+    void easySplitNeedDisk(DiskRequest& request);
+    void easySplitFillDisk(const std::string& folder, std::uint64_t freeBytes, bool& fill);
 
     MainContext& m_context;
     SplitPage& m_page;

@@ -54,7 +54,8 @@ TEST_F(SplitRun, SplitsAndJoinsBackByteExact)
         {{"--size", "1000", "--auto-cache"}, 2500, 1000, 3},
         {{"--size", "2M", "--cache", "1"}, 5 * 1048576 + 3, 2 * 1048576, 3},
         {{"--size", "3000", "--dest", "out", "--new-folder"}, 2500, 3000, 1},
-        {{"--free-space"}, 5000, 0, 1},
+        // A fixed disk is filled only when the user agrees, here for a script.
+        {{"--free-space", "--yes"}, 5000, 0, 1},
         {{"--parts", "3"}, 2500, 834, 3},
         {{"--parts", "4"}, 4000, 1000, 4},
         {{"--parts", "1"}, 4000, 0, 1},
@@ -507,7 +508,8 @@ public:
         return m_disk.sizeOfFile(p);
     }
     Status createFolder(const std::string& p) override { return m_disk.createFolder(p); }
-    Status removeFolder(const std::string& p) override { return m_disk.removeFolder(p); }    std::string currentDirectory() override { return m_disk.currentDirectory(); }
+    Status removeFolder(const std::string& p) override { return m_disk.removeFolder(p); }
+    std::string currentDirectory() override { return m_disk.currentDirectory(); }
     void leaveCurrentDirectory() override
     {
         m_changed = true;
@@ -581,8 +583,10 @@ TEST_F(SplitRun, AsksForTheNextDiskOnlyOnATerminal)
         int status;
         std::string message;
     };
-    const auto prompt = "No room for piece 2 on " + m_folder.path() +
-                        ". Insert the next disk and press Enter, or type q to stop: ";
+    const auto prompt =
+        "No room for piece 2 on " + m_folder.path() +
+        ". Insert the next disk and press Enter, type the folder it appears at, or type q "
+        "to stop: ";
     // The disk in the drive was never changed: the piece on it goes with the incomplete set.
     const auto removed = "the pieces written in '" + m_folder.path() + "' were removed.\n";
     const std::vector<Case> cases = {
@@ -750,6 +754,76 @@ TEST_F(SimulatedRun, DeleteSourceSyncsAFullDiskBeforeAskingForTheNext)
     EXPECT_NE(std::find(journal.begin(), renamed, "sync " + temporary), renamed);
     EXPECT_NE(std::find(renamed, journal.end(), std::string("syncFolder /media/floppy")),
               journal.end());
+}
+
+#ifndef _WIN32
+TEST_F(SimulatedRun, JoinsASetFromThreeDisksAskedForOnTheTerminal)
+{
+    for (const std::string label : {"ONE", "TWO", "THREE"}) {
+        m_disk.addFolder("/media/user/" + label);
+        m_disk.insertMedium("/media/user/" + label, DriveKind::Removable, 0);
+    }
+    m_disk.addFile("/media/user/ONE/set.1", "one");
+    m_disk.addFile("/media/user/ONE/set.2", "two");
+    m_disk.addFile("/media/user/TWO/set.3", "three");
+    m_disk.addFile("/media/user/THREE/set.4", "four");
+    // A relative folder is taken from where the program started, not from where it went since.
+    m_disk.setCurrentDirectory("/media/user");
+    const auto outcome = runOnDisk({"merge", "/media/user/ONE/set.1", "--dest", "/out"},
+                                   {"/media/user/TWO\nTHREE\ne\n", true, false});
+
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(m_disk.content("/out/set"), "onetwothreefour");
+    const auto asked = [](int piece, const std::string& folder) {
+        return "Piece " + std::to_string(piece) + " is not in " + folder +
+               ". Insert the disk that holds it and press Enter, type the folder it appears at, "
+               "type e if the set ends with piece " +
+               std::to_string(piece - 1) + ", or type q to stop: ";
+    };
+    EXPECT_EQ(outcome.err, asked(3, "/media/user/ONE/") + asked(4, "/media/user/TWO/") +
+                               asked(5, "/media/user/THREE/"));
+}
+
+TEST_F(SimulatedRun, AMergeWithoutATerminalCannotAskForTheNextDisk)
+{
+    m_disk.addFolder("/media/stick");
+    m_disk.insertMedium("/media/stick", DriveKind::Removable, 0);
+    m_disk.addFile("/media/stick/set.1", "one");
+    const auto outcome = runOnDisk({"merge", "/media/stick/set.1", "--dest", "/out"});
+    EXPECT_EQ(outcome.status, 4);
+    EXPECT_EQ(outcome.err, "quillo-cli: the next piece is on another disk and there is no terminal "
+                           "to ask for it; nothing was joined.\n");
+    EXPECT_FALSE(m_disk.exists("/out/set"));
+}
+#endif
+
+TEST_F(SimulatedRun, FreeSpaceOnAFixedDiskAsksBeforeFillingIt)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> flags;
+        CliTest::Terminal terminal;
+        int status;
+        std::string says;
+    } cases[] = {
+        {"no", {}, {"n\n", true, false}, 4, "which was not to be filled; nothing was written"},
+        {"yes", {}, {"y\n", true, false}, 0, "Go on? [y/N] "},
+        {"--yes", {"--yes"}, {}, 0, ""},
+        {"no terminal", {}, {}, 4, "no terminal to ask whether to fill it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (m_disk.exists("/out/a.bin.1"))
+            m_disk.deleteFile("/out/a.bin.1");
+        const auto outcome = runOnDisk(
+            concat({"split", "a.bin", "--free-space", "--no-checksum", "--dest", kDrive + "/out"},
+                   c.flags),
+            c.terminal);
+        EXPECT_EQ(outcome.status, c.status) << outcome.err;
+        EXPECT_TRUE(contains(outcome.err, c.says)) << outcome.err;
+        EXPECT_EQ(m_disk.exists("/out/a.bin.1"), c.status == 0);
+    }
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillo {
 namespace {
@@ -150,6 +152,24 @@ TEST(MountTableTest, TellsRemovableDisksFromTheDeviceTree)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(isRemovableBlockDevice(sysfs.root(), c.major, c.minor), c.removable);
     }
+}
+
+TEST(MountTableTest, ListsTheMountPointsOfRemovableFileSystems)
+{
+    // Devices 8:16 and up lie on removable disks.
+    const auto removable = [](unsigned major, unsigned minor) { return major == 8 && minor >= 16; };
+    const std::string table =
+        "28 1 254:0 / / rw - ext4 /dev/vda rw\n"
+        "90 28 8:17 / /media/ann/STICK rw shared:5 - vfat /dev/sdb1 rw\n"
+        "91 28 8:33 / /media/ann/My\\040Card rw - exfat /dev/sdc1 rw\n"
+        "garbage\n"
+        "92 28 8:2 / /data rw - xfs /dev/sda2 rw\n"               // a fixed disk
+        "93 28 0:44 / /media/ann/tmp rw - tmpfs tmpfs rw\n"       // memory, whatever its number
+        "94 28 8:48 / /media/ann/DISC ro - iso9660 /dev/sr0 ro\n" // a disc, not a stick
+        "95 28 0:52 / /media/ann/net rw - fuse.sshfs a@b:/ rw";
+    EXPECT_EQ(removableMountPoints(table, removable),
+              (std::vector<std::string>{"/media/ann/STICK", "/media/ann/My Card"}));
+    EXPECT_TRUE(removableMountPoints("", removable).empty());
 }
 
 } // namespace

@@ -14,7 +14,7 @@ public:
     Prompts::Answer message(QWidget*, const QString& caption, const QString& text,
                             Prompts::Icon icon, Prompts::Buttons buttons) override
     {
-        m_script.shown.append({caption, text, icon, buttons});
+        m_script.shown.append({caption, text, icon, buttons, {}});
         if (m_script.onMessage)
             m_script.onMessage(m_script.shown.back());
         if (!m_script.answers.isEmpty())
@@ -32,6 +32,20 @@ public:
     {
         m_script.folderPrompts.append(prompt);
         return m_script.folders.isEmpty() ? QString() : m_script.folders.takeFirst();
+    }
+
+    int choose(QWidget*, const QString& caption, const QString& text, Prompts::Icon icon,
+               const QStringList& extra) override
+    {
+        m_script.shown.append({caption, text, icon, Prompts::Buttons::OkCancel, extra});
+        if (m_script.onMessage)
+            m_script.onMessage(m_script.shown.back());
+        if (!m_script.choices.isEmpty())
+            return m_script.choices.takeFirst();
+        // A test that answers with OK or Cancel means those buttons.
+        if (!m_script.answers.isEmpty())
+            return m_script.answers.takeFirst() == Prompts::Answer::Ok ? 0 : -1;
+        return 0;
     }
 
     void openUrl(const QString& url) override { m_script.openedUrls.append(url); }

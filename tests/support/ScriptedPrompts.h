@@ -23,6 +23,7 @@ public:
         QString text;
         Prompts::Icon icon;
         Prompts::Buttons buttons;
+        QStringList extra; ///< the own buttons of a choice, between OK and Cancel
     };
 
     ScriptedPrompts();
@@ -33,6 +34,9 @@ public:
     QList<Prompts::Answer> answers;
     QStringList files;   ///< answers of the open-file dialog, in order
     QStringList folders; ///< answers of the folder browser, in order
+    /// Answers of the choices (Prompts::choose); while it is empty, `answers` answers them (OK
+    /// as 0, anything else as -1), and with both empty the answer is 0, OK.
+    QList<int> choices;
 
     /// Runs when a box is shown, before it is answered (to change a disk, say).
     std::function<void(const Shown&)> onMessage;

@@ -552,6 +552,16 @@ DriveKind SimulatedFileSystem::driveKind(const std::string& folder)
     return folderExists(folder) ? locate(*followLinks(folder)).volume->kind : DriveKind::NoRoot;
 }
 
+std::vector<std::string> SimulatedFileSystem::removableMounts()
+{
+    std::vector<std::string> points;
+    for (const auto& [point, stack] : m_mounts) {
+        if (!stack.empty() && stack.back()->kind == DriveKind::Removable)
+            points.push_back(point);
+    }
+    return points;
+}
+
 std::optional<std::uint64_t> SimulatedFileSystem::freeSpace(const std::string& folder)
 {
     if (m_freeSpaceFails)

@@ -215,6 +215,8 @@ public:
     void leaveCurrentDirectory() override;
     DriveKind driveKind(const std::string& folder) override;
     std::optional<std::uint64_t> freeSpace(const std::string& folder) override;
+    /// The mount points whose medium is removable, in name order.
+    std::vector<std::string> removableMounts() override;
     bool coarseTimes(const std::string& folder) override;
     Status deleteFile(const std::string& path) override;
     Status syncFolder(const std::string& folder) override;

@@ -704,6 +704,91 @@ private slots:
         QVERIFY(!f->disk.exists("/back/x"));
     }
 
+    void mergeAsksForTheDiskOfEachFurtherPiece()
+    {
+        f->disk.addFolder("/media/floppy");
+        f->disk.insertMedium("/media/floppy", DriveKind::Removable, 0);
+        f->disk.addFile("/media/floppy/x.1", "one");
+        f->disk.addFolder("/media/user/STICK");
+        f->disk.addFolder("/back");
+        f->installShippedLanguage("English.lng");
+        f->storeSetting("SelLng", "English.lng");
+        f->start();
+        find<PageControl>("pgcQuillo")->setCurrentIndex(1);
+        find<LabeledEdit>("ledMergeFile")->setText("/media/floppy/x.1");
+        find<LabeledEdit>("ledMergeFolder")->setText("/back");
+        int asked = 0;
+        f->prompts.onMessage = [&](const test::ScriptedPrompts::Shown& box) {
+            if (box.extra.isEmpty())
+                return;
+            ++asked;
+            if (asked == 1) { // the second floppy goes into the same drive
+                f->disk.insertMedium("/media/floppy", DriveKind::Removable, 0);
+                f->disk.addFile("/media/floppy/x.2", "two");
+            } else if (asked == 2) { // a stick the user points at
+                f->disk.insertMedium("/media/user/STICK", DriveKind::Removable, 0);
+                f->disk.addFile("/media/user/STICK/x.3", "three");
+            }
+        };
+        // OK; a folder picked after a cancelled browser; no more pieces.
+        f->prompts.choices = {0, 1, 1, 2};
+        f->prompts.folders = {"", "/media/user/STICK"};
+        click("sbMerge");
+
+        QCOMPARE(asked, 4);
+        const auto question = [](int piece) {
+            return QStringLiteral("Piece %1 is not beside the pieces before it. Please insert the "
+                                  "disk that holds it and click OK, or choose the folder where "
+                                  "that disk appears.")
+                .arg(piece);
+        };
+        QCOMPARE(f->prompts.shown[0].text, question(2));
+        QCOMPARE(f->prompts.shown[0].extra, QStringList({"Choose &folder...", "&No more pieces"}));
+        QCOMPARE(f->prompts.shown[1].text, question(3));
+        QCOMPARE(f->prompts.shown[3].text, question(4));
+        QCOMPARE(f->prompts.folderPrompts.size(), 2);
+        QCOMPARE(f->prompts.folderPrompts[0],
+                 QStringLiteral("Choose the folder where the new disk appears"));
+        QCOMPARE(f->disk.content("/back/x"), std::string("onetwothree"));
+        QVERIFY(f->prompts.shown.back().text.contains(QStringLiteral("3 pieces were joined")));
+    }
+
+    void freeSpaceOnAFixedDiskAsksBeforeFillingIt_data()
+    {
+        QTest::addColumn<bool>("fill");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+
+    void freeSpaceOnAFixedDiskAsksBeforeFillingIt()
+    {
+        QFETCH(bool, fill);
+        {
+            addSource("/data/a.bin", 3000);
+            f->disk.addFolder("/big");
+            f->installShippedLanguage("English.lng");
+            f->storeSetting("SelLng", "English.lng");
+            f->start();
+            find<RadioGroup>("rgSplitMethod")->setItemIndex(0);
+            fillSplitPage("/data/a.bin", "/big");
+            f->prompts.answers = {fill ? Prompts::Answer::Yes : Prompts::Answer::No};
+            click("sbSplit");
+            QVERIFY(!f->prompts.shown.isEmpty());
+            QCOMPARE(f->prompts.shown[0].buttons, Prompts::Buttons::YesNo);
+            QVERIFY2(f->prompts.shown[0].text.startsWith(
+                         QStringLiteral("/big/ lies on a disk that cannot be taken out.")),
+                     qPrintable(f->prompts.shown[0].text));
+            QCOMPARE(f->disk.exists("/big/a.bin.1"), fill);
+            if (!fill) {
+                QCOMPARE(f->prompts.texts().last(),
+                         QStringLiteral("Nothing was split: the target disk cannot be taken out "
+                                        "and was not to be filled. Choose a piece size, or a "
+                                        "removable disk."));
+                QCOMPARE(find<LabeledEdit>("ledSplitFile")->text(), QStringLiteral("/data/a.bin"));
+            }
+        }
+    }
+
     void failedMergeKeepsTheJoinedFileItReplaces()
     {
         f->disk.addFile("/out/x.1", "one");
@@ -1655,6 +1740,8 @@ private slots:
         f->prompts.onMessage = [&](const test::ScriptedPrompts::Shown& box) {
             const auto rendered =
                 Prompts::createMessageBox(nullptr, box.caption, box.text, box.icon, box.buttons);
+            for (const auto& label : box.extra)
+                rendered->addButton(label, QMessageBox::ActionRole);
             rendered->show();
             rendered->grab().save(folder + QStringLiteral("/box-%1.png").arg(++shot));
             if (box.buttons == Prompts::Buttons::OkCancel)
