@@ -56,7 +56,7 @@ public:
         /// A question with OK, the buttons `extra` and Cancel: 0 for OK, i for extra[i - 1], -1
         /// for Cancel or a closed box. The default asks OK or Cancel only.
         virtual int choose(QWidget* parent, const QString& caption, const QString& text, Icon icon,
-                           const QStringList& extra)
+                           const QStringList& /*extra*/)
         {
             return message(parent, caption, text, icon, Buttons::OkCancel) == Answer::Ok ? 0 : -1;
         }
