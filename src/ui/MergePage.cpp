@@ -55,7 +55,7 @@ MergePage::MergePage(QWidget* parent, MainContext& context, QAction& fileOpen,
     m_sbMerge = makeNamed<PictureButton>(this, "sbMerge", QRect(280, 316, 105, 25));
     m_sbMerge->setText(QStringLiteral("合并(&M)"));
     m_sbMerge->setIcon(QIcon(QStringLiteral(":/icons/merge.svg")));
-    m_sbCheck = makeNamed<PictureButton>(this, "sbCheck", QRect(168, 272, 105, 25));
+    m_sbCheck = makeNamed<PictureButton>(this, "sbCheck", QRect(160, 316, 105, 25));
     m_sbCheck->setText(QStringLiteral("检查(&C)"));
     m_sbCheck->setIcon(QIcon(QStringLiteral(":/icons/check.svg")));
 
