@@ -87,28 +87,39 @@ std::optional<MountEntry> parseMountInfoLine(std::string_view line)
     return entry;
 }
 
-std::optional<MountEntry> findMount(std::string_view mountInfo, unsigned major, unsigned minor,
-                                    std::string_view canonicalFolder)
+namespace {
+
+/// Calls visit with each line of mountInfo that reads as a mount, in the table's order.
+template <typename Visit>
+void forEachMount(std::string_view mountInfo, Visit visit)
 {
-    std::optional<MountEntry> byDevice;
-    std::optional<MountEntry> byPrefix;
     std::size_t start = 0;
     while (start < mountInfo.size()) {
         auto end = mountInfo.find('\n', start);
         if (end == std::string_view::npos)
             end = mountInfo.size();
-        auto entry = parseMountInfoLine(mountInfo.substr(start, end - start));
+        if (auto entry = parseMountInfoLine(mountInfo.substr(start, end - start)))
+            visit(*entry);
         start = end + 1;
-        if (!entry)
-            continue;
-        // Later lines are mounted later and hide earlier ones at the same place.
-        if (entry->major == major && entry->minor == minor &&
-            isUnder(canonicalFolder, entry->mountPoint))
-            byDevice = *entry;
-        if (isUnder(canonicalFolder, entry->mountPoint) &&
-            (!byPrefix || entry->mountPoint.size() >= byPrefix->mountPoint.size()))
-            byPrefix = std::move(*entry);
     }
+}
+
+} // namespace
+
+std::optional<MountEntry> findMount(std::string_view mountInfo, unsigned major, unsigned minor,
+                                    std::string_view canonicalFolder)
+{
+    std::optional<MountEntry> byDevice;
+    std::optional<MountEntry> byPrefix;
+    forEachMount(mountInfo, [&](MountEntry& entry) {
+        // Later lines are mounted later and hide earlier ones at the same place.
+        if (entry.major == major && entry.minor == minor &&
+            isUnder(canonicalFolder, entry.mountPoint))
+            byDevice = entry;
+        if (isUnder(canonicalFolder, entry.mountPoint) &&
+            (!byPrefix || entry.mountPoint.size() >= byPrefix->mountPoint.size()))
+            byPrefix = std::move(entry);
+    });
     return byDevice ? byDevice : byPrefix;
 }
 
@@ -136,17 +147,11 @@ removableMountPoints(std::string_view mountInfo,
                      const std::function<bool(unsigned major, unsigned minor)>& removable)
 {
     std::vector<std::string> points;
-    std::size_t start = 0;
-    while (start < mountInfo.size()) {
-        auto end = mountInfo.find('\n', start);
-        if (end == std::string_view::npos)
-            end = mountInfo.size();
-        auto entry = parseMountInfoLine(mountInfo.substr(start, end - start));
-        start = end + 1;
-        if (entry && driveKindOfFileSystem(entry->type, removable(entry->major, entry->minor)) ==
-                         DriveKind::Removable)
-            points.push_back(std::move(entry->mountPoint));
-    }
+    forEachMount(mountInfo, [&](MountEntry& entry) {
+        if (driveKindOfFileSystem(entry.type, removable(entry.major, entry.minor)) ==
+            DriveKind::Removable)
+            points.push_back(std::move(entry.mountPoint));
+    });
     return points;
 }
 
