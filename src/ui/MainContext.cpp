@@ -57,7 +57,7 @@ QString MainContext::countedMessage(const char* key, const char* singularKey,
                                     std::uint64_t count) const
 {
     if (count == 1) {
-        const auto singular = message(singularKey);
+        auto singular = message(singularKey);
         // A missing message reads as its key.
         if (singular != QLatin1String(singularKey))
             return singular;

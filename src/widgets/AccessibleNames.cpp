@@ -39,7 +39,7 @@ QString enclosingCaption(const QWidget& control)
     for (const auto* parent = control.parentWidget();
          parent != nullptr && qobject_cast<const Window*>(parent) == nullptr;
          parent = parent->parentWidget()) {
-        if (const auto caption = captionOf(*parent); !caption.isEmpty())
+        if (auto caption = captionOf(*parent); !caption.isEmpty())
             return caption;
     }
     return {};
@@ -81,7 +81,7 @@ QString AccessibleNames::derivedName(const QWidget& control)
 {
     for (const auto& text :
          {labelOf(control), captionOf(control), control.toolTip(), enclosingCaption(control)}) {
-        if (const auto name = withoutMnemonic(text).trimmed(); !name.isEmpty())
+        if (auto name = withoutMnemonic(text).trimmed(); !name.isEmpty())
             return name;
     }
     return {};
