@@ -70,7 +70,13 @@ void Prompter::askForDisk(DiskRequest& request, bool holdsPiece, ProgressMeter& 
     if (request.mayEndSet)
         question += "type e if the set ends with piece " + std::to_string(request.piece - 1) + ", ";
     const auto answer = askAsTyped(question + "or type q to stop: ", meter);
-    const auto word = answer ? text::lowered(*answer) : std::string("q");
+    if (!answer) {
+        // With nobody to ask, a set that may end here ends where its pieces end, as on a fixed
+        // disk: a script joining a whole set from a stick must not fail for want of a terminal.
+        request.answer = request.mayEndSet ? DiskAnswer::SetEnds : DiskAnswer::GiveUp;
+        return;
+    }
+    const auto word = text::lowered(*answer);
     if (word == "q")
         request.answer = DiskAnswer::GiveUp;
     else if (word == "e" && request.mayEndSet)

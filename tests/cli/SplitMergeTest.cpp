@@ -784,16 +784,52 @@ TEST_F(SimulatedRun, JoinsASetFromThreeDisksAskedForOnTheTerminal)
                                asked(5, "/media/user/THREE/"));
 }
 
-TEST_F(SimulatedRun, AMergeWithoutATerminalCannotAskForTheNextDisk)
+// Without a terminal a set on a stick ends where its pieces end, unless its checksum file names
+// more pieces: those cannot be asked for.
+TEST_F(SimulatedRun, AMergeWithoutATerminalAsksForNoDisk)
 {
-    m_disk.addFolder("/media/stick");
-    m_disk.insertMedium("/media/stick", DriveKind::Removable, 0);
-    m_disk.addFile("/media/stick/set.1", "one");
-    const auto outcome = runOnDisk({"merge", "/media/stick/set.1", "--dest", "/out"});
-    EXPECT_EQ(outcome.status, 4);
-    EXPECT_EQ(outcome.err, "quillo-cli: the next piece is on another disk and there is no terminal "
-                           "to ask for it; nothing was joined.\n");
-    EXPECT_FALSE(m_disk.exists("/out/set"));
+    const auto line = [](const std::string& name, const std::string& bytes) {
+        Sha256 hash;
+        hash.update(bytes.data(), bytes.size());
+        return Sha256::hex(hash.finish()) + "  " + name + "\n";
+    };
+    const struct
+    {
+        const char* name;
+        bool listsAThirdPiece;
+        int status;
+        std::string err;
+        std::string joined;
+    } cases[] = {
+        {"the set ends with its last piece", false, 0, "", "onetwo"},
+        {"the checksum file names one more", true, 4,
+         "quillo-cli: the next piece is on another disk and there is no terminal to ask for it; "
+         "nothing was joined.\n",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case on a stick and into a folder of its own.
+        const std::string stick = std::string("/media/") + (c.listsAThirdPiece ? "b" : "a");
+        const std::string out = std::string("/out/") + (c.listsAThirdPiece ? "b" : "a");
+        m_disk.addFolder(out);
+        m_disk.addFolder(stick);
+        m_disk.insertMedium(stick, DriveKind::Removable, 0);
+        m_disk.addFile(stick + "/set.1", "one");
+        m_disk.addFile(stick + "/set.2", "two");
+        if (c.listsAThirdPiece) {
+            m_disk.addFile(stick + "/set.sha256",
+                           line("set.1", "one") + line("set.2", "two") + line("set.3", "three"));
+            m_disk.addFile(stick + "/set.whole.sha256", line("set", "onetwothree"));
+        }
+        const auto outcome = runOnDisk({"merge", stick + "/set.1", "--dest", out});
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.err, c.err);
+        EXPECT_EQ(m_disk.exists(out + "/set"), !c.joined.empty());
+        if (!c.joined.empty()) {
+            EXPECT_EQ(m_disk.content(out + "/set"), c.joined);
+        }
+    }
 }
 #endif
 
