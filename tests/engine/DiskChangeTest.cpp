@@ -51,6 +51,7 @@ protected:
     std::vector<std::string> askedIn;
 };
 
+#ifndef _WIN32 // sticks mount at folders of their own on Linux only
 TEST_F(SplitAcrossSticksTest, FollowsTheOneNewStickToItsFolder)
 {
     split.setChecksum(true);
@@ -72,6 +73,8 @@ TEST_F(SplitAcrossSticksTest, FollowsTheOneNewStickToItsFolder)
     EXPECT_TRUE(fs.exists("/media/user/STICK3/backup/film.sha256"))
         << "the checksum file goes on the last disk";
 }
+
+#endif
 
 TEST_F(SplitAcrossSticksTest, TakesTheFolderTheAnswerNamesAndAsksAgainWhenUnsure)
 {
@@ -95,6 +98,7 @@ TEST_F(SplitAcrossSticksTest, TakesTheFolderTheAnswerNamesAndAsksAgainWhenUnsure
     EXPECT_FALSE(fs.exists("/media/user/A/backup")) << "nothing written on the other stick";
 }
 
+#ifndef _WIN32 // sticks mount at folders of their own on Linux only
 TEST_F(SplitAcrossSticksTest, RefusesAFolderOnAnotherKindOfDisk)
 {
     fs.addFolder("/home/user");
@@ -114,6 +118,8 @@ TEST_F(SplitAcrossSticksTest, RefusesAFolderOnAnotherKindOfDisk)
 }
 
 // ---- free space on a disk that cannot be swapped
+
+#endif
 
 TEST(FillDiskTest, AsksBeforeFillingADiskThatIsNotRemovable)
 {
@@ -363,6 +369,7 @@ TEST_F(MergeAcrossDisksTest, AHoleOnALaterDiskIsRefused)
     EXPECT_TRUE(fs.listFolder("/out").empty());
 }
 
+#ifndef _WIN32 // sticks mount at folders of their own on Linux only
 TEST_F(MergeAcrossDisksTest, FollowsAStickToItsNewFolder)
 {
     makePieces(3);
@@ -390,6 +397,8 @@ TEST_F(MergeAcrossDisksTest, FollowsAStickToItsNewFolder)
     EXPECT_EQ(askedIn, (std::vector<std::string>{"/media/user/ONE/set/", "/media/user/TWO/set/"}));
     EXPECT_EQ(fs.content("/out/x"), whole);
 }
+
+#endif
 
 TEST_F(MergeAcrossDisksTest, PiecesOnAFixedDiskAreNeverAskedFor)
 {

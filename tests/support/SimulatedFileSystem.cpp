@@ -555,6 +555,11 @@ DriveKind SimulatedFileSystem::driveKind(const std::string& folder)
 std::vector<std::string> SimulatedFileSystem::removableMounts()
 {
     std::vector<std::string> points;
+#ifdef _WIN32
+    // Windows gives each disk its drive letter, so the real file system there reports no mount
+    // points to follow, and neither does this one.
+    return points;
+#endif
     for (const auto& [point, stack] : m_mounts) {
         if (!stack.empty() && stack.back()->kind == DriveKind::Removable)
             points.push_back(point);
