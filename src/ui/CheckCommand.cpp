@@ -9,7 +9,6 @@
 #include "MessageFormat.h"
 #include "MessageKeys.h"
 #include "Paths.h"
-#include "PieceNames.h"
 #include "Prompts.h"
 #include "UserError.h"
 #include "VerifySet.h"
@@ -48,9 +47,8 @@ void CheckCommand::sbCheckClick()
         worker.cancel();
         return;
     }
-    const auto source = m_context.enginePath(m_page.sourceText());
-    if (m_page.sourceText().isEmpty() || !isFirstPiece(source) ||
-        !m_context.fileSystem().fileExists(source)) {
+    const auto source = m_page.firstPiece();
+    if (source.empty()) {
         m_page.focusSource();
         throw UserError(m_context.message(msg::MergeSourceInvalid));
     }

@@ -10,7 +10,6 @@
 #include "MessageKeys.h"
 #include "OptionsPage.h"
 #include "Paths.h"
-#include "PieceNames.h"
 #include "SplitSizes.h"
 
 #include <QAbstractButton>
@@ -64,11 +63,9 @@ void MergeCommand::sbMergeClick()
         m_context.worker().cancel();
         return;
     }
-    const auto source = m_context.enginePath(m_page.sourceText());
-    // An empty or other name would make the engine join the set it joined last, unasked. A
-    // missing first piece comes before everything about where the joined file goes.
-    if (m_page.sourceText().isEmpty() || !isFirstPiece(source) ||
-        !m_context.fileSystem().fileExists(source)) {
+    // A missing first piece comes before everything about where the joined file goes.
+    const auto source = m_page.firstPiece();
+    if (source.empty()) {
         finish(mrNoSource);
         return;
     }
@@ -101,9 +98,9 @@ void MergeCommand::finish(int result)
                         std::string(path::fileName(path::withoutExtension(m_engine.sourceFN())));
     const auto text =
         m_context.message(msg::MergeCompleted) + QStringLiteral("\r\n\r\n") +
-        formatMessage(m_context.countedMessage(msg::FilesMerged, msg::FilesMerged1,
-                                                       m_engine.pieceCount()),
-                      {m_engine.pieceCount()}) +
+        formatMessage(
+            m_context.countedMessage(msg::FilesMerged, msg::FilesMerged1, m_engine.pieceCount()),
+            {m_engine.pieceCount()}) +
         QStringLiteral("\r\n") +
         formatMessage(m_context.message(msg::JoinedFile), {MainContext::fromEngine(joined)}) +
         QStringLiteral("\r\n") +

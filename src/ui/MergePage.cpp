@@ -109,15 +109,20 @@ void MergePage::setSameFolder(bool sameFolder)
 
 // Runs on every change of the source field; a name that is no first piece on the disk (yet)
 // lists nothing and is not an error, so typing never raises one.
+std::string MergePage::firstPiece() const
+{
+    const auto text = m_ledMergeFile->text();
+    if (text.isEmpty())
+        return {};
+    auto first = m_context.enginePath(text);
+    return isFirstPiece(first) && m_context.fileSystem().fileExists(first) ? first : std::string();
+}
+
 void MergePage::ledMergeFileChange()
 {
     m_lbMerge->clear();
     followSource();
-    const auto text = m_ledMergeFile->text();
-    if (text.isEmpty())
-        return;
-    const auto first = m_context.enginePath(text);
-    if (isFirstPiece(first) && m_context.fileSystem().fileExists(first))
+    if (const auto first = firstPiece(); !first.empty())
         listPieces(first);
 }
 

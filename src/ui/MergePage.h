@@ -30,6 +30,9 @@ public:
     MergePage(QWidget* parent, MainContext& context, QAction& fileOpen, QAction& selectFolder);
 
     QString sourceText() const;
+    /// The typed first piece as the engine names it, or empty when it names no existing first
+    /// piece: an empty or other name would make a command work on a set the user did not choose.
+    std::string firstPiece() const;
     QString folderText() const;
     void setFolderText(const QString& folder);
 
