@@ -18,6 +18,7 @@ void ProgressDisplay::begin(std::uint64_t totalBytes)
 {
     m_running = true;
     m_byBytes = false;
+    m_lastShare = 0;
     m_totalBytes = totalBytes;
     m_start = m_now();
     m_waited = {};
@@ -28,6 +29,7 @@ void ProgressDisplay::begin(std::uint64_t totalBytes)
 
 void ProgressDisplay::show(std::uint32_t percentDone)
 {
+    m_lastShare = percentDone;
     // A merge tells its share only per piece: after finer byte counts it would set the bar back.
     if (m_byBytes)
         return;
@@ -41,8 +43,18 @@ void ProgressDisplay::showBytes(std::uint64_t bytesDone)
 {
     if (!m_running || m_totalBytes == 0)
         return;
+    if (bytesDone > m_totalBytes) {
+        // The total was short: a set joined from several disks only counts the first disk's
+        // pieces. The bar would sit at 100 % for the rest, so the engine's share takes over
+        // and the time left, which cannot be told now, goes.
+        m_byBytes = false;
+        m_totalBytes = 0;
+        m_bar.setValue(static_cast<int>(m_lastShare));
+        m_bar.setFormat(QStringLiteral("%p%"));
+        m_bar.setToolTip(QString());
+        return;
+    }
     m_byBytes = true;
-    bytesDone = std::min(bytesDone, m_totalBytes);
     m_bar.setValue(static_cast<int>(roundedPercent(bytesDone, m_totalBytes)));
     showEstimate(bytesDone);
 }

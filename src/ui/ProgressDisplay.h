@@ -31,7 +31,8 @@ public:
     void begin(std::uint64_t totalBytes);
     /// The engine's share done; left aside once the run told its bytes.
     void show(std::uint32_t percentDone);
-    /// The bytes the engine has moved in this run.
+    /// The bytes the engine has moved in this run. Once they pass the total, the share drives
+    /// the bar for the rest of the run.
     void showBytes(std::uint64_t bytesDone);
     /// A question waits for the user: the working time stops until resume(). Pauses nest.
     void pause();
@@ -51,6 +52,7 @@ private:
     bool m_running = false;
     bool m_byBytes = false;
     std::uint64_t m_totalBytes = 0;
+    std::uint32_t m_lastShare = 0;
     Clock::time_point m_start;
     Clock::duration m_waited{};
     int m_pauses = 0;

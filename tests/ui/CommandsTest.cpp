@@ -1336,7 +1336,7 @@ private slots:
         QTest::newRow("incomplete set")
             << "incomplete"
             << "/set/a.bin.1"
-            << "These pieces listed in the checksum file are missing: a.bin.3\n"
+            << "Listed in the checksum file but missing: a.bin.3\n"
                "These files could not be read: a.bin.1: Input/output error, "
                "a.bin.2: is a folder, not a regular file."
             << false;

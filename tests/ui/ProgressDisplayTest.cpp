@@ -65,7 +65,14 @@ private slots:
               {true, 4000, 100}}},
             {"share before any bytes", 1000, {{false, 40, 40}, {true, 500, 50}, {false, 60, 50}}},
             {"unknown total", 0, {{true, 1000, 0}, {false, 30, 30}, {true, 5000, 30}}},
-            {"more bytes than the total", 100, {{true, 150, 100}}},
+            // A set from several disks: the total counted only the first disk's pieces.
+            {"more bytes than the total",
+             100,
+             {{true, 100, 100},
+              {false, 50, 100},
+              {true, 150, 50},
+              {true, 200, 50},
+              {false, 75, 75}}},
         };
         for (const auto& c : cases) {
             Fixture f;
@@ -91,6 +98,12 @@ private slots:
         f.display.showBytes(100);
         QCOMPARE(f.bar.format(), QStringLiteral("%p%   0:09 left"));
         QCOMPARE(f.bar.toolTip(), QStringLiteral("100 B of 1000 B at 100 B/s"));
+
+        // Past a total that was too small, no time left can be told.
+        f.now += 1s;
+        f.display.showBytes(1500);
+        QCOMPARE(f.bar.format(), QStringLiteral("%p%"));
+        QVERIFY(f.bar.toolTip().isEmpty());
     }
 
     // A question that waits a minute must not make the work look slower than it is.
