@@ -88,6 +88,7 @@ void connect(EasySplit& split, ProgressMeter& meter, Prompter& prompter, FileSys
         overWrite = prompter.mayReplaceAll(fileNames, meter);
     });
     split.setOnProgress([&](std::uint32_t percentDone) { meter.update(percentDone); });
+    split.setOnByteProgress([&](std::uint64_t bytesDone) { meter.updateBytes(bytesDone); });
 }
 
 void connect(EasyMerge& merge, ProgressMeter& meter, Prompter& prompter, FileSystem& fileSystem)
@@ -100,6 +101,7 @@ void connect(EasyMerge& merge, ProgressMeter& meter, Prompter& prompter, FileSys
         overWrite = prompter.mayReplace(fileName, meter);
     });
     merge.setOnProgress([&](std::uint32_t percentDone) { meter.update(percentDone); });
+    merge.setOnByteProgress([&](std::uint64_t bytesDone) { meter.updateBytes(bytesDone); });
 }
 
 MergeResult join(EasyMerge& merge)

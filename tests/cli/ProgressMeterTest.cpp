@@ -112,5 +112,27 @@ TEST(ProgressMeter, BlanksTheRestOfALongerEarlierLine)
     EXPECT_EQ(err.str(), "\r" + shorter + std::string(longer.size() - shorter.size(), ' '));
 }
 
+// A merge tells its share per piece and its bytes per step: once bytes come, the share must not
+// set the line back, until the bytes outgrow a total that counted only the first disk's pieces.
+TEST(ProgressMeter, BytesDriveTheLineUntilTheyOutgrowTheTotal)
+{
+    std::ostringstream err;
+    ManualClock clock;
+    ProgressMeter meter(err, true, 4000, clock.function());
+    const auto after = [&](auto step) {
+        err.str("");
+        clock.now += 1s;
+        step();
+        return err.str();
+    };
+    EXPECT_EQ(after([&] { meter.updateBytes(1000); }),
+              "\r 25%  1000 B of 3.9 KiB  1000 B/s  0:03 left");
+    EXPECT_EQ(after([&] { meter.update(0); }), "");
+    EXPECT_EQ(after([&] { meter.updateBytes(2001); }),
+              "\r 50%  2.0 KiB of 3.9 KiB  667 B/s  0:03 left");
+    EXPECT_EQ(after([&] { meter.updateBytes(5000); }), "");
+    EXPECT_TRUE(after([&] { meter.update(80); }).starts_with("\r 80%")) << err.str();
+}
+
 } // namespace
 } // namespace quillo::cli::test
