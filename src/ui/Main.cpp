@@ -330,11 +330,15 @@ void MainWindow::setActiveFolder(const QString& folder)
 
 void MainWindow::actFileOpenExecute()
 {
-    // Every file on the Split page (names without a dot too), first pieces on the others.
-    const auto filter = isSplitPageActive() ? QStringLiteral("* (*)") : QStringLiteral("*.1 (*.1)");
+    // Every file on the Split page (names without a dot too); on the Merge page a set's first
+    // piece or its checksum file, which stands for the set.
+    const auto filter = isSplitPageActive() ? QStringLiteral("* (*)")
+                                            : QStringLiteral("*.1 *.sha256 (*.1 *.sha256)");
     const auto path = Prompts::openFile(this, filter, QString());
-    if (!path.isEmpty())
-        selectSource(path);
+    if (path.isEmpty())
+        return;
+    const auto set = isSplitPageActive() ? QString() : firstPieceOfSet(path);
+    selectSource(set.isEmpty() ? path : set);
 }
 
 void MainWindow::actSelFolderExecute()
@@ -350,7 +354,7 @@ void MainWindow::dropPath(const QString& path)
     activateWindow();
     if (m_context->fileSystem().fileExists(m_context->enginePath(path))) {
         // A set's first piece or checksum file is there to be joined, whatever page shows.
-        if (const auto firstPiece = droppedSet(path); !firstPiece.isEmpty()) {
+        if (const auto firstPiece = firstPieceOfSet(path); !firstPiece.isEmpty()) {
             if (isSplitPageActive())
                 m_pgcQuillo->setCurrentWidget(m_mergePage);
             selectSource(firstPiece);
@@ -363,7 +367,7 @@ void MainWindow::dropPath(const QString& path)
     setActiveFolder(path);
 }
 
-QString MainWindow::droppedSet(const QString& path) const
+QString MainWindow::firstPieceOfSet(const QString& path) const
 {
     const auto name = m_context->enginePath(path);
     if (isFirstPiece(name))

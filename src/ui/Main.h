@@ -93,8 +93,8 @@ private:
 
     bool isSplitPageActive() const;
     void selectSource(const QString& path);
-    /// The first piece of the set a dropped piece or checksum file belongs to; empty for others.
-    QString droppedSet(const QString& path) const;
+    /// The first piece of the set a first piece or checksum file stands for; empty for others.
+    QString firstPieceOfSet(const QString& path) const;
     void setActiveFolder(const QString& folder);
     void updateHelpTarget();
     /// Qt's own texts (dialog buttons) follow the selected language file's Locale.

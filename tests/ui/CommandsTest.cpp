@@ -239,11 +239,13 @@ private slots:
         QVERIFY(!BusyCursor::isSet());
 
         find<PageControl>("pgcQuillo")->setCurrentIndex(1);
-        f->prompts.files = {"/out/holiday.avi.1"};
+        // The checksum file chosen stands for its set.
+        f->prompts.files = {"/out/holiday.avi.sha256"};
         f->prompts.folders = {"/back"};
         click("sbMergeFile");
         click("sbMergeFolder");
-        QCOMPARE(f->prompts.fileFilters.last(), QStringLiteral("*.1 (*.1)"));
+        QCOMPARE(f->prompts.fileFilters.last(), QStringLiteral("*.1 *.sha256 (*.1 *.sha256)"));
+        QCOMPARE(find<LabeledEdit>("ledMergeFile")->text(), QStringLiteral("/out/holiday.avi.1"));
         QCOMPARE(find<ListBox>("lbMerge")->items(),
                  QStringList({"holiday.avi.1", "holiday.avi.2", "holiday.avi.3"}));
         find<TrackBar>("tbrCacheSize")->setValue(16);
@@ -1814,6 +1816,34 @@ private slots:
         saveBox("/box-merge-completed.png");
         click("sbMerge");
         QVERIFY(f->prompts.texts().last().startsWith("The pieces have been joined."));
+
+        // The questions of a split over disks, in Chinese: the next disk, then filling a disk
+        // that is not removable.
+        const auto chinese = languages->findText("English") == 0 ? 1 : 0;
+        languages->setCurrentIndex(chinese);
+        emit languages->activated(chinese);
+        find<PageControl>("pgcQuillo")->setCurrentIndex(0);
+        f->disk.insertMedium("/media/floppy", DriveKind::Removable, kFloppy);
+        fillSplitPage("/data/holiday.avi", "/media/floppy");
+        find<RadioGroup>("rgSplitMethod")->setItemIndex(0);
+        int zhShot = 0;
+        f->prompts.onMessage = [&](const test::ScriptedPrompts::Shown& box) {
+            const auto rendered =
+                Prompts::createMessageBox(nullptr, box.caption, box.text, box.icon, box.buttons);
+            for (const auto& label : box.extra)
+                rendered->addButton(label, QMessageBox::ActionRole);
+            rendered->show();
+            rendered->grab().save(folder + QStringLiteral("/box-zh-%1.png").arg(++zhShot));
+            if (box.buttons == Prompts::Buttons::OkCancel)
+                f->disk.insertMedium("/media/floppy", DriveKind::Removable, kFloppy);
+        };
+        f->prompts.answers.clear();
+        click("sbSplit");
+        f->prompts.answers = {Prompts::Answer::No};
+        fillSplitPage("/data/holiday.avi", "/out");
+        find<RadioGroup>("rgSplitMethod")->setItemIndex(0);
+        click("sbSplit");
+        QVERIFY(zhShot >= 3); // a disk, the completion, the question about the fixed disk
     }
 };
 
