@@ -25,9 +25,8 @@ void ProgressMeter::update(std::uint32_t percentDone)
     if (m_byBytes)
         return;
     percentDone = std::min<std::uint32_t>(percentDone, 100);
-    draw(percentDone, percentDone == 100, [&](auto elapsed) {
-        return line(percentDone, m_totalBytes, elapsed);
-    });
+    draw(percentDone, percentDone == 100,
+         [&](auto elapsed) { return line(percentDone, m_totalBytes, elapsed); });
 }
 
 void ProgressMeter::updateBytes(std::uint64_t bytesDone)
