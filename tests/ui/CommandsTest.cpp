@@ -1738,17 +1738,21 @@ private slots:
         find<LabeledEdit>("ledSplitFile")->setText("/data/holiday.avi");
         find<StaticText>("stxFileSize")->setCaption("2.9MB(s)");
         find<LabeledEdit>("ledSplitFolder")->setText("/media/floppy");
-        int shot = 0;
-        f->prompts.onMessage = [&](const test::ScriptedPrompts::Shown& box) {
-            const auto rendered =
-                Prompts::createMessageBox(nullptr, box.caption, box.text, box.icon, box.buttons);
-            for (const auto& label : box.extra)
-                rendered->addButton(label, QMessageBox::ActionRole);
-            rendered->show();
-            rendered->grab().save(folder + QStringLiteral("/box-%1.png").arg(++shot));
-            if (box.buttons == Prompts::Buttons::OkCancel)
-                f->disk.insertMedium("/media/floppy", DriveKind::Removable, kFloppy);
+        // Saves the box as it shows; a disk asked for is put in.
+        const auto shotsOfBoxes = [&](const QString& prefix, int& shot) {
+            return [&, prefix](const test::ScriptedPrompts::Shown& box) {
+                const auto rendered = Prompts::createMessageBox(nullptr, box.caption, box.text,
+                                                                box.icon, box.buttons);
+                for (const auto& label : box.extra)
+                    rendered->addButton(label, QMessageBox::ActionRole);
+                rendered->show();
+                rendered->grab().save(folder + QStringLiteral("/%1%2.png").arg(prefix).arg(++shot));
+                if (box.buttons == Prompts::Buttons::OkCancel)
+                    f->disk.insertMedium("/media/floppy", DriveKind::Removable, kFloppy);
+            };
         };
+        int shot = 0;
+        f->prompts.onMessage = shotsOfBoxes(QStringLiteral("box-"), shot);
         click("sbSplit");
         fillSplitPage("/data/missing.avi", "/out");
         click("sbSplit");
@@ -1827,16 +1831,7 @@ private slots:
         fillSplitPage("/data/holiday.avi", "/media/floppy");
         find<RadioGroup>("rgSplitMethod")->setItemIndex(0);
         int zhShot = 0;
-        f->prompts.onMessage = [&](const test::ScriptedPrompts::Shown& box) {
-            const auto rendered =
-                Prompts::createMessageBox(nullptr, box.caption, box.text, box.icon, box.buttons);
-            for (const auto& label : box.extra)
-                rendered->addButton(label, QMessageBox::ActionRole);
-            rendered->show();
-            rendered->grab().save(folder + QStringLiteral("/box-zh-%1.png").arg(++zhShot));
-            if (box.buttons == Prompts::Buttons::OkCancel)
-                f->disk.insertMedium("/media/floppy", DriveKind::Removable, kFloppy);
-        };
+        f->prompts.onMessage = shotsOfBoxes(QStringLiteral("box-zh-"), zhShot);
         f->prompts.answers.clear();
         click("sbSplit");
         f->prompts.answers = {Prompts::Answer::No};
