@@ -184,7 +184,8 @@ std::string paddedPresenceChecks(std::string_view name, const PieceSet& set, cha
                 break;
             list.append(list.empty() ? "" : " ").append(piece);
         }
-        const auto loop = "for " + variable + " in (" + list + ") do ";
+        auto loop = "for " + variable;
+        loop.append(" in (").append(list).append(") do ");
         appendCheck(lines, loop, missing, "Piece " + variable + " is missing.");
         appendCheck(lines, loop, folder, "Piece " + variable + " is a folder, not a file.");
         first = next;

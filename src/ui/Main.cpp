@@ -380,7 +380,7 @@ QString MainWindow::firstPieceOfSet(const QString& path) const
         return {};
     const auto firstBeside = [this](const QString& base) {
         for (unsigned width = 1; width <= kMaxPieceWidth; ++width) {
-            const auto piece =
+            QString piece =
                 base + QLatin1Char('.') + QString(width - 1, QLatin1Char('0')) + QLatin1Char('1');
             if (m_context->fileSystem().fileExists(m_context->enginePath(piece)))
                 return piece;
