@@ -373,9 +373,9 @@ std::string usageText()
        quillo-cli verify FIRST.1
        quillo-cli --help | --version
 
-Splits FILE into the pieces FILE.1, FILE.2, ... or joins such pieces back into one file (also
-zero-padded ones, FILE.001, FILE.002, ..., as other tools write them: the first piece's number
-tells how the others are written). A split
+Splits FILE into the pieces FILE.1, FILE.2, ... or joins such pieces back into one file; merge
+and verify also take zero-padded sets, as --naming 001 and other tools write them: FIRST.001
+(or .01, .0001, ...) goes on with .002, ..., the width of its number being the set's. A split
 also writes FILE{sums}, the checksum of every piece, and FILE{whole}, the checksum of the
 whole file ('sha256sum -c' checks the pieces with the first, and the joined file with the
 second). A merge that finds them beside FIRST.1 joins exactly the pieces listed and checks what
