@@ -46,6 +46,7 @@ void configure(EasySplit& split, const Options& options, std::uint32_t pieceSize
     split.setCacheSize(options.cacheMiB * kMebibyte);
     split.setChecksum(options.checksum);
     split.setReceiverScripts(options.batch);
+    split.setPaddedNames(options.paddedNames);
 }
 
 // What one checked file's line says when it is not a match.

@@ -154,6 +154,17 @@ std::uint32_t parseCache(std::string_view text)
     return static_cast<std::uint32_t>(*count);
 }
 
+// "1": FILE.1, FILE.2, …; "001": zero-padded names. True for the padded ones.
+bool parseNaming(std::string_view text)
+{
+    if (text == "1")
+        return false;
+    if (text == "001")
+        return true;
+    throw UsageError("the naming " + inQuotes(text) +
+                     " is not '1' (FILE.1, FILE.2, ...) or '001' (FILE.001, FILE.002, ...)");
+}
+
 /// The commands an option applies to.
 enum class Scope : std::uint8_t
 {
@@ -173,7 +184,7 @@ struct KnownOption
     void (*apply)(Options& options, std::string_view value);
 };
 
-constexpr std::array<KnownOption, 15> kOptions{{
+constexpr std::array<KnownOption, 16> kOptions{{
     {"help", false, Scope::Any, [](Options&, std::string_view) {}},
     {"version", false, Scope::Any, [](Options&, std::string_view) {}},
     {"size", true, Scope::Split,
@@ -209,6 +220,8 @@ constexpr std::array<KnownOption, 15> kOptions{{
      [](Options& o, std::string_view) { o.deleteSource = true; }},
     {"batch", false, Scope::Split, [](Options& o, std::string_view) { o.batch = true; }},
     {"no-checksum", false, Scope::Split, [](Options& o, std::string_view) { o.checksum = false; }},
+    {"naming", true, Scope::Split,
+     [](Options& o, std::string_view value) { o.paddedNames = parseNaming(value); }},
     {"yes", false, Scope::SplitAndMerge,
      [](Options& o, std::string_view) { o.overwrite = OverwritePolicy::Always; }},
     {"no-clobber", false, Scope::SplitAndMerge,
@@ -298,9 +311,9 @@ std::string readFile(Command command, const std::vector<std::string>& operands)
     if (operands.size() < 2)
         throw UsageError(command == Command::Split   ? "missing the file to split"
                          : command == Command::Merge ? "missing the first piece to join (a name "
-                                                       "ending in '.1')"
+                                                       "ending in '.1' or '.001')"
                                                      : "missing the first piece to check (a name "
-                                                       "ending in '.1')");
+                                                       "ending in '.1' or '.001')");
     if (operands.size() > 2)
         throw UsageError("extra operand " + inQuotes(operands[2]) + "; give one file");
     if (operands[1].empty())
@@ -345,9 +358,10 @@ Options parseCommandLine(const std::vector<std::string>& args)
     checkCombinations(arguments);
     for (const auto& given : arguments.options)
         apply(options, given);
-    if (options.command != Command::Split && path::extension(options.file) != ".1")
+    if (options.command != Command::Split && !isFirstPiece(options.file))
         throw UsageError(inQuotes(options.file) +
-                         " does not end in '.1'; give the first piece of the set");
+                         " does not end in '.1' (or '.01', '.001', ...); give the first piece of "
+                         "the set");
     return options;
 }
 
@@ -359,7 +373,9 @@ std::string usageText()
        quillo-cli verify FIRST.1
        quillo-cli --help | --version
 
-Splits FILE into the pieces FILE.1, FILE.2, ... or joins such pieces back into one file. A split
+Splits FILE into the pieces FILE.1, FILE.2, ... or joins such pieces back into one file; merge
+and verify also take zero-padded sets, as --naming 001 and other tools write them: FIRST.001
+(or .01, .0001, ...) goes on with .002, ..., the width of its number being the set's. A split
 also writes FILE{sums}, the checksum of every piece, and FILE{whole}, the checksum of the
 whole file ('sha256sum -c' checks the pieces with the first, and the joined file with the
 second). A merge that finds them beside FIRST.1 joins exactly the pieces listed and checks what
@@ -381,6 +397,9 @@ Split options:
   --batch            also write FILE{bat} and FILE{sh}, which check and join the pieces without this
                      program (FILE{bat} on Windows, FILE{sh} with any POSIX shell)
   --no-checksum      do not write FILE{sums} and FILE{whole}
+  --naming 1|001     name the pieces FILE.1, FILE.2, ... (1, the default) or FILE.001, FILE.002,
+                     ... (001), which 7-Zip and other joiners open: three digits, more when the
+                     count needs them (--free-space keeps three and goes on with FILE.1000)
 
 Split and merge options:
   --dest DIR         the folder for the pieces or the joined file (default: the source's folder)

@@ -43,7 +43,8 @@ struct Options
     bool autoCache = false;
     bool deleteSource = false;
     bool batch = false;
-    bool checksum = true; ///< write FILE.sha256 beside the pieces
+    bool checksum = true;     ///< write FILE.sha256 beside the pieces
+    bool paddedNames = false; ///< --naming 001: FILE.001, FILE.002, … instead of FILE.1, FILE.2, …
     OverwritePolicy overwrite = OverwritePolicy::Ask;
 };
 

@@ -60,7 +60,9 @@ MergeResult EasyMerge::runMerge()
         return mrBadDestination;
 
     // The pieces sit beside the first one; the joined file takes their name without the number.
+    // The first piece's number fixes how the others are written: N.001 goes on with N.002.
     const std::string base(path::withoutExtension(m_sourceFN));
+    m_width = firstPieceWidth(m_sourceFN).value_or(1);
     const auto target = destFolder() + std::string(path::fileName(base));
     m_base = base;
     // A set on a removable drive may go on on other disks.
@@ -96,7 +98,7 @@ MergeResult EasyMerge::runMerge()
     m_pieceCount = count;
     // The count looked as far as the first name not there, and SourceFN tells where it stopped.
     if (!m_checked && count < std::numeric_limits<std::uint32_t>::max())
-        m_sourceFN = pieceName(base, count + 1);
+        m_sourceFN = pieceName(base, count + 1, m_width);
     try {
         // One run at a time writes a name in a folder, a split of that name included.
         if (!lockSet(m_fileSystem, path::fileName(base))) {
@@ -128,7 +130,7 @@ MergeResult EasyMerge::failedByError()
 // before anything is written: a set found short after hours of joining helps nobody.
 std::optional<MergeResult> EasyMerge::readChecksums(const std::string& base, SetChecksums& sums)
 {
-    sums = readSetChecksums(m_fileSystem, base);
+    sums = readSetChecksums(m_fileSystem, base, m_width);
     switch (sums.status) {
     case SetChecksums::Status::Absent:
         return std::nullopt;
@@ -141,7 +143,7 @@ std::optional<MergeResult> EasyMerge::readChecksums(const std::string& base, Set
     m_checked = true;
     EngineError notAFile;
     for (std::uint32_t number = 1; number <= sums.pieces.size(); ++number) {
-        auto name = pieceName(base, number);
+        auto name = pieceName(base, number, m_width);
         const auto why = whyNotAFile(m_fileSystem, name);
         if (why.code == EngineError::kMissing)
             m_missingPieces.push_back(std::move(name));
@@ -167,7 +169,7 @@ std::optional<MergeResult> EasyMerge::findPieces(const std::string& base, std::u
     count = countPieces(base);
     if (count == std::numeric_limits<std::uint32_t>::max())
         return std::nullopt;
-    auto next = pieceName(base, count + 1);
+    auto next = pieceName(base, count + 1, m_width);
     const auto why = whyNotAFile(m_fileSystem, next);
     if (why.code != EngineError::kMissing) {
         recordFailure(why);
@@ -184,19 +186,19 @@ std::uint32_t EasyMerge::countPieces(const std::string& base, std::uint32_t firs
 {
     std::uint32_t count = first;
     while (count < std::numeric_limits<std::uint32_t>::max() &&
-           m_fileSystem.fileExists(pieceName(base, count + 1)))
+           m_fileSystem.fileExists(pieceName(base, count + 1, m_width)))
         ++count;
     return count;
 }
 
-// True when a file named like a piece of the set (the number in decimal without leading zeros)
-// and numbered above `number` lies beside the first piece.
+// True when a file named like a piece of the set (the number padded as the first piece's) and
+// numbered above `number` lies beside the first piece.
 bool EasyMerge::piecesBeyond(const std::string& base, std::uint32_t number)
 {
     const std::string folder(path::folderPart(base));
     const auto stem = path::fileName(base);
     for (const auto& name : m_fileSystem.listFolder(folder.empty() ? "." : folder)) {
-        const auto found = pieceNumberOf(name, stem);
+        const auto found = pieceNumberOf(name, stem, m_width);
         if (found && *found > number && m_fileSystem.fileExists(folder + name))
             return true;
     }
@@ -242,7 +244,7 @@ std::optional<MergeResult> EasyMerge::appendPieces(OutputFile& joined, ChecksumH
 {
     std::uint64_t joinedSize = 0;
     for (std::uint32_t number = 1; number <= m_pieceCount || (m_spanning && !m_checked); ++number) {
-        if (m_spanning && !m_fileSystem.fileExists(pieceName(m_base, number))) {
+        if (m_spanning && !m_fileSystem.fileExists(pieceName(m_base, number, m_width))) {
             if (const auto end = nextDisk(number, hasher, sums)) {
                 if (*end != mrComplete)
                     return end;
@@ -252,7 +254,7 @@ std::optional<MergeResult> EasyMerge::appendPieces(OutputFile& joined, ChecksumH
                 break;
             }
         }
-        m_sourceFN = pieceName(m_base, number);
+        m_sourceFN = pieceName(m_base, number, m_width);
         m_pieceNames.push_back(m_sourceFN);
         if (const auto end = appendPiece(m_sourceFN, joined, joinedSize, hasher))
             return endedAt(number, *end, hasher, sums);
@@ -287,7 +289,7 @@ std::optional<MergeResult> EasyMerge::nextDisk(std::uint32_t number, ChecksumHas
         }
         if (cancelRequested())
             return mrCancelled;
-        if (!m_fileSystem.fileExists(pieceName(folder + stem, number)))
+        if (!m_fileSystem.fileExists(pieceName(folder + stem, number, m_width)))
             continue; // not this disk, or not mounted yet
         m_base = folder + stem;
         return takeDisk(number, hasher, sums);
@@ -302,7 +304,7 @@ std::optional<MergeResult> EasyMerge::takeDisk(std::uint32_t number, ChecksumHas
 {
     if (m_checked)
         return std::nullopt;
-    auto found = readSetChecksums(m_fileSystem, m_base);
+    auto found = readSetChecksums(m_fileSystem, m_base, m_width);
     if (found.status == SetChecksums::Status::Invalid) {
         recordFailure(found.failure);
         return mrChecksumFileInvalid;
@@ -319,7 +321,7 @@ std::optional<MergeResult> EasyMerge::takeDisk(std::uint32_t number, ChecksumHas
     }
     std::uint32_t count = countPieces(m_base, number);
     if (count < std::numeric_limits<std::uint32_t>::max() && piecesBeyond(m_base, count + 1)) {
-        auto missing = pieceName(m_base, count + 1);
+        auto missing = pieceName(m_base, count + 1, m_width);
         recordFailure({missing, EngineError::kMissing});
         m_missingPieces.push_back(std::move(missing));
         return mrPieceGap;
@@ -463,9 +465,10 @@ std::optional<MergeResult> EasyMerge::checkWhole(ChecksumHashers& hasher,
 std::uint64_t bytesOfPieces(FileSystem& fileSystem, const std::string& firstPiece)
 {
     const std::string base(path::withoutExtension(firstPiece));
+    const auto width = firstPieceWidth(firstPiece).value_or(1);
     std::uint64_t total = 0;
     for (std::uint32_t number = 1; number != 0; ++number) {
-        const auto size = fileSystem.sizeOfFile(pieceName(base, number));
+        const auto size = fileSystem.sizeOfFile(pieceName(base, number, width));
         if (!size)
             break;
         total += *size;

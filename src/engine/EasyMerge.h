@@ -51,12 +51,14 @@ enum MergeResult : int
 
 /**
  * Joins the pieces N.1, N.2, … made by EasySplit back into N in a destination folder, in one
- * synchronous call. Without a checksum file the set is the run of consecutive numbers beside the
- * first piece; a missing number with higher-numbered pieces beyond it leaves the set plainly
- * incomplete (mrPieceGap), and something other than a regular file at the number that ends the
- * run is refused (mrFailed). Either way nothing is written. Reports the share done once per piece
- * and the bytes joined after every transfer step;
- * every failure of the file work ends in a result code.
+ * synchronous call. Zero-padded sets, N.01, N.001, … as other tools write them, are joined alike:
+ * the first piece's width fixes the others' names (N.001, N.002, …, N.999, N.1000), and names
+ * padded otherwise are no pieces of the set. Without a checksum file the set is the run of
+ * consecutive numbers beside the first piece; a missing number with higher-numbered pieces beyond
+ * it leaves the set plainly incomplete (mrPieceGap), and something other than a regular file at the
+ * number that ends the run is refused (mrFailed). Either way nothing is written. Reports the share
+ * done once per piece and the bytes joined after every transfer step; every failure of the file
+ * work ends in a result code.
  *
  * When the checksum file N.sha256 that a split writes lies beside N.1 (see SetChecksums), the
  * merge is checked: the set is exactly the pieces it lists (others beside them are ignored), all
@@ -87,7 +89,8 @@ public:
     explicit EasyMerge(FileSystem& fileSystem);
 
     const std::string& sourceFN() const { return m_sourceFN; }
-    /// Takes only a name whose extension is exactly ".1"; any other value is ignored.
+    /// Takes only the name of a first piece, N.1, N.01, N.001, … (isFirstPiece()); any other value
+    /// is ignored. Its width of number fixes the names of the other pieces.
     void setSourceFN(const std::string& sourceFN);
 
     /// Raised before an existing joined file is replaced. An error it throws reaches the caller.
@@ -155,6 +158,7 @@ private:
     ProgressEvent m_onProgress;
     DiskRequester m_requester;
     std::string m_base;                    ///< the set's name with the folder of the piece at hand
+    unsigned m_width = 1;                  ///< the digits of the piece numbers, as the first's
     std::vector<std::string> m_pieceNames; ///< the pieces joined so far, by their full names
     bool m_spanning = false;               ///< the next piece may be asked for on another disk
     std::uint32_t m_checkedUpTo = 0;       ///< pieces checked against their lines
@@ -166,8 +170,8 @@ private:
     std::string m_badPiece;
 };
 
-/// The bytes of the pieces N.1, N.2, … beside `firstPiece` up to the first missing one: what a
-/// merge of them moves, for the front ends' estimates.
+/// The bytes of the pieces N.1, N.2, … (padded as `firstPiece`) beside `firstPiece` up to the first
+/// missing one: what a merge of them moves, for the front ends' estimates.
 std::uint64_t bytesOfPieces(FileSystem& fileSystem, const std::string& firstPiece);
 
 } // namespace quillo

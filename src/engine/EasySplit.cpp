@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <utility>
 
 namespace quillo {
 
@@ -69,6 +70,7 @@ bool EasySplit::pieceSynced(std::uint32_t number) const
 PieceSet EasySplit::pieceSet() const
 {
     PieceSet set{m_pieceCount};
+    set.width = m_width;
     if (m_complete) {
         for (const auto& piece : m_writtenPieces)
             set.sizes.push_back(piece.size);
@@ -89,6 +91,9 @@ void EasySplit::startRun()
     m_disks.start(destFolder(), DriveKind::Unknown, false, m_syncPieces);
     m_plannedPieces = 0;
     m_planned = false;
+    // A free-space split does not know its count: three digits, which grow past N.999 as they
+    // must. A fixed-size one widens them for its count when it has counted.
+    m_width = m_paddedNames ? paddedWidth(1) : 1;
     m_unnamedPiece = false;
     m_agreed.clear();
     m_stale.clear();
@@ -216,7 +221,7 @@ SplitResult EasySplit::writePieces(File& source, std::uint64_t size)
             break;
         }
         // Named only now: the new disk may have come at a folder of its own.
-        const auto fileName = piecePath(destFolder(), m_sourceFN, number);
+        const auto fileName = piecePath(destFolder(), m_sourceFN, number, m_width);
         if (const auto end = prepareTarget(number, fileName))
             return *end;
         if (const auto end = writePiece(number, fileName, source, position, size))
@@ -256,6 +261,8 @@ std::optional<SplitResult> EasySplit::planPieces(std::uint64_t size)
         return srFailed;
     }
     m_pieceCount = static_cast<std::uint32_t>(m_plannedPieces);
+    if (m_paddedNames)
+        m_width = paddedWidth(m_pieceCount);
     if (!pieceNameFits(m_pieceCount) || !companionsAreFiles())
         return srFailed;
     return settleExistingNames(1, m_pieceCount);
@@ -273,7 +280,7 @@ bool EasySplit::mayFillDisk()
 
 bool EasySplit::pieceNameFits(std::uint32_t number)
 {
-    return nameFits(piecePath(destFolder(), m_sourceFN, number));
+    return nameFits(piecePath(destFolder(), m_sourceFN, number, m_width));
 }
 
 bool EasySplit::nameFits(const std::string& name)
@@ -324,22 +331,27 @@ bool EasySplit::companionsAreFiles()
     return true;
 }
 
-// Regular files named like pieces of this set and numbered above `count`, in number order.
+// Regular files named like pieces of a set of this name that this split does not write: numbered
+// above `count`, or padded otherwise (an earlier set N.1, … when this one writes N.001, …, or the
+// reverse), which a merge of either first piece would still find. In number order.
 std::vector<std::string> EasySplit::stalePieces(std::uint32_t count)
 {
     const auto stem = path::fileName(m_sourceFN);
-    std::vector<std::uint32_t> numbers;
+    std::vector<std::pair<std::uint64_t, std::string>> found;
     for (const auto& name : m_fileSystem.listFolder(destFolder())) {
-        const auto number = pieceNumberOf(name, stem);
-        if (number && *number > count)
-            numbers.push_back(*number);
+        if (!isAnyPieceName(name, stem))
+            continue;
+        const auto ours = pieceNumberOf(name, stem, m_width);
+        if (ours && *ours <= count)
+            continue;
+        found.emplace_back(std::stoull(name.substr(stem.size() + 1)), name);
     }
-    std::sort(numbers.begin(), numbers.end());
+    std::sort(found.begin(), found.end());
     std::vector<std::string> names;
-    for (const auto number : numbers) {
-        auto name = piecePath(destFolder(), m_sourceFN, number);
-        if (m_fileSystem.entryKind(name) == EntryKind::File)
-            names.push_back(std::move(name));
+    for (const auto& [number, name] : found) {
+        auto path = destFolder() + name;
+        if (m_fileSystem.entryKind(path) == EntryKind::File)
+            names.push_back(std::move(path));
     }
     return names;
 }
@@ -356,7 +368,7 @@ std::optional<SplitResult> EasySplit::settleExistingNames(std::uint32_t firstPie
         return !m_agreed.contains(name) && m_fileSystem.entryKind(name) == EntryKind::File;
     };
     for (auto number = firstPiece; number <= count && number >= firstPiece; ++number) {
-        auto name = piecePath(destFolder(), m_sourceFN, number);
+        auto name = piecePath(destFolder(), m_sourceFN, number, m_width);
         const auto kind = m_fileSystem.entryKind(name);
         if (kind != EntryKind::None && kind != EntryKind::File) {
             recordFailure({name, EngineError::kNotAFile});
@@ -592,7 +604,7 @@ void EasySplit::removeThisRunsPieces()
 {
     const auto written = static_cast<std::uint32_t>(m_writtenPieces.size());
     for (auto number = m_disks.firstPieceOnThisDisk(); number <= written; ++number) {
-        const auto name = piecePath(destFolder(), m_sourceFN, number);
+        const auto name = piecePath(destFolder(), m_sourceFN, number, m_width);
         const auto& identity = m_writtenPieces[number - 1].identity;
         const auto now = m_fileSystem.identityOf(name);
         if (identity && now && now->sameFile(*identity))
@@ -644,7 +656,7 @@ SplitResult EasySplit::finishChecksumFile()
             recordFailure(m_hasher->failure());
             return srFailed;
         }
-        pieces.push_back({pieceName(sourceName, number), *digest});
+        pieces.push_back({pieceName(sourceName, number, m_width), *digest});
     }
     m_writtenDigest = m_hasher->wholeDigest();
     if (!m_writtenDigest) {

@@ -101,6 +101,18 @@ public:
     std::uint32_t splitSize() const { return m_splitSize; }
     void setSplitSize(std::uint32_t size) { m_splitSize = size; }
 
+    /**
+     * Write zero-padded piece names, N.001, N.002, …, which other joiners open, instead of N.1,
+     * N.2, …: three digits, or as many as a fixed-size split's count has (so that the names sort
+     * by text as by number); a free-space split, which does not know its count, keeps three and
+     * goes on with N.1000 after N.999.
+     */
+    bool paddedNames() const { return m_paddedNames; }
+    void setPaddedNames(bool padded) { m_paddedNames = padded; }
+
+    /// The digits of the piece numbers of the split in progress or of the last one (pieceName()).
+    unsigned pieceWidth() const { return m_width; }
+
     /// Force each piece onto the medium before it gets its name, and the folder before asking for
     /// the next disk, so that the pieces on a full disk are safe before it is taken out. Set it
     /// when the source is to be deleted afterwards. A failure ends the split with srFailed.
@@ -235,6 +247,8 @@ private:
     bool m_syncPieces = false;
     bool m_checksum = false;
     bool m_receiverScripts = false;
+    bool m_paddedNames = false;
+    unsigned m_width = 1; ///< the digits of the piece numbers (pieceName())
     FillDiskEvent m_onFillDisk;
     OverWriteEvent m_onOverWrite;
     OverWriteSetEvent m_onOverWriteSet;

@@ -80,27 +80,29 @@ bool isDeviceName(std::string_view name)
             quillo::text::equalIgnoringCase(stem.substr(0, 3), "LPT"));
 }
 
-// Piece `number`'s name in a batch line, quoted; `name` is escaped.
-std::string quotedPiece(std::string_view name, std::uint32_t number)
+// Piece `number`'s name in a batch line, its number `width` digits at least, quoted; `name` is
+// escaped.
+std::string quotedPiece(std::string_view name, std::uint32_t number, unsigned width)
 {
-    return quoted(pieceName(name, number));
+    return quoted(pieceName(name, number, width));
 }
 
 // The pieces `first` to `last` in a failure sentence.
-std::string piecesInWords(std::string_view name, std::uint32_t first, std::uint32_t last)
+std::string piecesInWords(std::string_view name, unsigned width, std::uint32_t first,
+                          std::uint32_t last)
 {
     if (first == last)
-        return "Piece " + quotedPiece(name, first);
-    return "Pieces " + quotedPiece(name, first) + " to " + quotedPiece(name, last);
+        return "Piece " + quotedPiece(name, first, width);
+    return "Pieces " + quotedPiece(name, first, width) + " to " + quotedPiece(name, last, width);
 }
 
 // A copy line writes into the temporary file; the two after it stop the run when it failed.
 void appendCopyLine(std::string& lines, const std::string& line, std::string_view name,
-                    std::uint32_t first, std::uint32_t last)
+                    unsigned width, std::uint32_t first, std::uint32_t last)
 {
     lines.append(line).append(" \"%qtmp%\">>nul\r\n");
     lines.append("if errorlevel 1 echo ")
-        .append(piecesInWords(name, first, last))
+        .append(piecesInWords(name, width, first, last))
         .append(" could not be copied: is the disk full, or is a piece open in another "
                 "program?\r\n");
     lines.append("if errorlevel 1 goto failed\r\n");
@@ -108,22 +110,22 @@ void appendCopyLine(std::string& lines, const std::string& line, std::string_vie
 
 // The copy lines for `name` (escaped) into the temporary file: the first copies as many pieces as
 // fit in a line, each further one appends the next pieces ("copy /b T+a+b T" appends a and b).
-std::string copyLines(std::string_view name, std::uint32_t pieceCount)
+std::string copyLines(std::string_view name, std::uint32_t pieceCount, unsigned width)
 {
     constexpr std::string_view kTarget = R"( "%qtmp%">>nul)";
     std::string lines;
-    std::string line = "copy /b " + quotedPiece(name, 1);
+    std::string line = "copy /b " + quotedPiece(name, 1, width);
     std::uint32_t first = 1;
     for (std::uint32_t number = 2; number <= pieceCount; ++number) {
-        const auto piece = '+' + quotedPiece(name, number);
+        const auto piece = '+' + quotedPiece(name, number, width);
         if (line.size() + piece.size() + kTarget.size() >= kLineLimit) {
-            appendCopyLine(lines, line, name, first, number - 1);
+            appendCopyLine(lines, line, name, width, first, number - 1);
             line = R"(copy /b "%qtmp%")";
             first = number;
         }
         line += piece;
     }
-    appendCopyLine(lines, line, name, first, pieceCount);
+    appendCopyLine(lines, line, name, width, first, pieceCount);
     return lines;
 }
 
@@ -164,9 +166,37 @@ std::string presenceChecks(std::string_view name, std::uint32_t pieceCount, char
     return lines;
 }
 
+// The same for zero-padded names, which a counting loop cannot make: the names are listed, in
+// loops whose lines stay under the limit.
+std::string paddedPresenceChecks(std::string_view name, const PieceSet& set, char letter)
+{
+    const std::string variable = std::string("%%") + letter;
+    const auto missing = "if not exist " + variable;
+    const auto folder = "if exist \"" + std::string("%%~") + letter + "\\*\"";
+    const auto room = kLineLimit - folder.size() - 80;
+    std::string lines;
+    for (std::uint32_t first = 1; first <= set.count && first != 0;) {
+        std::string list;
+        auto next = first;
+        for (; next <= set.count && next != 0; ++next) {
+            const auto piece = quotedPiece(name, next, set.width);
+            if (!list.empty() && list.size() + piece.size() + 1 >= room)
+                break;
+            list.append(list.empty() ? "" : " ").append(piece);
+        }
+        auto loop = "for " + variable;
+        loop.append(" in (").append(list).append(") do ");
+        appendCheck(lines, loop, missing, "Piece " + variable + " is missing.");
+        appendCheck(lines, loop, folder, "Piece " + variable + " is a folder, not a file.");
+        first = next;
+    }
+    return lines;
+}
+
 // Each run of pieces of one size is checked in lists of names under the line limit (Wine's
 // interpreter gives no size to a file named through a counting loop's variable).
-std::string sizeChecks(std::string_view name, const std::vector<std::uint64_t>& sizes, char letter)
+std::string sizeChecks(std::string_view name, unsigned width,
+                       const std::vector<std::uint64_t>& sizes, char letter)
 {
     const std::string variable = std::string("%%") + letter;
     const std::string sizeOf = "%%~z" + std::string(1, letter);
@@ -181,7 +211,7 @@ std::string sizeChecks(std::string_view name, const std::vector<std::uint64_t>& 
         std::string list;
         std::size_t next = first;
         while (next < sizes.size() && sizes[next] == sizes[first]) {
-            const auto piece = quotedPiece(name, static_cast<std::uint32_t>(next + 1));
+            const auto piece = quotedPiece(name, static_cast<std::uint32_t>(next + 1), width);
             if (!list.empty() && list.size() + piece.size() + 1 >= room)
                 break;
             list.append(list.empty() ? "" : " ").append(piece);
@@ -226,7 +256,8 @@ std::string digestCheck(const Sha256::Digest& digest, const std::string& message
 // Each piece's content against its digest, where certutil computes SHA-256 (every Windows since
 // 7; Wine's is a stub that prints nothing, which the probe tells). Every piece that differs is
 // named before the run stops; %qcert% tells the join that the whole file can be checked too.
-std::string contentChecks(std::string_view name, const std::vector<Sha256::Digest>& digests)
+std::string contentChecks(std::string_view name, unsigned width,
+                          const std::vector<Sha256::Digest>& digests)
 {
     std::string lines = "set \"qsum=%TEMP%\\quillo-%RANDOM%%RANDOM%\"\r\n"
                         ">\"%qsum%.txt\" echo quillo\r\n";
@@ -238,7 +269,7 @@ std::string contentChecks(std::string_view name, const std::vector<Sha256::Diges
                          "goto join");
     lines += "set \"qbad=\"\r\n";
     for (std::uint32_t number = 1; number <= digests.size(); ++number) {
-        const auto piece = quotedPiece(name, number);
+        const auto piece = quotedPiece(name, number, width);
         lines += hashLines(piece);
         lines += digestCheck(digests[number - 1],
                              "Piece " + piece + " does not match its checksum.", "set \"qbad=1\"");
@@ -258,12 +289,13 @@ std::string existingCheck(std::string_view name)
 // and ends with status 1, and N is not made.
 std::string checks(std::string_view name, const PieceSet& set, char letter)
 {
-    auto lines = existingCheck(name) + presenceChecks(name, set.count, letter);
+    auto lines = existingCheck(name) + (set.width == 1 ? presenceChecks(name, set.count, letter)
+                                                       : paddedPresenceChecks(name, set, letter));
     const bool sized = set.sizes.size() == set.count;
     if (sized)
-        lines += sizeChecks(name, set.sizes, letter);
+        lines += sizeChecks(name, set.width, set.sizes, letter);
     if (sized && set.digests.size() == set.count)
-        lines += contentChecks(name, set.digests);
+        lines += contentChecks(name, set.width, set.digests);
     return lines + "goto join\r\n";
 }
 
@@ -289,7 +321,7 @@ std::string join(std::string_view name, const PieceSet& set)
 {
     std::string lines = ":join\r\nset \"qtmp=" + std::string(kTemporaryPrefix) +
                         "%RANDOM%%RANDOM%.part\"\r\nif exist \"%qtmp%\" goto join\r\n";
-    lines += copyLines(name, set.count);
+    lines += copyLines(name, set.count, set.width);
     if (set.sizes.size() == set.count) {
         std::uint64_t total = 0;
         for (const auto size : set.sizes)

@@ -25,6 +25,14 @@ fail() {
 	exit 1
 }
 trap 'fail "Stopped; nothing was joined."' HUP INT QUIT TERM
+# Sets p to the name of piece $1, its number zero-padded to z digits (N.001 where z is 3).
+at() {
+	p=$1
+	while [ "${#p}" -lt "$z" ]; do
+		p=0$p
+	done
+	p=$n.$p
+}
 case $0 in
 */*) d=${0%/*} ;;
 *) d=. ;;
@@ -42,7 +50,7 @@ fi
 
 constexpr std::string_view kPresence = R"sh(i=1
 while [ "$i" -le "$count" ]; do
-	p=$n.$i
+	at "$i"
 	[ -e "$p" ] || fail "Piece '$p' is missing."
 	[ -f "$p" ] || fail "Piece '$p' is not a file."
 )sh";
@@ -112,14 +120,17 @@ if [ -n "$h" ]; then
 	# No variable of the environment stands in for a missing line.
 	i=1
 	while [ "$i" -le "$count" ]; do
-		unset "sum$i"
+		at "$i"
+		k=${p#"$n".}
+		unset "sum$k"
 		i=$((i + 1))
 	done
 	sums "$c"
 	i=1
 	while [ "$i" -le "$count" ]; do
-		p=$n.$i
-		eval "x=\$sum$i"
+		at "$i"
+		k=${p#"$n".}
+		eval "x=\$sum$k"
 		[ -n "$x" ] || fail "'$c' has no line for piece '$p'."
 		s=$($h <"$p") || fail "Piece '$p' cannot be read."
 		[ "${s%% *}" = "$x" ] || fail "Piece '$p' does not match its checksum in '$c'."
@@ -146,7 +157,8 @@ if ! (set -C && : >"$t") 2>/dev/null; then
 fi
 i=1
 while [ "$i" -le "$count" ]; do
-	cat -- "$n.$i" || fail "Piece '$n.$i' could not be copied; nothing was joined."
+	at "$i"
+	cat -- "$p" || fail "Piece '$p' could not be copied; nothing was joined."
 	i=$((i + 1))
 done >>"$t"
 if [ -n "$w" ]; then
@@ -213,6 +225,7 @@ std::string text(std::string_view sourceFN, const PieceSet& set)
     std::string result(kHead);
     result.append("n=").append(singleQuoted(path::fileName(sourceFN))).append("\n");
     result.append("count=").append(std::to_string(set.count)).append("\n");
+    result.append("z=").append(std::to_string(set.width)).append("\n");
     result.append(kStart).append(before).append(kPresence).append(each);
     result.append(kChecksums).append("t=").append(kTemporaryPrefix).append("$$.part");
     return result.append(kJoin);

@@ -19,6 +19,8 @@ struct PieceSet
     std::vector<Sha256::Digest> digests{};
     /// The whole file's digest, the one of N.whole.sha256, when that file was written.
     std::optional<Sha256::Digest> whole{};
+    /// The digits of the piece numbers in their names (pieceName()): 1 for N.1, 3 for N.001.
+    unsigned width = 1;
 };
 
 } // namespace quillo

@@ -60,12 +60,13 @@ std::optional<std::vector<ChecksumLine>> readLines(FileSystem& fileSystem, const
 }
 
 // How many lines from the first name the pieces of `stem` in number order.
-std::size_t pieceLines(const std::vector<ChecksumLine>& lines, std::string_view stem)
+std::size_t pieceLines(const std::vector<ChecksumLine>& lines, std::string_view stem,
+                       unsigned width)
 {
     std::size_t count = 0;
     // More lines than 32-bit piece numbers cannot be: the size cap keeps them far below.
     while (count < lines.size() &&
-           lines[count].name == pieceName(stem, static_cast<std::uint32_t>(count + 1)))
+           lines[count].name == pieceName(stem, static_cast<std::uint32_t>(count + 1), width))
         ++count;
     return count;
 }
@@ -86,7 +87,7 @@ bool readWhole(FileSystem& fileSystem, std::string_view stem, SetChecksums& set)
 
 } // namespace
 
-SetChecksums readSetChecksums(FileSystem& fileSystem, const std::string& base)
+SetChecksums readSetChecksums(FileSystem& fileSystem, const std::string& base, unsigned width)
 {
     SetChecksums set;
     const auto folder = path::folderPart(base);
@@ -98,7 +99,7 @@ SetChecksums readSetChecksums(FileSystem& fileSystem, const std::string& base)
     const auto lines = readLines(fileSystem, set.path, set.failure);
     if (!lines)
         return set;
-    const auto count = pieceLines(*lines, stem);
+    const auto count = pieceLines(*lines, stem, width);
     if (count > 0 && count + 1 == lines->size() && lines->back().name == stem) {
         // Written by an earlier version: the whole file's line last.
         set.wholePath = set.path;

@@ -12,11 +12,11 @@ class FileSystem;
 
 /**
  * What the checksum files beside a set of pieces say. The merge and verifySet() read them the
- * same way. N.sha256 beside N.1 must list N.1 … N.k in number order (k ≥ 1) and nothing else, and
- * N.whole.sha256 must hold the one line of N. Sets written by earlier versions keep N's line last
- * in N.sha256 and have no N.whole.sha256; they are read too. Anything else is invalid, and so is a
- * set without N.whole.sha256 in the new form: without the whole file's digest, a checksum file
- * that lost a piece's line could not be caught.
+ * same way. N.sha256 beside N.1 (or N.001, …) must list N.1 … N.k (N.001 … as the first piece) in
+ * number order (k ≥ 1) and nothing else, and N.whole.sha256 must hold the one line of N. Sets
+ * written by earlier versions keep N's line last in N.sha256 and have no N.whole.sha256; they are
+ * read too. Anything else is invalid, and so is a set without N.whole.sha256 in the new form:
+ * without the whole file's digest, a checksum file that lost a piece's line could not be caught.
  */
 struct SetChecksums
 {
@@ -37,8 +37,8 @@ struct SetChecksums
     EngineError failure;
 };
 
-/// Reads N.sha256 and N.whole.sha256 for the set whose pieces are `base` + ".1", … (`base` is N
-/// with its folder).
-SetChecksums readSetChecksums(FileSystem& fileSystem, const std::string& base);
+/// Reads N.sha256 and N.whole.sha256 for the set whose pieces are pieceName(base, 1, width), …
+/// (`base` is N with its folder): the lines must name the pieces as that width writes them.
+SetChecksums readSetChecksums(FileSystem& fileSystem, const std::string& base, unsigned width = 1);
 
 } // namespace quillo

@@ -42,7 +42,8 @@ EngineError checkPieces(FileSystem& fileSystem, const EasySplit& split)
     const auto first = split.firstPieceOnThisDisk();
     // The second test ends the loop when the number wraps after the largest one.
     for (auto number = first; number <= split.pieceCount() && number >= first; ++number) {
-        const auto name = piecePath(split.destFolder(), split.sourceFN(), number);
+        const auto name =
+            piecePath(split.destFolder(), split.sourceFN(), number, split.pieceWidth());
         const auto written = split.pieceIdentity(number);
         const auto now = fileSystem.identityOf(name);
         if (!written || !now || !now->sameFile(*written))
@@ -59,7 +60,8 @@ EngineError syncPieces(FileSystem& fileSystem, const EasySplit& split)
     for (auto number = first; number <= split.pieceCount() && number >= first; ++number) {
         if (split.pieceSynced(number))
             continue;
-        const auto name = piecePath(split.destFolder(), split.sourceFN(), number);
+        const auto name =
+            piecePath(split.destFolder(), split.sourceFN(), number, split.pieceWidth());
         const auto piece = fileSystem.openRead(name);
         if (!piece)
             return {name, piece.error()};

@@ -98,24 +98,26 @@ private:
     std::unique_ptr<char[]> m_buffer;
 };
 
-std::uint64_t bytesToHash(FileSystem& fileSystem, const std::string& base, std::size_t pieces)
+std::uint64_t bytesToHash(FileSystem& fileSystem, const std::string& base, unsigned width,
+                          std::size_t pieces)
 {
     std::uint64_t total = fileSystem.sizeOfFile(base).value_or(0);
     for (std::size_t i = 0; i < pieces; ++i)
-        total +=
-            fileSystem.sizeOfFile(pieceName(base, static_cast<std::uint32_t>(i + 1))).value_or(0);
+        total += fileSystem.sizeOfFile(pieceName(base, static_cast<std::uint32_t>(i + 1), width))
+                     .value_or(0);
     return total;
 }
 
 // The pieces, each against its line and all of them as one stream against the whole file's.
-void checkPieces(Checker& checker, const std::string& base, const SetChecksums& sums,
-                 VerifyReport& report)
+void checkPieces(Checker& checker, const std::string& base, unsigned width,
+                 const SetChecksums& sums, VerifyReport& report)
 {
     using State = VerifyReport::Entry::State;
     Sha256 stream;
     bool intact = true;
     for (std::size_t i = 0; i < sums.pieces.size(); ++i) {
-        const Expected piece{pieceName(base, static_cast<std::uint32_t>(i + 1)), sums.pieces[i]};
+        const Expected piece{pieceName(base, static_cast<std::uint32_t>(i + 1), width),
+                             sums.pieces[i]};
         report.entries.push_back(checker.check(piece, intact ? &stream : nullptr));
         intact = intact && report.entries.back().state == State::Match;
     }
@@ -137,10 +139,11 @@ VerifyReport verifySet(FileSystem& fileSystem, const std::string& firstPiece,
                        ProgressEvent progress)
 {
     VerifyReport report;
-    if (!isFirstPiece(firstPiece))
+    const auto width = firstPieceWidth(firstPiece);
+    if (!width)
         return report;
     const std::string base(path::withoutExtension(firstPiece));
-    const auto sums = readSetChecksums(fileSystem, base);
+    const auto sums = readSetChecksums(fileSystem, base, *width);
     report.checksumFile = sums.path;
     switch (sums.status) {
     case SetChecksums::Status::Absent:
@@ -154,9 +157,10 @@ VerifyReport verifySet(FileSystem& fileSystem, const std::string& firstPiece,
     }
     report.outcome = VerifyReport::Outcome::Checked;
     report.wholeChecksumFile = sums.wholePath;
-    ByteProgress bytes(std::move(progress), bytesToHash(fileSystem, base, sums.pieces.size()));
+    ByteProgress bytes(std::move(progress),
+                       bytesToHash(fileSystem, base, *width, sums.pieces.size()));
     Checker checker(fileSystem, bytes);
-    checkPieces(checker, base, sums, report);
+    checkPieces(checker, base, *width, sums, report);
     if (fileSystem.fileExists(base))
         report.entries.push_back(checker.check({base, sums.whole}, nullptr));
     bytes.finish();

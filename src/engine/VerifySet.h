@@ -63,11 +63,12 @@ struct VerifyReport
 
 /**
  * Checks a set of pieces against its checksum files without writing anything: `firstPiece` is
- * N.1 (any other name finds no checksum file), and the files beside it are read as a merge reads
- * them (see SetChecksums). Every listed piece is hashed on its own and, in the same pass, as part
- * of the stream of all of them, which must give the whole file's digest; the joined file N is
- * checked against that digest too when it lies beside the pieces. Reports progress in percent of
- * the bytes to hash; an error that the handler or the file system throws reaches the caller.
+ * N.1, N.001, … (any other name finds no checksum file), and the files beside it are read as a
+ * merge reads them (see SetChecksums). Every listed piece is hashed on its own and, in the same
+ * pass, as part of the stream of all of them, which must give the whole file's digest; the joined
+ * file N is checked against that digest too when it lies beside the pieces. Reports progress in
+ * percent of the bytes to hash; an error that the handler or the file system throws reaches the
+ * caller.
  */
 VerifyReport verifySet(FileSystem& fileSystem, const std::string& firstPiece,
                        ProgressEvent progress = {});

@@ -333,7 +333,8 @@ void MainWindow::actFileOpenExecute()
     // Every file on the Split page (names without a dot too); on the Merge page a set's first
     // piece or its checksum file, which stands for the set.
     const auto filter = isSplitPageActive() ? QStringLiteral("* (*)")
-                                            : QStringLiteral("*.1 *.sha256 (*.1 *.sha256)");
+                                            : QStringLiteral("*.1 *.01 *.001 *.0001 *.sha256 "
+                                                             "(*.1 *.01 *.001 *.0001 *.sha256)");
     const auto path = Prompts::openFile(this, filter, QString());
     if (path.isEmpty())
         return;
@@ -372,20 +373,25 @@ QString MainWindow::firstPieceOfSet(const QString& path) const
     const auto name = m_context->enginePath(path);
     if (isFirstPiece(name))
         return path;
-    // N.sha256 lists the pieces, N.whole.sha256 the file they make: both belong to N.1.
+    // N.sha256 lists the pieces, N.whole.sha256 the file they make: both belong to N.1, or to
+    // N.001 (N.01, …) for a zero-padded set, N.1 first where both lie there.
     const QString checksumSuffix = QStringLiteral(".sha256");
     if (!path.endsWith(checksumSuffix))
         return {};
-    auto base = path.chopped(checksumSuffix.size());
-    const auto exists = [this](const QString& piece) {
-        return m_context->fileSystem().fileExists(m_context->enginePath(piece));
+    const auto firstBeside = [this](const QString& base) {
+        for (unsigned width = 1; width <= kMaxPieceWidth; ++width) {
+            QString piece =
+                base + QLatin1Char('.') + QString(width - 1, QLatin1Char('0')) + QLatin1Char('1');
+            if (m_context->fileSystem().fileExists(m_context->enginePath(piece)))
+                return piece;
+        }
+        return QString();
     };
-    if (exists(base + QStringLiteral(".1")))
-        return base + QStringLiteral(".1");
+    const auto base = path.chopped(checksumSuffix.size());
+    if (auto first = firstBeside(base); !first.isEmpty())
+        return first;
     const QString wholeSuffix = QStringLiteral(".whole");
-    if (base.endsWith(wholeSuffix) && exists(base.chopped(wholeSuffix.size()) + ".1"))
-        return base.chopped(wholeSuffix.size()) + QStringLiteral(".1");
-    return {};
+    return base.endsWith(wholeSuffix) ? firstBeside(base.chopped(wholeSuffix.size())) : QString();
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)

@@ -136,8 +136,9 @@ void MergePage::listPieces(const std::string& firstPiece)
     };
     add(firstPiece);
     const std::string base(path::withoutExtension(firstPiece));
-    for (std::uint32_t number = 2;; ++number) {
-        const auto piece = pieceName(base, number);
+    const auto width = firstPieceWidth(firstPiece).value_or(1);
+    for (std::uint32_t number = 2; number != 0; ++number) {
+        const auto piece = pieceName(base, number, width);
         if (!m_context.fileSystem().fileExists(piece))
             break;
         add(piece);

@@ -39,7 +39,7 @@ public:
     /**
      * Takes a first piece as the source and lists it with the consecutive pieces beside it.
      * Throws "<path> inuse" when it cannot be opened, then the not-first-piece error for a name
-     * that does not end in ".1".
+     * that does not end in ".1" (or ".01", ".001", … for a zero-padded set).
      */
     void selectSource(const QString& path);
 

@@ -18,7 +18,7 @@ std::string describe(const Options& o)
          << "] method=" << static_cast<int>(o.method) << " size=" << o.splitSize
          << " cache=" << o.cacheMiB << " newFolder=" << o.newFolder << " autoCache=" << o.autoCache
          << " parts=" << o.parts << " deleteSource=" << o.deleteSource << " batch=" << o.batch
-         << " overwrite=" << static_cast<int>(o.overwrite);
+         << " overwrite=" << static_cast<int>(o.overwrite) << " paddedNames=" << o.paddedNames;
     return text.str();
 }
 
@@ -71,6 +71,24 @@ TEST(CommandLine, ReadsValidArguments)
              o.overwrite = OverwritePolicy::Always;
          }},
         {{"split", "-"}, [](Options& o) { o.file = "-"; }},
+        {{"split", "--naming", "001", "a"}, [](Options& o) { o.paddedNames = true; }},
+        {{"split", "--naming=001", "--naming=1", "a"}, [](Options&) {}},
+        // Any first piece, padded or not: its width tells the set's.
+        {{"merge", "p.001"},
+         [](Options& o) {
+             o.command = Command::Merge;
+             o.file = "p.001";
+         }},
+        {{"merge", "p.01"},
+         [](Options& o) {
+             o.command = Command::Merge;
+             o.file = "p.01";
+         }},
+        {{"verify", "dir/p.0001"},
+         [](Options& o) {
+             o.command = Command::Verify;
+             o.file = "dir/p.0001";
+         }},
         {{"merge", "p.1", "--dest=out", "--new-folder", "--auto-cache"},
          [](Options& o) {
              o.command = Command::Merge;
@@ -169,6 +187,13 @@ TEST_F(CommandLineRun, RefusesBadArgumentsWithStatus64AndChangesNothing)
         {{"verify", "--dest", "x", "a.bin.1"}, "'--dest' applies only to 'split' and 'merge'"},
         {{"verify", "a.bin"}, "'a.bin' does not end in '.1'"},
         {{"verify"}, "missing the first piece to check"},
+        {{"merge", "a.bin.002"}, "'a.bin.002' does not end in '.1'"},
+        {{"merge", "a.bin.010"}, "'a.bin.010' does not end in '.1'"},
+        {{"verify", "a.bin.0"}, "'a.bin.0' does not end in '.1'"},
+        {{"split", "--naming", "01", "a.bin"}, "the naming '01' is not '1'"},
+        {{"split", "--naming", "001 ", "a.bin"}, "the naming '001 ' is not '1'"},
+        {{"split", "a.bin", "--naming"}, "'--naming' needs a value"},
+        {{"merge", "--naming", "001", "a.bin.1"}, "'--naming' applies only to 'split'"},
     };
     const auto before = snapshot();
     for (const auto& c : cases) {

@@ -180,6 +180,31 @@ TEST_F(SplitRun, BatchWritesBothMergeScriptsAndReplacesOldOnesOnlyWithConsent)
 #endif
 }
 
+// Zero-padded names on request, for other programs' joiners; merge and verify take the set by its
+// first piece, and the checksum file and the scripts name the pieces as they were written.
+TEST_F(SplitRun, NamingZeroPaddedWritesPaddedNamesThatMergeAndVerifyRead)
+{
+    const auto bytes = patternBytes(2500);
+    writeFile(m_folder / "data.bin", bytes);
+
+    const auto split = run({"split", "--naming", "001", "--batch", "--size", "1000", "data.bin"});
+    ASSERT_EQ(split.status, 0) << split.err;
+    for (const auto* name : {"data.bin.001", "data.bin.002", "data.bin.003"})
+        EXPECT_TRUE(std::filesystem::exists(m_folder / name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "data.bin.1"));
+    EXPECT_TRUE(contains(readFile(m_folder / "data.bin.sha256"), "  data.bin.003\n"));
+    EXPECT_TRUE(contains(readFile(m_folder / "data.bin.bat"), "\"data.bin.003\""));
+    EXPECT_TRUE(contains(readFile(m_folder / "data.bin.sh"), "\nz=3\n"));
+
+    const auto verify = run({"verify", "data.bin.001"});
+    EXPECT_EQ(verify.status, 0) << verify.err;
+    EXPECT_TRUE(contains(verify.out, "(4 checked)")) << verify.out; // three pieces and the file
+    const auto merge = run({"merge", "data.bin.001", "--dest", "joined", "--new-folder"});
+    ASSERT_EQ(merge.status, 0) << merge.err;
+    EXPECT_TRUE(contains(merge.out, "Joined 3 pieces")) << merge.out;
+    EXPECT_TRUE(readFile(m_folder / "joined/data.bin") == bytes);
+}
+
 TEST_F(SplitRun, BatchNamesTheScriptThatCannotBeWrittenBeforeAnyPiece)
 {
     for (const std::string script : {"data.bin.bat", "data.bin.sh"}) {

@@ -163,11 +163,15 @@ TEST(EasyMergeProperties, SourceTakesOnlyFirstPieces)
     } cases[] = {
         {"/d/x.2", ""},
         {"/d/x.1", "/d/x.1"},
-        {"/d/x.01", "/d/x.1"},
+        {"/d/x.010", "/d/x.1"},
         {"/d/x.1.bak", "/d/x.1"},
         {"", "/d/x.1"},
         {"/d.1/x", "/d/x.1"},
         {"/e/y.avi.1", "/e/y.avi.1"},
+        // Zero-padded first pieces, as other tools write them.
+        {"/e/y.avi.01", "/e/y.avi.01"},
+        {"/e/y.avi.002", "/e/y.avi.01"},
+        {"/e/y.avi.001", "/e/y.avi.001"},
     };
     for (const auto& c : cases) {
         merge.setSourceFN(c.name);

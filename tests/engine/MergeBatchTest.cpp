@@ -288,6 +288,27 @@ TEST(MergeBatchTest, ChecksThePiecesBeforeTheCopy)
          "\r\n"
          R"(for %%k in ("假期.avi.3") do if not "%%~zk"=="7" goto failed)"
          "\r\n"},
+        // A counting loop cannot pad its numbers: zero-padded names are listed.
+        {"zero-padded names",
+         "holiday.avi",
+         {3, {1000, 1000, 500}, {}, {}, 3},
+         false,
+         R"(for %%k in ("holiday.avi.001" "holiday.avi.002" "holiday.avi.003") do if not exist %%k echo Piece %%k is missing.)"
+         "\r\n"
+         R"(for %%k in ("holiday.avi.001" "holiday.avi.002" "holiday.avi.003") do if not exist %%k goto failed)"
+         "\r\n"
+         R"(for %%k in ("holiday.avi.001" "holiday.avi.002" "holiday.avi.003") do if exist "%%~k\*" echo Piece %%k is a folder, not a file.)"
+         "\r\n"
+         R"(for %%k in ("holiday.avi.001" "holiday.avi.002" "holiday.avi.003") do if exist "%%~k\*" goto failed)"
+         "\r\n"
+         R"(for %%k in ("holiday.avi.001" "holiday.avi.002") do if not "%%~zk"=="1000" echo Piece %%k has %%~zk bytes, 1000 expected.)"
+         "\r\n"
+         R"(for %%k in ("holiday.avi.001" "holiday.avi.002") do if not "%%~zk"=="1000" goto failed)"
+         "\r\n"
+         R"(for %%k in ("holiday.avi.003") do if not "%%~zk"=="500" echo Piece %%k has %%~zk bytes, 500 expected.)"
+         "\r\n"
+         R"(for %%k in ("holiday.avi.003") do if not "%%~zk"=="500" goto failed)"
+         "\r\n"},
         // The interpreter would read "%ki" as the loop variable k once it has put the name in.
         {"a name with % gets a loop letter it does not hold",
          "1%kid.x",
@@ -493,6 +514,42 @@ TEST(MergeBatchTest, CopiesALongSetInSeveralLinesUnderTheLimit)
         }
         EXPECT_EQ(next, c.pieces + 1) << "every piece once, in order";
     }
+}
+
+// Zero-padded names, too many for one line: the presence checks and the copy lines list every
+// piece once, in order, in lines under the limit.
+TEST(MergeBatchTest, ListsALongZeroPaddedSetInLinesUnderTheLimit)
+{
+    constexpr std::uint32_t kPieces = 2000;
+    std::vector<std::string> names;
+    for (std::uint32_t number = 1; number <= kPieces; ++number) {
+        auto digits = std::to_string(number);
+        names.push_back("\"film.x." + std::string(4 - digits.size(), '0') + digits + '"');
+    }
+    PieceSet set{kPieces};
+    set.width = 4;
+    const auto text = readable(mergebatch::text("film.x", set, kTitle, kWeb));
+    std::vector<std::string> present;
+    std::vector<std::string> copied;
+    for (const auto& line : linesOf(text)) {
+        EXPECT_LT(line.size(), 8000u);
+        const auto cut = [&](std::size_t from, std::size_t to, char separator,
+                             std::vector<std::string>& into) {
+            std::istringstream list(line.substr(from, to - from));
+            std::string piece;
+            while (std::getline(list, piece, separator)) {
+                if (piece != "\"%qtmp%\"")
+                    into.push_back(piece);
+            }
+        };
+        if (line.starts_with("for %%k in (") && line.ends_with(" is missing."))
+            cut(12, line.find(") do "), ' ', present);
+        if (line.starts_with("copy /b "))
+            cut(8, line.size() - std::string_view(R"( "%qtmp%">>nul)").size(), '+', copied);
+    }
+    EXPECT_EQ(present, names);
+    EXPECT_EQ(copied, names);
+    EXPECT_EQ(text.find("for /L"), std::string::npos) << "a counting loop cannot pad";
 }
 
 TEST(MergeBatchTest, WritesNamesInACodePageTheInterpreterReads)

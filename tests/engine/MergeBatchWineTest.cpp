@@ -139,16 +139,20 @@ protected:
     }
 
     /// Writes `original` as pieces of at most `pieceSize` bytes with their batch file, which
-    /// checks their sizes, and their digests too when `digests` is set. Returns what the batch
-    /// file was told.
+    /// checks their sizes, and their digests too when `digests` is set; the pieces' numbers are
+    /// zero-padded to `width` digits. Returns what the batch file was told.
     static PieceSet writeSet(const std::string& folder, const std::string& name,
                              const std::string& original, std::size_t pieceSize,
-                             bool digests = false)
+                             bool digests = false, unsigned width = 1)
     {
         PieceSet set{0};
+        set.width = width;
         for (std::size_t at = 0; at < original.size(); at += pieceSize) {
             const auto piece = original.substr(at, pieceSize);
-            writeFile(folder + name + '.' + std::to_string(++set.count), piece);
+            auto number = std::to_string(++set.count);
+            if (number.size() < width)
+                number.insert(0, width - number.size(), '0');
+            writeFile(folder + name + '.' + number, piece);
             set.sizes.push_back(piece.size());
             if (digests)
                 set.digests.push_back(test::digestOf(piece));
@@ -294,6 +298,30 @@ TEST_F(MergeBatchWineTest, NamesWhatIsWrongAndCreatesNothing)
             EXPECT_EQ(readFile(folder / c.name), before) << "nothing is created or replaced";
         EXPECT_TRUE(leftovers(folder.path()).empty());
     }
+}
+
+// Zero-padded names, which a counting loop cannot make, are checked and joined by their list.
+TEST_F(MergeBatchWineTest, ChecksAndJoinsAZeroPaddedSet)
+{
+    TempFolder folder;
+    const std::string name = "my film.avi";
+    const auto original = patternBytes(11 * 1000 + 1, 4); // N.001 … N.012
+    writeSet(folder.path(), name, original, 1000, false, 3);
+    writeFile(folder / (name + ".2"), "not of this set");
+    std::string output;
+    EXPECT_EQ(run(folder.path(), name + ".bat", output), 0) << output;
+    EXPECT_TRUE(readFile(folder / name) == original) << "the rebuilt file differs\n" << output;
+
+    std::filesystem::remove(folder / name);
+    std::filesystem::remove(folder / (name + ".011"));
+    EXPECT_EQ(run(folder.path(), name + ".bat", output), 1) << output;
+    EXPECT_NE(output.find(R"(Piece "my film.avi.011" is missing.)"), std::string::npos) << output;
+    std::filesystem::create_directory(folder / (name + ".011"));
+    EXPECT_EQ(run(folder.path(), name + ".bat", output), 1) << output;
+    EXPECT_NE(output.find(R"(Piece "my film.avi.011" is a folder, not a file.)"), std::string::npos)
+        << output;
+    EXPECT_FALSE(std::filesystem::exists(folder / name));
+    EXPECT_TRUE(leftovers(folder.path()).empty());
 }
 
 TEST_F(MergeBatchWineTest, JoinsThePiecesBesideItWhereverItIsStartedFrom)

@@ -260,6 +260,50 @@ TEST_P(MergeScriptShellTest, RebuildsWholeSetsByteForByte)
     }
 }
 
+// A zero-padded set: the script checks and joins N.001 …, its lines found by those names, and
+// takes no unpadded file of the same number for a piece.
+TEST_P(MergeScriptShellTest, RebuildsAndChecksAZeroPaddedSet)
+{
+    const std::string name = "film it's.avi";
+    const auto original = patternBytes(11 * 1000 + 1, 5); // N.001 … N.012
+    const auto make = [&] {
+        clearPieces();
+        writeFile(folder / name, original);
+        EasySplit split(fs);
+        split.setSourceFN(folder / name);
+        split.setDestFolder(pieces());
+        split.setSplitSize(1000);
+        split.setChecksum(true);
+        split.setPaddedNames(true);
+        ASSERT_EQ(split.split(), srComplete);
+        mergescript::write(fs, folder / name, pieces(), split.pieceSet());
+        stdfs::remove(folder / name);
+        // Unpadded names beside them are another set's.
+        writeFile(pieces() + name + ".2", "not a piece of this set");
+    };
+    make();
+    auto outcome = run(name);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "Rebuilt '" + name + "' from 12 pieces.\n");
+    EXPECT_TRUE(readFile(pieces() + name) == original) << "the rebuilt file differs";
+
+    make();
+    auto bytes = readFile(pieces() + name + ".010");
+    bytes[10] = static_cast<char>(bytes[10] ^ 1);
+    writeFile(pieces() + name + ".010", bytes);
+    outcome = run(name);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err,
+              "Piece '" + name + ".010' does not match its checksum in '" + name + ".sha256'.\n");
+
+    make();
+    stdfs::remove(pieces() + name + ".002");
+    outcome = run(name);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "Piece '" + name + ".002' is missing.\n");
+    EXPECT_FALSE(stdfs::exists(pieces() + name));
+}
+
 TEST_P(MergeScriptShellTest, RefusesABadSetNamingThePiece)
 {
     const auto remove = [](const std::string& piece) {

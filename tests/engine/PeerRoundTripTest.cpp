@@ -51,6 +51,49 @@ TEST_F(PeerRoundTripTest, OurPiecesJoinedByCatInNumberOrderGiveTheSource)
     EXPECT_EQ(test::readFile(folder / "joined/by-cat"), bytes);
 }
 
+// Zero-padded sets are for other programs' joiners: 7-Zip opens the first piece and finds the rest
+// by name, and a shell's glob, which sorts by text, lists them in number order because every name
+// of a set has as many digits (999 pieces: three, 1,000: four).
+TEST_F(PeerRoundTripTest, PaddedSetsOpenIn7ZipAndJoinByCatInTextOrder)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "7zz and cat are run on Linux";
+#endif
+    if (std::system("command -v 7zz >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "7zz is not installed; install it (Debian: apt-get install 7zip), as "
+                        "scripts/setup does";
+    const struct
+    {
+        std::uint32_t pieces;
+        const char* first;
+        const char* last;
+    } cases[] = {{999, "data.bin.001", "data.bin.999"}, {1000, "data.bin.0001", "data.bin.1000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        const auto set = folder / ("set" + std::to_string(c.pieces));
+        std::filesystem::create_directories(set + "/7z");
+        const auto bytes = test::patternBytes(c.pieces * 512 - 100, c.pieces);
+        test::writeFile(set + "/data.bin", bytes);
+        EasySplit split(fs);
+        split.setSourceFN(set + "/data.bin");
+        split.setDestFolder(set + "/pieces");
+        split.setNewFolder(true);
+        split.setSplitSize(512);
+        split.setPaddedNames(true);
+        split.setChecksum(true);
+        ASSERT_EQ(split.split(), srComplete);
+        ASSERT_EQ(split.pieceCount(), c.pieces);
+        ASSERT_TRUE(std::filesystem::exists(set + "/pieces/" + c.first));
+        ASSERT_TRUE(std::filesystem::exists(set + "/pieces/" + c.last));
+
+        run("cd " + quoted(set + "/pieces") + " && 7zz x -y -o../7z " + c.first + " >/dev/null");
+        EXPECT_EQ(test::readFile(set + "/7z/data.bin"), bytes) << "7zz x " << c.first;
+        run("cd " + quoted(set + "/pieces") + " && cat data.bin.[0-9]* > ../by-cat");
+        EXPECT_EQ(test::readFile(set + "/by-cat"), bytes) << "cat data.bin.[0-9]*";
+        run("cd " + quoted(set + "/pieces") + " && sha256sum --quiet -c data.bin.sha256");
+    }
+}
+
 TEST_F(PeerRoundTripTest, PiecesOfTheSplitToolMergeIntoTheSource)
 {
 #ifdef _WIN32

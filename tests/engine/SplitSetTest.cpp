@@ -70,15 +70,17 @@ TEST_F(SplitSetTest, EveryExistingNameOfTheSetIsAskedAboutOnceBeforeTheFirstByte
     for (const auto* name : {"/out/f.2", "/out/f.5", "/out/f.6", "/out/f.sha256", "/out/f.bat",
                              "/out/f.sh", "/out/f.whole.sha256"})
         fs.addFile(name, "user's");
-    fs.addFile("/out/f.05", "not a piece name"); // leading zero: another file
+    // A zero-padded name is piece 5 of an earlier padded set, which a merge of f.01 would find.
+    fs.addFile("/out/f.05", "user's");
+    fs.addFile("/out/f.5a", "not a piece name");
     fs.clearJournal();
     answer = false;
 
     EXPECT_EQ(split.split(), srPieceNotReplaced);
 
     const std::vector<std::string> expected{"/out/f.2",   "/out/f.sha256", "/out/f.whole.sha256",
-                                            "/out/f.bat", "/out/f.sh",     "/out/f.5",
-                                            "/out/f.6"};
+                                            "/out/f.bat", "/out/f.sh",     "/out/f.05",
+                                            "/out/f.5",   "/out/f.6"};
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked.front(), expected);
     EXPECT_TRUE(changes().empty()) << "a 'no' writes nothing";

@@ -244,7 +244,8 @@ private slots:
         f->prompts.folders = {"/back"};
         click("sbMergeFile");
         click("sbMergeFolder");
-        QCOMPARE(f->prompts.fileFilters.last(), QStringLiteral("*.1 *.sha256 (*.1 *.sha256)"));
+        QCOMPARE(f->prompts.fileFilters.last(),
+                 QStringLiteral("*.1 *.01 *.001 *.0001 *.sha256 (*.1 *.01 *.001 *.0001 *.sha256)"));
         QCOMPARE(find<LabeledEdit>("ledMergeFile")->text(), QStringLiteral("/out/holiday.avi.1"));
         QCOMPARE(find<ListBox>("lbMerge")->items(),
                  QStringList({"holiday.avi.1", "holiday.avi.2", "holiday.avi.3"}));
@@ -877,6 +878,55 @@ private slots:
             QSettings stored(f->settingsPath(), QSettings::IniFormat);
             QCOMPARE(stored.value("Checksum").toString(), QString::number(!checksum));
         }
+    }
+
+    // The option writes N.001 …, and the scripts and the checksum file name them so; the Merge
+    // page takes such a set by its first piece, its checksum file or a drop, and joins it.
+    void paddedNamesOptionWritesPaddedPiecesThatTheMergePageJoins()
+    {
+        f->disk.addFolder("/out");
+        const auto bytes = addSource("/data/a.bin", 2500);
+        f->storeSetting("PaddedNames", 1);
+        f->start();
+        QVERIFY(find<CheckBox>("chkPaddedNames")->isChecked());
+        find<RadioGroup>("rgSplitMethod")->setItemIndex(1);
+        find<Edit>("edtCustSize")->setText("1000");
+        fillSplitPage("/data/a.bin", "/out");
+        QVERIFY(find<CheckBox>("chkSelfMerge")->isChecked());
+        click("sbSplit");
+        for (const auto* name : {"/out/a.bin.001", "/out/a.bin.002", "/out/a.bin.003"})
+            QVERIFY2(f->disk.exists(name), name);
+        QVERIFY(!f->disk.exists("/out/a.bin.1"));
+        QVERIFY(f->disk.content("/out/a.bin.sha256").ends_with("  a.bin.003\n"));
+        QVERIFY(f->disk.content("/out/a.bin.bat")
+                    .find("\"a.bin.001\"+\"a.bin.002\"+\"a.bin.003\" \"%qtmp%\">>nul") !=
+                std::string::npos);
+        QVERIFY(f->disk.content("/out/a.bin.sh").find("\nz=3\n") != std::string::npos);
+
+        find<PageControl>("pgcQuillo")->setCurrentIndex(1);
+        f->prompts.files = {"/out/a.bin.sha256"};
+        click("sbMergeFile");
+        QCOMPARE(find<LabeledEdit>("ledMergeFile")->text(), QStringLiteral("/out/a.bin.001"));
+        QCOMPARE(find<ListBox>("lbMerge")->items(),
+                 QStringList({"a.bin.001", "a.bin.002", "a.bin.003"}));
+        find<LabeledEdit>("ledMergeFolder")->setText("/back");
+        find<CheckBox>("chkNewFolder")->setChecked(true);
+        click("sbMerge");
+        QCOMPARE(f->disk.content("/back/a.bin"), bytes);
+
+        // Dropped, the whole file's checksum stands for the set too; a set of two digits lists
+        // only its own width.
+        f->main().dropPath("/out/a.bin.whole.sha256");
+        QCOMPARE(find<LabeledEdit>("ledMergeFile")->text(), QStringLiteral("/out/a.bin.001"));
+        for (const auto* name : {"/other/b.01", "/other/b.02", "/other/b.003", "/other/b.3"})
+            addSource(name, 10);
+        f->main().dropPath("/other/b.01");
+        QCOMPARE(find<ListBox>("lbMerge")->items(), QStringList({"b.01", "b.02"}));
+
+        find<CheckBox>("chkPaddedNames")->setChecked(false);
+        f->finish();
+        QSettings stored(f->settingsPath(), QSettings::IniFormat);
+        QCOMPARE(stored.value("PaddedNames").toString(), QStringLiteral("0"));
     }
 
     void overwriteQuestionBothWays()
@@ -1528,11 +1578,13 @@ private slots:
     void firstPieceAndThePieceList()
     {
         f->disk.addFolder("/p");
-        for (const char* name : {"/p/a.txt.1", "/p/a.txt.2", "/p/a.txt.4", "/p/a.txt.01"})
+        for (const char* name :
+             {"/p/a.txt.1", "/p/a.txt.2", "/p/a.txt.4", "/p/a.txt.01", "/p/a.txt.02"})
             f->disk.addFile(name, "x");
         f->start();
         find<PageControl>("pgcQuillo")->setCurrentIndex(1);
-        for (const char* refused : {"/p/a.txt.2", "/p/a.txt.01"}) {
+        // A zero-padded first piece would do (a.txt.01); a later piece of either kind does not.
+        for (const char* refused : {"/p/a.txt.2", "/p/a.txt.02"}) {
             f->prompts.files = {refused};
             click("sbMergeFile");
         }

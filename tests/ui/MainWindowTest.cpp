@@ -52,15 +52,15 @@ const QString kChinese = QStringLiteral("Chinese (Simplified).lng");
 /// Every control of the main window's tables that a user reads, reaches or clicks; the tool bar
 /// and the page control only hold others.
 const char* const kControls[] = {
-    "tbnHelp",        "tbnAbout",       "tbnExit",       "gbLanguage",     "cbLanguage",
-    "prbWork",        "tbsSplit",       "tbsMerge",      "tbsOptions",     "ledSplitFile",
-    "sbSplitFile",    "lblFileSize",    "stxFileSize",   "ledSplitFolder", "sbSplitFolder",
-    "gbSplitOptions", "rgSplitMethod",  "edtCustSize",   "cbSizeUnit",     "cbPredefined",
-    "chkDelSplit",    "chkSelfMerge",   "btnResetSplit", "sbSplit",        "ledMergeFile",
-    "sbMergeFile",    "ledMergeFolder", "sbMergeFolder", "gbMerge",        "lbMerge",
-    "btnResetMerge",  "sbMerge",        "chkSrcFolder",  "chkNewFolder",   "chkChecksum",
-    "gbCacheSize",    "chkAutoCache",   "tbrCacheSize",  "lbl1M",          "lbl8M",
-    "lbl16M",         "lblHint",
+    "tbnHelp",        "tbnAbout",       "tbnExit",        "gbLanguage",     "cbLanguage",
+    "prbWork",        "tbsSplit",       "tbsMerge",       "tbsOptions",     "ledSplitFile",
+    "sbSplitFile",    "lblFileSize",    "stxFileSize",    "ledSplitFolder", "sbSplitFolder",
+    "gbSplitOptions", "rgSplitMethod",  "edtCustSize",    "cbSizeUnit",     "cbPredefined",
+    "chkDelSplit",    "chkSelfMerge",   "btnResetSplit",  "sbSplit",        "ledMergeFile",
+    "sbMergeFile",    "ledMergeFolder", "sbMergeFolder",  "gbMerge",        "lbMerge",
+    "btnResetMerge",  "sbMerge",        "chkSrcFolder",   "chkNewFolder",   "chkChecksum",
+    "gbCacheSize",    "chkAutoCache",   "tbrCacheSize",   "lbl1M",          "lbl8M",
+    "lbl16M",         "lblHint",        "chkPaddedNames",
 };
 
 /// What a screen reader says a control is: its accessible name, or where it has none (a label),
@@ -457,9 +457,9 @@ private slots:
         QTest::addColumn<QVariantMap>("storedAfter");
         QTest::newRow("first run")
             << QVariantMap() << QList<bool>{false, true, false, true, false} << 2
-            << QVariantMap{{"DelSplit", "0"},  {"SelfMerge", "1"}, {"SrcFolder", "0"},
-                           {"NewFolder", "1"}, {"AutoCache", "0"}, {"CacheSize", "2"},
-                           {"Checksum", "1"}};
+            << QVariantMap{{"DelSplit", "0"},  {"SelfMerge", "1"},  {"SrcFolder", "0"},
+                           {"NewFolder", "1"}, {"AutoCache", "0"},  {"CacheSize", "2"},
+                           {"Checksum", "1"},  {"PaddedNames", "0"}};
         QTest::newRow("limits and two as on")
             << QVariantMap{{"CacheSize", 0}, {"DelSplit", 2}, {"SelfMerge", 0}, {"AutoCache", 1}}
             << QList<bool>{true, false, false, true, true} << 1
