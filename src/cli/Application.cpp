@@ -45,6 +45,7 @@ void configure(EasySplit& split, const Options& options, std::uint32_t pieceSize
         split.setSplitSize(pieceSize);
     split.setCacheSize(options.cacheMiB * kMebibyte);
     split.setChecksum(options.checksum);
+    split.setReadBack(options.readBack);
     split.setReceiverScripts(options.batch);
 }
 
@@ -227,7 +228,9 @@ int Application::split(const Options& options, Prompter& prompter)
                            .diskAsked = lastDiskAsked,
                            .keptFile = prompter.keptFile(),
                            .noTerminalToAsk = prompter.noTerminalToAsk(),
-                           .failure = describe(split.lastFailure())};
+                           .failure = describe(split.lastFailure()),
+                           .failedPiece = split.lastFailure().path,
+                           .failedMedium = split.failedMedium()};
     announce(m_console, result == srComplete, splitSentence(result, facts));
     if (result == srComplete && split.checksumSkipped())
         m_console.error("no checksum file was written: the name " +

@@ -43,7 +43,8 @@ struct Options
     bool autoCache = false;
     bool deleteSource = false;
     bool batch = false;
-    bool checksum = true; ///< write FILE.sha256 beside the pieces
+    bool checksum = true;  ///< write FILE.sha256 beside the pieces
+    bool readBack = false; ///< read each piece back from its disk and compare
     OverwritePolicy overwrite = OverwritePolicy::Ask;
 };
 

@@ -63,7 +63,7 @@ std::string failedBecause(const SplitFacts& f)
     return "splitting " + inQuotes(f.source) + " failed" + why;
 }
 
-constexpr std::array<Sentence<SplitFacts>, 11> kSplitSentences{{
+constexpr std::array<Sentence<SplitFacts>, 12> kSplitSentences{{
     {srComplete,
      [](const SplitFacts& f) {
          return "Split " + inQuotes(f.source) + " into " + pieces(f.pieceCount) + " in " +
@@ -102,6 +102,14 @@ constexpr std::array<Sentence<SplitFacts>, 11> kSplitSentences{{
                                             : std::string(", which was not to be filled");
          return inQuotes(f.destFolder) + " lies on a disk that is not removable" + why +
                 "; nothing was written (give a piece size)";
+     }},
+    {srReadBackFailed,
+     [](const SplitFacts& f) {
+         return "the data read back from " + inQuotes(f.failedPiece) + " on " +
+                inQuotes(f.failedMedium) +
+                " differs from what was written: the disk may be faulty or smaller than it "
+                "claims; " +
+                whatIsLeft(f) + ", and " + inQuotes(f.source) + " was kept";
      }},
     {srCancelled,
      [](const SplitFacts& f) {

@@ -25,7 +25,9 @@ struct SplitFacts
     std::uint32_t diskAsked = 0;            ///< the piece the last disk question was for
     std::string keptFile;                   ///< the piece an overwrite question kept
     bool noTerminalToAsk = false;
-    std::string failure; ///< the file and the system's reason, when the engine knows them
+    std::string failure;      ///< the file and the system's reason, when the engine knows them
+    std::string failedPiece;  ///< the piece that read back other than written
+    std::string failedMedium; ///< where the medium it lies on is mounted
 };
 
 /// What the sentences about a merge name besides its result.

@@ -34,9 +34,13 @@ OptionsPage::OptionsPage(QWidget* parent) : TabSheet(parent)
     m_chkChecksum = makeNamed<CheckBox>(this, "chkChecksum", QRect(16, 64, 417, 17));
     m_chkChecksum->setText(QStringLiteral("生成校验文件，合并时检查每个切割块(&K)"));
     m_chkChecksum->setChecked(StoredOptions().checksum);
+    // Below the checksum's box come the piece names' and the parity's, then this one.
+    m_chkReadBack = makeNamed<CheckBox>(this, "chkReadBack", QRect(16, 136, 417, 17));
+    m_chkReadBack->setText(QStringLiteral("写入后从磁盘读回每个切割块并核对(&R)"));
+    m_chkReadBack->setChecked(StoredOptions().readBack);
     buildCacheSize();
 
-    m_lblHint = makeNamed<Label>(this, "lblHint", QRect(16, 192, kHintWidth, kHintHeight));
+    m_lblHint = makeNamed<Label>(this, "lblHint", QRect(16, 264, kHintWidth, kHintHeight));
     m_lblHint->setWordWrap(true);
     m_lblHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_lblHint->setCaption(QStringLiteral(
@@ -53,12 +57,13 @@ OptionsPage::OptionsPage(QWidget* parent) : TabSheet(parent)
                    window);
     connectHandler(m_chkSrcFolder, &QCheckBox::toggled, this, &OptionsPage::chkSrcFolderClick,
                    window);
-    chainTabOrder({m_tbrCacheSize, m_chkAutoCache, m_chkSrcFolder, m_chkNewFolder, m_chkChecksum});
+    chainTabOrder({m_tbrCacheSize, m_chkAutoCache, m_chkSrcFolder, m_chkNewFolder, m_chkChecksum,
+                   m_chkReadBack});
 }
 
 void OptionsPage::buildCacheSize()
 {
-    m_gbCacheSize = makeNamed<GroupBox>(this, "gbCacheSize", QRect(16, 88, 417, 97));
+    m_gbCacheSize = makeNamed<GroupBox>(this, "gbCacheSize", QRect(16, 160, 417, 97));
     m_gbCacheSize->setTitle(QStringLiteral("缓存大小"));
     m_chkAutoCache = makeNamed<CheckBox>(m_gbCacheSize, "chkAutoCache", QRect(16, 24, 385, 17));
     m_chkAutoCache->setText(QStringLiteral("缓存大小与切割块大小相同(&A)"));
@@ -115,12 +120,18 @@ bool OptionsPage::checksum() const
     return m_chkChecksum->isChecked();
 }
 
+bool OptionsPage::readBack() const
+{
+    return m_chkReadBack->isChecked();
+}
+
 void OptionsPage::apply(const StoredOptions& options)
 {
     m_chkSrcFolder->setChecked(options.srcFolder);
     m_chkNewFolder->setChecked(options.newFolder);
     m_chkAutoCache->setChecked(options.autoCache);
     m_chkChecksum->setChecked(options.checksum);
+    m_chkReadBack->setChecked(options.readBack);
     m_tbrCacheSize->setValue(options.cacheSize);
 }
 
@@ -130,6 +141,7 @@ void OptionsPage::collect(StoredOptions& options) const
     options.newFolder = m_chkNewFolder->isChecked();
     options.autoCache = m_chkAutoCache->isChecked();
     options.checksum = m_chkChecksum->isChecked();
+    options.readBack = m_chkReadBack->isChecked();
     options.cacheSize = m_tbrCacheSize->value();
 }
 

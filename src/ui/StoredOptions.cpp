@@ -14,7 +14,7 @@ using Owner = OptionOwner;
 constexpr auto kMinBuffer = static_cast<qint32>(kMinBufferMiB);
 constexpr auto kMaxBuffer = static_cast<qint32>(kMaxBufferMiB);
 
-constexpr std::array<OptionSetting, 7> kSettings{{
+constexpr std::array<OptionSetting, 8> kSettings{{
     {"DelSplit", 0, Owner::SplitPage, &StoredOptions::delSplit},
     {"SelfMerge", 1, Owner::SplitPage, &StoredOptions::selfMerge},
     {"SrcFolder", 0, Owner::OptionsPage, &StoredOptions::srcFolder},
@@ -23,6 +23,7 @@ constexpr std::array<OptionSetting, 7> kSettings{{
     {"Checksum", 1, Owner::OptionsPage, &StoredOptions::checksum},
     {"CacheSize", static_cast<qint32>(kDefaultBufferMiB), Owner::OptionsPage, nullptr,
      &StoredOptions::cacheSize, kMinBuffer, kMaxBuffer},
+    {"ReadBack", 0, Owner::OptionsPage, &StoredOptions::readBack},
 }};
 
 } // namespace

@@ -671,6 +671,35 @@ protected:
     SimulatedFileSystem m_disk;
 };
 
+// A stick that keeps only 2,000 of the 2,500 bytes written to it: the read-back names the piece
+// it spoilt and the stick, and the source stays although it was to be deleted.
+TEST_F(SimulatedRun, AReadBackThatDiffersStopsTheSplitAndKeepsTheSource)
+{
+    m_disk.addFolder("/media/stick");
+    m_disk.insertMedium("/media/stick", DriveKind::Removable, 1'000'000);
+    m_disk.setFakeCapacity("/media/stick", 2000);
+    // Bytes that differ from each other, or a wrapped write would change nothing.
+    const auto bytes = patternBytes(2500);
+    m_disk.addFile("/data/film", bytes);
+    const auto outcome = runOnDisk({"split", "film", "--size", "1000", "--read-back",
+                                    "--delete-source", "--dest", kDrive + "/media/stick"});
+    EXPECT_EQ(outcome.status, 13);
+    EXPECT_EQ(outcome.err, "quillo-cli: the data read back from '" + kDrive +
+                               "/media/stick/film.1' on '/media/stick' differs from what was "
+                               "written: the disk may be faulty or smaller than it claims; the "
+                               "pieces written in '" + kDrive +
+                               "/media/stick/' were removed, and '" + kDrive +
+                               "/data/film' was kept.\n")
+        << outcome.err;
+    EXPECT_EQ(m_disk.content("/data/film"), bytes);
+    EXPECT_TRUE(m_disk.listFolder("/media/stick").empty());
+
+    // Without the option the same stick passes for a good one.
+    const auto unchecked = runOnDisk({"split", "film", "--size", "1000", "--dest",
+                                      kDrive + "/media/stick"});
+    EXPECT_EQ(unchecked.status, 0) << unchecked.err;
+}
+
 TEST_F(SimulatedRun, WhatASplitCannotDoIsSaidWithItsReason)
 {
     // More pieces than a set may have: refused before the first byte, naming the count.

@@ -879,6 +879,43 @@ private slots:
         }
     }
 
+    // A stick that keeps 2,500 of the 3,000 bytes written to it: only a read-back notices.
+    void readBackOptionFindsAFakeStickAndKeepsTheSource()
+    {
+        for (const bool readBack : {true, false}) {
+            f.reset();
+            f = std::make_unique<test::ShellFixture>();
+            const auto bytes = addSource("/data/a.bin", 3000);
+            f->disk.addFolder("/media/stick");
+            f->disk.insertMedium("/media/stick", DriveKind::Removable, 1'000'000);
+            f->disk.setFakeCapacity("/media/stick", 2500);
+            f->storeSetting("ReadBack", readBack ? 1 : 0);
+            startInEnglish();
+            QCOMPARE(find<CheckBox>("chkReadBack")->isChecked(), readBack);
+            find<RadioGroup>("rgSplitMethod")->setItemIndex(1);
+            find<Edit>("edtCustSize")->setText("1000");
+            fillSplitPage("/data/a.bin", "/media/stick");
+            find<CheckBox>("chkDelSplit")->setChecked(true);
+            click("sbSplit");
+            if (readBack) {
+                QCOMPARE(f->prompts.texts(),
+                         QStringList{"The data read back from /media/stick/a.bin.1 on "
+                                     "/media/stick differs from what was written: the disk may "
+                                     "be faulty or smaller than it claims. The source file was "
+                                     "kept.\nThe pieces this split had written were removed."});
+                QCOMPARE(f->disk.content("/data/a.bin"), bytes);
+                QVERIFY(!f->disk.exists("/media/stick/a.bin.1"));
+            } else {
+                // Without it the spoilt set passes for a good one, and the source goes.
+                QVERIFY(!f->disk.exists("/data/a.bin"));
+            }
+            find<CheckBox>("chkReadBack")->setChecked(!readBack);
+            f->finish();
+            QSettings stored(f->settingsPath(), QSettings::IniFormat);
+            QCOMPARE(stored.value("ReadBack").toString(), QString::number(!readBack));
+        }
+    }
+
     void overwriteQuestionBothWays()
     {
         const auto bytes = addSource("/data/a.bin", 2500);
