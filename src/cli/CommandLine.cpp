@@ -160,6 +160,7 @@ enum class Scope : std::uint8_t
     Any,
     Split,
     SplitAndMerge,
+    Merge,
 };
 
 /** An option the program knows, and what it sets. */
@@ -173,7 +174,7 @@ struct KnownOption
     void (*apply)(Options& options, std::string_view value);
 };
 
-constexpr std::array<KnownOption, 16> kOptions{{
+constexpr std::array<KnownOption, 17> kOptions{{
     {"help", false, Scope::Any, [](Options&, std::string_view) {}},
     {"version", false, Scope::Any, [](Options&, std::string_view) {}},
     {"size", true, Scope::Split,
@@ -210,6 +211,7 @@ constexpr std::array<KnownOption, 16> kOptions{{
     {"batch", false, Scope::Split, [](Options& o, std::string_view) { o.batch = true; }},
     {"no-checksum", false, Scope::Split, [](Options& o, std::string_view) { o.checksum = false; }},
     {"read-back", false, Scope::Split, [](Options& o, std::string_view) { o.readBack = true; }},
+    {"irregular", false, Scope::Merge, [](Options& o, std::string_view) { o.irregular = true; }},
     {"yes", false, Scope::SplitAndMerge,
      [](Options& o, std::string_view) { o.overwrite = OverwritePolicy::Always; }},
     {"no-clobber", false, Scope::SplitAndMerge,
@@ -326,6 +328,8 @@ void apply(Options& options, const GivenOption& given)
         throw UsageError("the option " + name + " applies only to 'split'");
     if (given.known->scope == Scope::SplitAndMerge && options.command == Command::Verify)
         throw UsageError("the option " + name + " applies only to 'split' and 'merge'");
+    if (given.known->scope == Scope::Merge && options.command != Command::Merge)
+        throw UsageError("the option " + name + " applies only to 'merge'");
     given.known->apply(options, given.value);
 }
 
@@ -385,6 +389,11 @@ Split options:
   --read-back        read every piece back from the disk, past the system's cache, and compare it
                      with what was written: finds faulty disks and sticks smaller than they claim
                      (one more read of every piece)
+
+Merge options:
+  --irregular        join a set without a checksum file even when a piece before the last
+                     differs in size from the first, the usual sign of a piece cut short in
+                     transfer (without it the merge asks on the terminal, and refuses without one)
 
 Split and merge options:
   --dest DIR         the folder for the pieces or the joined file (default: the source's folder)

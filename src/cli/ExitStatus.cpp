@@ -11,7 +11,7 @@ namespace quillo::cli {
 namespace {
 
 // What each status means, in rising order: the one place --help and the README take it from.
-constexpr std::array<std::pair<ExitStatus, std::string_view>, 15> kMeanings{{
+constexpr std::array<std::pair<ExitStatus, std::string_view>, 16> kMeanings{{
     {ExitStatus::Done, "done"},
     {ExitStatus::NoSource, "no such file"},
     {ExitStatus::BadDestination, "the destination is missing or cannot be written to"},
@@ -35,6 +35,9 @@ constexpr std::array<std::pair<ExitStatus, std::string_view>, 15> kMeanings{{
     {ExitStatus::ReadBackFailed,
      "split: a piece read back from the disk differs from what was written (the disk may be "
      "faulty or smaller than it claims); the source was kept"},
+    {ExitStatus::IrregularPiece,
+     "merge: without a checksum file, a piece before the last differs in size from the first, "
+     "so nothing was joined ('--irregular' joins anyway)"},
     {ExitStatus::Usage, "a wrong command line"},
 }};
 
@@ -96,6 +99,8 @@ ExitStatus exitStatus(MergeResult result)
         return ExitStatus::Held;
     case mrPiecesMissing:
         return ExitStatus::PiecesMissing;
+    case mrIrregularPiece:
+        return ExitStatus::IrregularPiece;
     case mrChecksumMismatch:
         return ExitStatus::Mismatch;
     case mrChecksumFileInvalid:

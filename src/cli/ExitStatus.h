@@ -33,6 +33,7 @@ enum class ExitStatus : int
     ChecksumFile = 11,
     Unreadable = 12,
     ReadBackFailed = 13, ///< split: a piece read back from its disk differs from what was written
+    IrregularPiece = 14, ///< merge: a piece before the last differs in size from the first
     Usage = 64,          ///< EX_USAGE
 };
 

@@ -43,8 +43,9 @@ struct Options
     bool autoCache = false;
     bool deleteSource = false;
     bool batch = false;
-    bool checksum = true;  ///< write FILE.sha256 beside the pieces
-    bool readBack = false; ///< read each piece back from its disk and compare
+    bool checksum = true;   ///< write FILE.sha256 beside the pieces
+    bool readBack = false;  ///< read each piece back from its disk and compare
+    bool irregular = false; ///< join a set whose pieces before the last differ in size
     OverwritePolicy overwrite = OverwritePolicy::Ask;
 };
 

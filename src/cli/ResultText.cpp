@@ -127,7 +127,7 @@ std::string quotedList(const std::vector<std::string>& names)
     return list;
 }
 
-constexpr std::array<Sentence<MergeFacts>, 13> kMergeSentences{{
+constexpr std::array<Sentence<MergeFacts>, 14> kMergeSentences{{
     {mrComplete,
      [](const MergeFacts& f) {
          return "Joined " + pieces(f.pieceCount) + " into " + inQuotes(f.target);
@@ -176,6 +176,15 @@ constexpr std::array<Sentence<MergeFacts>, 13> kMergeSentences{{
                                 "ask for it"
                               : std::string("disk change declined");
          return why + "; nothing was joined";
+     }},
+    {mrIrregularPiece,
+     [](const MergeFacts& f) {
+         return inQuotes(f.irregularPiece) + " holds " + std::to_string(f.irregularSize) +
+                " bytes, but the first piece holds " + std::to_string(f.firstSize) +
+                ": it may have been cut short in transfer, and there is no checksum file to tell; "
+                "nothing was joined" +
+                (f.noTerminalToAsk ? " (there is no terminal to ask; '--irregular' joins anyway)"
+                                   : "");
      }},
     {mrTargetNotReplaced,
      [](const MergeFacts& f) {

@@ -98,6 +98,9 @@ inline constexpr const char* FillFixedDisk = "FillFixedDisk"; ///< format: folde
 inline constexpr const char* FillDeclined = "FillDeclined";
 // A piece read back from its disk differs from what was written. Format: the piece, the disk.
 inline constexpr const char* ReadBackDiffers = "ReadBackDiffers";
+// A set without a checksum file has a piece before the last of another size than the first.
+// Format: the piece, its size, the first piece's size (in bytes).
+inline constexpr const char* IrregularPiece = "IrregularPiece";
 
 /// Every key above.
 inline constexpr std::array kAll{
@@ -185,6 +188,7 @@ inline constexpr std::array kAll{
     FillFixedDisk,
     FillDeclined,
     ReadBackDiffers,
+    IrregularPiece,
 };
 
 } // namespace quillo::msg

@@ -706,6 +706,44 @@ private slots:
         QVERIFY(!f->disk.exists("/back/x"));
     }
 
+    // A set from another tool, without a checksum file, whose second piece came short.
+    void mergeAsksAboutAPieceOfAnotherSize()
+    {
+        for (const bool join : {true, false}) {
+            f.reset();
+            f = std::make_unique<test::ShellFixture>();
+            f->disk.addFolder("/out");
+            f->disk.addFile("/out/x.1", std::string(1000, '1'));
+            f->disk.addFile("/out/x.2", std::string(700, '2'));
+            f->disk.addFile("/out/x.3", std::string(1000, '3'));
+            f->disk.addFile("/out/x.4", std::string(10, '4'));
+            f->disk.addFolder("/back");
+            startInEnglish();
+            find<PageControl>("pgcQuillo")->setCurrentIndex(1);
+            find<LabeledEdit>("ledMergeFile")->setText("/out/x.1");
+            find<LabeledEdit>("ledMergeFolder")->setText("/back");
+            f->prompts.answers = {join ? Prompts::Answer::Yes : Prompts::Answer::No};
+            click("sbMerge");
+            QVERIFY(!f->prompts.shown.empty());
+            QCOMPARE(f->prompts.shown[0].text,
+                     QStringLiteral("/out/x.2 holds 700 bytes, but the first piece holds 1000. In "
+                                    "a set cut to one size every piece before the last is the "
+                                    "same size, so this one may have been cut short in transfer; "
+                                    "without a checksum file there is no telling. Join the pieces "
+                                    "anyway?"));
+            QCOMPARE(f->prompts.shown[0].buttons, Prompts::Buttons::YesNo);
+            if (join) {
+                QCOMPARE(f->disk.content("/back/x"),
+                         std::string(1000, '1') + std::string(700, '2') + std::string(1000, '3') +
+                             std::string(10, '4'));
+            } else {
+                QCOMPARE(f->prompts.shown.size(), qsizetype(1)); // no message after the no
+                QCOMPARE(f->disk.listFolder("/back"), std::vector<std::string>{});
+                QCOMPARE(focused(), find<QWidget>("ledMergeFile"));
+            }
+        }
+    }
+
     void mergeAsksForTheDiskOfEachFurtherPiece()
     {
         f->disk.addFolder("/media/floppy");
