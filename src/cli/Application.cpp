@@ -45,6 +45,7 @@ void configure(EasySplit& split, const Options& options, std::uint32_t pieceSize
         split.setSplitSize(pieceSize);
     split.setCacheSize(options.cacheMiB * kMebibyte);
     split.setChecksum(options.checksum);
+    split.setReadBack(options.readBack);
     split.setReceiverScripts(options.batch);
     split.setPaddedNames(options.paddedNames);
 }
@@ -228,7 +229,9 @@ int Application::split(const Options& options, Prompter& prompter)
                            .diskAsked = lastDiskAsked,
                            .keptFile = prompter.keptFile(),
                            .noTerminalToAsk = prompter.noTerminalToAsk(),
-                           .failure = describe(split.lastFailure())};
+                           .failure = describe(split.lastFailure()),
+                           .failedPiece = split.lastFailure().path,
+                           .failedMedium = split.failedMedium()};
     announce(m_console, result == srComplete, splitSentence(result, facts));
     if (result == srComplete && split.checksumSkipped())
         m_console.error("no checksum file was written: the name " +
@@ -254,6 +257,14 @@ int Application::merge(const Options& options, Prompter& prompter)
     ProgressMeter meter(m_console.err(), m_console.errorIsTerminal(),
                         bytesOfPieces(m_fileSystem, places->file), m_clock);
     connect(merge, meter, prompter, m_fileSystem);
+    std::uint64_t irregularSize = 0;
+    std::uint64_t firstSize = 0;
+    merge.setOnIrregularPiece(
+        [&](const std::string& fileName, std::uint64_t size, std::uint64_t first, bool& join) {
+            irregularSize = size;
+            firstSize = first;
+            join = prompter.mayJoinIrregular(fileName, size, first, options.irregular, meter);
+        });
     const auto result = [&] {
         const interrupts::Watch watch(merge);
         return join(merge);
@@ -271,7 +282,10 @@ int Application::merge(const Options& options, Prompter& prompter)
                            .failure = describe(failure),
                            .busyFile = failure.path,
                            .missing = merge.missingPieces(),
-                           .badPiece = merge.badPiece().empty() ? failure.path : merge.badPiece()};
+                           .badPiece = merge.badPiece().empty() ? failure.path : merge.badPiece(),
+                           .irregularPiece = merge.irregularPiece(),
+                           .irregularSize = irregularSize,
+                           .firstSize = firstSize};
     announce(m_console, result == mrComplete, mergeSentence(result, facts));
     if (const auto status = interruptedStatus(result == mrComplete))
         return *status;

@@ -171,6 +171,7 @@ enum class Scope : std::uint8_t
     Any,
     Split,
     SplitAndMerge,
+    Merge,
 };
 
 /** An option the program knows, and what it sets. */
@@ -184,7 +185,7 @@ struct KnownOption
     void (*apply)(Options& options, std::string_view value);
 };
 
-constexpr std::array<KnownOption, 16> kOptions{{
+constexpr std::array<KnownOption, 18> kOptions{{
     {"help", false, Scope::Any, [](Options&, std::string_view) {}},
     {"version", false, Scope::Any, [](Options&, std::string_view) {}},
     {"size", true, Scope::Split,
@@ -222,6 +223,8 @@ constexpr std::array<KnownOption, 16> kOptions{{
     {"no-checksum", false, Scope::Split, [](Options& o, std::string_view) { o.checksum = false; }},
     {"naming", true, Scope::Split,
      [](Options& o, std::string_view value) { o.paddedNames = parseNaming(value); }},
+    {"read-back", false, Scope::Split, [](Options& o, std::string_view) { o.readBack = true; }},
+    {"irregular", false, Scope::Merge, [](Options& o, std::string_view) { o.irregular = true; }},
     {"yes", false, Scope::SplitAndMerge,
      [](Options& o, std::string_view) { o.overwrite = OverwritePolicy::Always; }},
     {"no-clobber", false, Scope::SplitAndMerge,
@@ -338,6 +341,8 @@ void apply(Options& options, const GivenOption& given)
         throw UsageError("the option " + name + " applies only to 'split'");
     if (given.known->scope == Scope::SplitAndMerge && options.command == Command::Verify)
         throw UsageError("the option " + name + " applies only to 'split' and 'merge'");
+    if (given.known->scope == Scope::Merge && options.command != Command::Merge)
+        throw UsageError("the option " + name + " applies only to 'merge'");
     given.known->apply(options, given.value);
 }
 
@@ -400,6 +405,14 @@ Split options:
   --naming 1|001     name the pieces FILE.1, FILE.2, ... (1, the default) or FILE.001, FILE.002,
                      ... (001), which 7-Zip and other joiners open: three digits, more when the
                      count needs them (--free-space keeps three and goes on with FILE.1000)
+  --read-back        read every piece back from the disk, past the system's cache, and compare it
+                     with what was written: finds faulty disks and sticks smaller than they claim
+                     (one more read of every piece)
+
+Merge options:
+  --irregular        join a set without a checksum file even when a piece before the last
+                     differs in size from the first, the usual sign of a piece cut short in
+                     transfer (without it the merge asks on the terminal, and refuses without one)
 
 Split and merge options:
   --dest DIR         the folder for the pieces or the joined file (default: the source's folder)

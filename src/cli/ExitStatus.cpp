@@ -11,7 +11,7 @@ namespace quillo::cli {
 namespace {
 
 // What each status means, in rising order: the one place --help and the README take it from.
-constexpr std::array<std::pair<ExitStatus, std::string_view>, 14> kMeanings{{
+constexpr std::array<std::pair<ExitStatus, std::string_view>, 16> kMeanings{{
     {ExitStatus::Done, "done"},
     {ExitStatus::NoSource, "no such file"},
     {ExitStatus::BadDestination, "the destination is missing or cannot be written to"},
@@ -32,6 +32,12 @@ constexpr std::array<std::pair<ExitStatus, std::string_view>, 14> kMeanings{{
     {ExitStatus::ChecksumFile, "a checksum file cannot be read or is not one"},
     {ExitStatus::Unreadable,
      "verify: a piece or the joined file cannot be read or is not a regular file"},
+    {ExitStatus::ReadBackFailed,
+     "split: a piece read back from the disk differs from what was written (the disk may be "
+     "faulty or smaller than it claims); the source was kept"},
+    {ExitStatus::IrregularPiece,
+     "merge: without a checksum file, a piece before the last differs in size from the first, "
+     "so nothing was joined ('--irregular' joins anyway)"},
     {ExitStatus::Usage, "a wrong command line"},
 }};
 
@@ -67,6 +73,8 @@ ExitStatus exitStatus(SplitResult result)
     case srSourceBusy:
     case srSetBusy:
         return ExitStatus::Held;
+    case srReadBackFailed:
+        return ExitStatus::ReadBackFailed;
     case srFailed:
     case srCancelled: // only a signal cancels, and the signal's status wins
         break;
@@ -91,6 +99,8 @@ ExitStatus exitStatus(MergeResult result)
         return ExitStatus::Held;
     case mrPiecesMissing:
         return ExitStatus::PiecesMissing;
+    case mrIrregularPiece:
+        return ExitStatus::IrregularPiece;
     case mrChecksumMismatch:
         return ExitStatus::Mismatch;
     case mrChecksumFileInvalid:

@@ -32,7 +32,9 @@ enum class ExitStatus : int
     PiecesMissing = 10,
     ChecksumFile = 11,
     Unreadable = 12,
-    Usage = 64, ///< EX_USAGE
+    ReadBackFailed = 13, ///< split: a piece read back from its disk differs from what was written
+    IrregularPiece = 14, ///< merge: a piece before the last differs in size from the first
+    Usage = 64,          ///< EX_USAGE
 };
 
 constexpr int code(ExitStatus status)

@@ -99,6 +99,18 @@ bool Prompter::mayFillDisk(const std::string& folder, std::uint64_t freeBytes, P
     return answer == "y" || answer == "yes";
 }
 
+bool Prompter::mayJoinIrregular(const std::string& fileName, std::uint64_t size,
+                                std::uint64_t firstSize, bool irregular, ProgressMeter& meter)
+{
+    if (irregular)
+        return true;
+    const auto answer = ask(fileName + " holds " + std::to_string(size) +
+                                " bytes, but the first piece holds " + std::to_string(firstSize) +
+                                ": it may have been cut short in transfer. Join anyway? [y/N] ",
+                            meter);
+    return answer == "y" || answer == "yes";
+}
+
 std::optional<std::string> Prompter::ask(const std::string& question, ProgressMeter& meter)
 {
     const auto answer = askAsTyped(question, meter);

@@ -40,6 +40,11 @@ public:
     /// settled by --yes, or asked.
     bool mayFillDisk(const std::string& folder, std::uint64_t freeBytes, ProgressMeter& meter);
 
+    /// Whether to join a set without a checksum file whose piece `fileName`, before the last, has
+    /// `size` bytes where the first has `firstSize`: settled by --irregular, or asked.
+    bool mayJoinIrregular(const std::string& fileName, std::uint64_t size, std::uint64_t firstSize,
+                          bool irregular, ProgressMeter& meter);
+
     /// The folder relative answers are taken from.
     void setStartFolder(std::string folder) { m_startFolder = std::move(folder); }
 

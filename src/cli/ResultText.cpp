@@ -63,7 +63,7 @@ std::string failedBecause(const SplitFacts& f)
     return "splitting " + inQuotes(f.source) + " failed" + why;
 }
 
-constexpr std::array<Sentence<SplitFacts>, 11> kSplitSentences{{
+constexpr std::array<Sentence<SplitFacts>, 12> kSplitSentences{{
     {srComplete,
      [](const SplitFacts& f) {
          return "Split " + inQuotes(f.source) + " into " + pieces(f.pieceCount) + " in " +
@@ -103,6 +103,14 @@ constexpr std::array<Sentence<SplitFacts>, 11> kSplitSentences{{
          return inQuotes(f.destFolder) + " lies on a disk that is not removable" + why +
                 "; nothing was written (give a piece size)";
      }},
+    {srReadBackFailed,
+     [](const SplitFacts& f) {
+         return "the data read back from " + inQuotes(f.failedPiece) + " on " +
+                inQuotes(f.failedMedium) +
+                " differs from what was written: the disk may be faulty or smaller than it "
+                "claims; " +
+                whatIsLeft(f) + ", and " + inQuotes(f.source) + " was kept";
+     }},
     {srCancelled,
      [](const SplitFacts& f) {
          return "splitting " + inQuotes(f.source) + " was cancelled after " + pieces(f.pieceCount) +
@@ -119,7 +127,7 @@ std::string quotedList(const std::vector<std::string>& names)
     return list;
 }
 
-constexpr std::array<Sentence<MergeFacts>, 13> kMergeSentences{{
+constexpr std::array<Sentence<MergeFacts>, 14> kMergeSentences{{
     {mrComplete,
      [](const MergeFacts& f) {
          return "Joined " + pieces(f.pieceCount) + " into " + inQuotes(f.target);
@@ -168,6 +176,15 @@ constexpr std::array<Sentence<MergeFacts>, 13> kMergeSentences{{
                                 "ask for it"
                               : std::string("disk change declined");
          return why + "; nothing was joined";
+     }},
+    {mrIrregularPiece,
+     [](const MergeFacts& f) {
+         return inQuotes(f.irregularPiece) + " holds " + std::to_string(f.irregularSize) +
+                " bytes, but the first piece holds " + std::to_string(f.firstSize) +
+                ": it may have been cut short in transfer, and there is no checksum file to tell; "
+                "nothing was joined" +
+                (f.noTerminalToAsk ? " (there is no terminal to ask; '--irregular' joins anyway)"
+                                   : "");
      }},
     {mrTargetNotReplaced,
      [](const MergeFacts& f) {

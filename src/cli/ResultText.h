@@ -25,7 +25,9 @@ struct SplitFacts
     std::uint32_t diskAsked = 0;            ///< the piece the last disk question was for
     std::string keptFile;                   ///< the piece an overwrite question kept
     bool noTerminalToAsk = false;
-    std::string failure; ///< the file and the system's reason, when the engine knows them
+    std::string failure;      ///< the file and the system's reason, when the engine knows them
+    std::string failedPiece;  ///< the piece that read back other than written
+    std::string failedMedium; ///< where the medium it lies on is mounted
 };
 
 /// What the sentences about a merge name besides its result.
@@ -40,7 +42,10 @@ struct MergeFacts
     std::string busyFile; ///< the piece another program holds
     /// Pieces the checksum file lists that are not there, or the one that leaves a gap.
     std::vector<std::string> missing;
-    std::string badPiece; ///< the piece or joined file that does not match
+    std::string badPiece;            ///< the piece or joined file that does not match
+    std::string irregularPiece;      ///< a piece before the last of another size than the first
+    std::uint64_t irregularSize = 0; ///< its size
+    std::uint64_t firstSize = 0;     ///< the first piece's size
 };
 
 std::string splitSentence(SplitResult result, const SplitFacts& facts);

@@ -32,6 +32,7 @@ void EasyMerge::startRun()
     clearFailure();
     m_missingPieces.clear();
     m_badPiece.clear();
+    m_irregularPiece.clear();
     m_checked = false;
     m_pieceNames.clear();
     m_checkedUpTo = 0;
@@ -78,6 +79,8 @@ MergeResult EasyMerge::runMerge()
         if (!m_checked) {
             if (const auto incomplete = findPieces(base, count))
                 return *incomplete;
+            if (const auto declined = askAboutSizes(base, count))
+                return *declined;
         }
     } catch (...) {
         return failedByError();
@@ -180,6 +183,29 @@ std::optional<MergeResult> EasyMerge::findPieces(const std::string& base, std::u
     recordFailure(why);
     m_missingPieces.push_back(std::move(next));
     return mrPieceGap;
+}
+
+// Pieces cut to one size are equal before the last, so one of another size there (an empty one
+// too) is the usual trace of a transfer cut short. Without a checksum file only the user can tell
+// a set cut that way from one cut to the free space of several disks.
+std::optional<MergeResult> EasyMerge::askAboutSizes(const std::string& base, std::uint32_t count)
+{
+    const auto firstSize = m_fileSystem.sizeOfFile(pieceName(base, 1));
+    // A piece that cannot be read is reported by the join, which names the reason.
+    if (!firstSize)
+        return std::nullopt;
+    for (std::uint32_t number = 2; number < count; ++number) {
+        auto name = pieceName(base, number);
+        const auto size = m_fileSystem.sizeOfFile(name);
+        if (!size || *size == *firstSize)
+            continue;
+        m_irregularPiece = std::move(name);
+        bool join = true;
+        if (m_onIrregularPiece)
+            m_onIrregularPiece(m_irregularPiece, *size, *firstSize, join);
+        return join ? std::nullopt : std::optional(mrIrregularPiece);
+    }
+    return std::nullopt;
 }
 
 std::uint32_t EasyMerge::countPieces(const std::string& base, std::uint32_t first) const

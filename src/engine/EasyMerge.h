@@ -47,6 +47,9 @@ enum MergeResult : int
                                ///< destination; nothing was done
     mrDiskDeclined = 12,       ///< the request for the disk with the next piece was declined; no
                                ///< joined file was written
+    mrIrregularPiece = 13,     ///< without a checksum file: a piece before the last
+                               ///< (irregularPiece()) differs in size from the first, and
+                               ///< OnIrregularPiece declined the join; nothing was done
 };
 
 /**
@@ -56,9 +59,11 @@ enum MergeResult : int
  * padded otherwise are no pieces of the set. Without a checksum file the set is the run of
  * consecutive numbers beside the first piece; a missing number with higher-numbered pieces beyond
  * it leaves the set plainly incomplete (mrPieceGap), and something other than a regular file at the
- * number that ends the run is refused (mrFailed). Either way nothing is written. Reports the share
- * done once per piece and the bytes joined after every transfer step; every failure of the file
- * work ends in a result code.
+ * number that ends the run is refused (mrFailed). Either way nothing is written. A piece before the
+ * last whose size differs from the first piece's is named through OnIrregularPiece before anything
+ * is written (a set with a checksum file is judged by that file alone). Reports the share done once
+ * per piece and the bytes joined after every transfer step; every failure of the file work ends in
+ * a result code.
  *
  * When the checksum file N.sha256 that a split writes lies beside N.1 (see SetChecksums), the
  * merge is checked: the set is exactly the pieces it lists (others beside them are ignored), all
@@ -96,6 +101,12 @@ public:
     /// Raised before an existing joined file is replaced. An error it throws reaches the caller.
     void setOnOverWrite(OverWriteEvent handler) { m_onOverWrite = std::move(handler); }
     void setOnProgress(ProgressEvent handler) { m_onProgress = std::move(handler); }
+    /// Asked, without a checksum file, about the first piece before the last whose size differs
+    /// from the first piece's; only the pieces beside the first one are looked at.
+    void setOnIrregularPiece(IrregularPieceEvent handler)
+    {
+        m_onIrregularPiece = std::move(handler);
+    }
     /// Asked for the disk that holds the next piece (see the class); the run leaves the current
     /// directory alone, so a handler whose process works on the disk leaves it first.
     void setOnNeedDisk(NeedDiskAtEvent handler) { m_requester.setOnNeedDiskAt(std::move(handler)); }
@@ -115,6 +126,10 @@ public:
     /// names the joined file).
     const std::string& badPiece() const { return m_badPiece; }
 
+    /// The full name of the piece the last merge asked about through OnIrregularPiece; empty
+    /// when it asked about none.
+    const std::string& irregularPiece() const { return m_irregularPiece; }
+
     /// Runs the merge.
     [[nodiscard]] MergeResult merge();
 
@@ -124,6 +139,7 @@ private:
     MergeResult failedByError();
     std::optional<MergeResult> readChecksums(const std::string& base, SetChecksums& sums);
     std::optional<MergeResult> findPieces(const std::string& base, std::uint32_t& count);
+    std::optional<MergeResult> askAboutSizes(const std::string& base, std::uint32_t count);
     /// Piece `number` is not where the last one was: asks for its disk. Nothing: go on with it;
     /// mrComplete: the set ends before it; anything else ends the merge.
     std::optional<MergeResult> nextDisk(std::uint32_t number, ChecksumHashers* hasher,
@@ -156,6 +172,7 @@ private:
     std::string m_sourceFN;
     OverWriteEvent m_onOverWrite;
     ProgressEvent m_onProgress;
+    IrregularPieceEvent m_onIrregularPiece;
     DiskRequester m_requester;
     std::string m_base;                    ///< the set's name with the folder of the piece at hand
     unsigned m_width = 1;                  ///< the digits of the piece numbers, as the first's
@@ -168,6 +185,7 @@ private:
     bool m_checked = false;
     std::vector<std::string> m_missingPieces;
     std::string m_badPiece;
+    std::string m_irregularPiece;
 };
 
 /// The bytes of the pieces N.1, N.2, … (padded as `firstPiece`) beside `firstPiece` up to the first

@@ -34,7 +34,8 @@ EasySplit::EasySplit(FileSystem& fileSystem)
     : Transfer(kDefaultSize), m_fileSystem(fileSystem), m_requester(fileSystem), m_disks(fileSystem)
 {
     m_disks.setHooks({
-        .nameFinishedPieces = [this] { return !finishPendingPiece(); },
+        // The full disk's pieces are read back before anyone is told to take it out.
+        .nameFinishedPieces = [this] { return !finishPendingPiece() && readBackDisk(); },
         .releaseSet = [this] { releaseSet(); },
         .lockSet = [this] { return lockSetOnNewDisk(); },
         .newDisk =
@@ -88,7 +89,7 @@ void EasySplit::startRun()
 {
     clearFailure();
     m_complete = false;
-    m_disks.start(destFolder(), DriveKind::Unknown, false, m_syncPieces);
+    m_disks.start(destFolder(), DriveKind::Unknown, false, syncsPieces());
     m_plannedPieces = 0;
     m_planned = false;
     // A free-space split does not know its count: three digits, which grow past N.999 as they
@@ -102,6 +103,7 @@ void EasySplit::startRun()
     m_writtenPieces.clear();
     m_checksums.clear();
     m_writtenDigest.reset();
+    m_failedMedium.clear();
 }
 
 SplitResult EasySplit::split()
@@ -133,7 +135,7 @@ SplitResult EasySplit::runSplit()
     if (!destinationKind)
         return srBadDestination;
     // Each new disk must be of the same kind.
-    m_disks.start(destFolder(), *destinationKind, !folderWasThere, m_syncPieces);
+    m_disks.start(destFolder(), *destinationKind, !folderWasThere, syncsPieces());
     m_destinationKind = *destinationKind;
 
     auto opened = m_fileSystem.openRead(m_sourceFN);
@@ -197,6 +199,9 @@ SplitResult EasySplit::finishSet(File& source, std::uint64_t size)
     }
     if (const auto end = settleExistingNames(m_pieceCount + 1, m_pieceCount))
         return *end;
+    // Before the checksum file: a set that fails here leaves no file describing it.
+    if (!readBackDisk())
+        return m_failedMedium.empty() ? srFailed : srReadBackFailed;
     const auto result = finishChecksumFile();
     if (result != srComplete)
         return result;
@@ -215,8 +220,9 @@ SplitResult EasySplit::writePieces(File& source, std::uint64_t size)
         case DiskSpan::Room::Busy:
             return srSetBusy;
         case DiskSpan::Room::None:
-        case DiskSpan::Room::Failed:
             return srFailed;
+        case DiskSpan::Room::Failed:
+            return m_failedMedium.empty() ? srFailed : srReadBackFailed;
         case DiskSpan::Room::Enough:
             break;
         }
@@ -545,14 +551,14 @@ std::optional<SplitResult> EasySplit::finishPiece(std::uint32_t number, OutputFi
 {
     const auto& fileName = piece.finalPath();
     // Through the writing handle: a file opened only for reading cannot be synced everywhere.
-    if (m_syncPieces && !piece.file().sync()) {
+    if (syncsPieces() && !piece.file().sync()) {
         recordFailure({fileName, piece.file().lastError()});
         return srFailed;
     }
     if (m_writtenPieces.size() < number)
         m_writtenPieces.resize(number);
     // Taken from the handle before the rename, which keeps the file's number.
-    m_writtenPieces[number - 1] = {piece.file().identity(), m_syncPieces, bytes};
+    m_writtenPieces[number - 1] = {piece.file().identity(), syncsPieces(), bytes};
     EngineError error;
     // An earlier piece of that name was removed with consent: whatever stands there now was put
     // there by someone else meanwhile.
@@ -627,10 +633,59 @@ bool EasySplit::writesChecksum() const
 }
 
 // The source's removal compares it with the digest of what was written, so a split that syncs
-// for a removal hashes too.
+// for a removal hashes too; reading back compares each piece with its digest.
 bool EasySplit::hashes() const
 {
-    return writesChecksum() || m_syncPieces;
+    return writesChecksum() || m_syncPieces || m_readBack;
+}
+
+// Reads back the pieces written on the disk in the drive, which are synced and named by now.
+// False on a failure the split recorded: m_failedMedium is set when a piece came back other than
+// it was written.
+bool EasySplit::readBackDisk()
+{
+    if (!m_readBack || !m_hasher)
+        return true;
+    const auto written = static_cast<std::uint32_t>(m_writtenPieces.size());
+    for (auto number = m_disks.firstPieceOnThisDisk(); number <= written; ++number) {
+        if (cancelRequested())
+            return false;
+        const auto digest = m_hasher->pieceDigest(number - 1);
+        if (!digest) {
+            recordFailure(m_hasher->failure());
+            return false;
+        }
+        if (!pieceReadsBack(number, *digest))
+            return false;
+    }
+    return true;
+}
+
+bool EasySplit::pieceReadsBack(std::uint32_t number, const Sha256::Digest& written)
+{
+    const auto name = piecePath(destFolder(), m_sourceFN, number);
+    auto opened = m_fileSystem.openReadFromMedium(name);
+    if (!opened) {
+        recordFailure({name, opened.error()});
+        return false;
+    }
+    const auto file = std::move(opened).value();
+    constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+    const auto buffer = std::make_unique<char[]>(kBufferSize);
+    Sha256 hash;
+    std::uint64_t bytes = 0;
+    if (!hash.updateFrom(*file, buffer.get(), kBufferSize,
+                         [&](std::uint64_t count) { bytes += count; })) {
+        recordFailure({name, file->lastError()});
+        return false;
+    }
+    if (bytes == m_writtenPieces[number - 1].size && hash.finish() == written)
+        return true;
+    m_failedMedium = m_fileSystem.mediumOf(destFolder());
+    if (m_failedMedium.empty())
+        m_failedMedium = destFolder();
+    recordFailure({name, EngineError::kReadBackDiffers});
+    return false;
 }
 
 bool EasySplit::startHashing()

@@ -50,6 +50,9 @@ enum SplitResult : int
                             ///< nothing was written
     srFillDeclined = 10,    ///< a free-space split was not to fill a disk that cannot be
                             ///< swapped (OnFillDisk); nothing was written
+    srReadBackFailed = 11,  ///< a piece read back from its medium (ReadBack) differs from what
+                            ///< was written: lastFailure() names it, failedMedium() the medium;
+                            ///< the pieces on the disk in the drive are removed
 };
 
 /**
@@ -132,6 +135,21 @@ public:
     /// True when the last split was asked for checksums but its source's name cannot stand in a
     /// checksum line, so it wrote none.
     bool checksumSkipped() const { return m_checksum && !writesChecksum(); }
+
+    /**
+     * Read every piece back from its medium, past the system's cache, and compare its digest with
+     * the one taken while it was written, so that a faulty disk, or one smaller than it claims
+     * (a fake-capacity stick that wraps writes around), is found before the source may go. Each
+     * piece is synced first. The pieces on a disk are read back once the disk is done (before the
+     * next one is asked for, and after the last piece): a stick that wraps around spoils earlier
+     * pieces while the later ones still read back well. It costs one more read of every piece.
+     */
+    bool readBack() const { return m_readBack; }
+    void setReadBack(bool readBack) { m_readBack = readBack; }
+
+    /// Where the medium that failed the last read-back is mounted (the destination folder when
+    /// that cannot be told); empty when none failed.
+    const std::string& failedMedium() const { return m_failedMedium; }
 
     /// The caller writes the receiver scripts N.bat and N.sh after a complete split: their names
     /// are checked and asked about with the pieces' (see replaceAgreed()).
@@ -216,6 +234,9 @@ private:
     bool isFileOrNothing(const std::string& name);
     bool writesChecksum() const;
     bool hashes() const;
+    bool syncsPieces() const { return m_syncPieces || m_readBack; }
+    bool readBackDisk();
+    bool pieceReadsBack(std::uint32_t number, const Sha256::Digest& written);
     std::vector<std::string> checksumNames() const;
     std::vector<std::string> companionsWritten() const;
     bool companionsAreFiles();
@@ -249,6 +270,8 @@ private:
     bool m_receiverScripts = false;
     bool m_paddedNames = false;
     unsigned m_width = 1; ///< the digits of the piece numbers (pieceName())
+    bool m_readBack = false;
+    std::string m_failedMedium;
     FillDiskEvent m_onFillDisk;
     OverWriteEvent m_onOverWrite;
     OverWriteSetEvent m_onOverWriteSet;

@@ -28,6 +28,9 @@ std::string reason(int code)
     case EngineError::kSetBusy:
         return "another run is writing a set of this name in this folder; try again when it "
                "has ended";
+    case EngineError::kReadBackDiffers:
+        return "the data read back differs from what was written: the disk may be faulty or "
+               "smaller than it claims";
     case EngineError::kIsFolder:
         return "is a folder, not a regular file";
     case EngineError::kNotRegular:

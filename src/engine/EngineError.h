@@ -37,6 +37,8 @@ struct EngineError
     static constexpr int kTooManyPieces = -11;
     /// Another run is writing a set of that name in that folder.
     static constexpr int kSetBusy = -12;
+    /// A piece read back from its medium holds other bytes than the split wrote into it.
+    static constexpr int kReadBackDiffers = -13;
 
     std::string path;
     int code = 0; ///< 0: no failure

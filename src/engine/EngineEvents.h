@@ -55,6 +55,15 @@ using OverWriteEvent = std::function<void(const std::string& fileName, bool& ove
 using OverWriteSetEvent =
     std::function<void(const std::vector<std::string>& fileNames, bool& overWrite)>;
 
+/**
+ * A set without a checksum file has a piece before the last, `fileName` (a full path), of `size`
+ * bytes where the first piece has `firstSize`. A set cut to one size has equal pieces before the
+ * last, so this is the usual trace of a transfer cut short (a download that stopped early). Set
+ * join to false to write nothing.
+ */
+using IrregularPieceEvent = std::function<void(const std::string& fileName, std::uint64_t size,
+                                               std::uint64_t firstSize, bool& join)>;
+
 /// The share of the work done, 0 to 100.
 using ProgressEvent = std::function<void(std::uint32_t percentDone)>;
 

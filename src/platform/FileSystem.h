@@ -115,6 +115,25 @@ public:
     /// Fails while another program holds the file.
     virtual Result<std::unique_ptr<File>> openRead(const std::string& path) = 0;
 
+    /**
+     * Opens an existing file, held like openRead(), whose reads come from the medium itself rather
+     * than from the system's cache of it: a check that the medium keeps what was written to it.
+     * The file's data must have been synced (File::sync()) first. The default reads as openRead()
+     * does, for a file system that keeps no cache of its own.
+     */
+    virtual Result<std::unique_ptr<File>> openReadFromMedium(const std::string& path)
+    {
+        return openRead(path);
+    }
+
+    /// The folder the medium that holds `folder` is mounted at (a drive's root on Windows), to
+    /// name that medium to the user; empty when it cannot be told.
+    virtual std::string mediumOf(const std::string& folder)
+    {
+        (void)folder;
+        return {};
+    }
+
     /// Creates a file for writing, replacing an existing one, held like openRead().
     virtual Result<std::unique_ptr<File>> createFile(const std::string& path) = 0;
 

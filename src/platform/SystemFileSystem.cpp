@@ -1,5 +1,6 @@
 #include "SystemFileSystem.h"
 
+#include "AlignedFile.h"
 #include "CoarseTimes.h"
 #include "MountTable.h"
 #include "NoReplaceRename.h"
@@ -490,7 +491,46 @@ Status SystemFileSystem::syncFolder(const std::string& folder)
 
 Result<std::unique_ptr<File>> SystemFileSystem::openRead(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const auto fd = openForReading(path, 0);
+    if (!fd)
+        return SystemError{fd.error()};
+    return std::unique_ptr<File>(std::make_unique<PosixFile>(fd.value()));
+}
+
+Result<std::unique_ptr<File>> SystemFileSystem::openReadFromMedium(const std::string& path)
+{
+    // O_DIRECT reads go to the device; a file system that cannot do them (tmpfs before 6.6,
+    // some FUSE ones) refuses the open, and its cached pages are dropped instead. The data has
+    // been synced, so every page of it is clean and can go.
+    auto fd = openForReading(path, O_DIRECT);
+    const bool direct = static_cast<bool>(fd);
+    if (!fd && fd.error() == EINVAL)
+        fd = openForReading(path, 0);
+    if (!fd)
+        return SystemError{fd.error()};
+    ::posix_fadvise(fd.value(), 0, 0, POSIX_FADV_DONTNEED);
+    auto file = std::unique_ptr<File>(std::make_unique<PosixFile>(fd.value()));
+    if (direct)
+        return std::unique_ptr<File>(std::make_unique<AlignedFile>(std::move(file)));
+    return file;
+}
+
+std::string SystemFileSystem::mediumOf(const std::string& folder)
+{
+    struct stat info
+    {
+    };
+    char canonical[PATH_MAX];
+    if (::stat(folder.c_str(), &info) != 0 || ::realpath(folder.c_str(), canonical) == nullptr)
+        return {};
+    const auto mount = findMount(readWholeFile("/proc/self/mountinfo"), major(info.st_dev),
+                                 minor(info.st_dev), canonical);
+    return mount ? mount->mountPoint : std::string();
+}
+
+Result<int> SystemFileSystem::openForReading(const std::string& path, int flags)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | flags);
     if (fd < 0)
         return failure();
     struct stat info
@@ -509,7 +549,7 @@ Result<std::unique_ptr<File>> SystemFileSystem::openRead(const std::string& path
     }
     // O_NONBLOCK only kept the open from hanging on a FIFO; plain reads want blocking mode.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return std::unique_ptr<File>(std::make_unique<PosixFile>(fd));
+    return fd;
 }
 
 Result<int> SystemFileSystem::openForWriting(const std::string& path, int flags)

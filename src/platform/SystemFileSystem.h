@@ -36,6 +36,10 @@ public:
     Status deleteFile(const std::string& path) override;
     Status syncFolder(const std::string& folder) override;
     Result<std::unique_ptr<File>> openRead(const std::string& path) override;
+    /// O_DIRECT where the file system takes it, else the file's cached pages dropped
+    /// (posix_fadvise); on Windows FILE_FLAG_NO_BUFFERING.
+    Result<std::unique_ptr<File>> openReadFromMedium(const std::string& path) override;
+    std::string mediumOf(const std::string& folder) override;
     Result<std::unique_ptr<File>> createFile(const std::string& path) override;
     Result<std::unique_ptr<File>> createNewFile(const std::string& path) override;
     Status renameFile(const std::string& from, const std::string& to) override;
@@ -49,6 +53,10 @@ private:
     /// Opens or creates `path` for writing (`flags` added to the open), locked like openRead();
     /// the descriptor, or the failure.
     Result<int> openForWriting(const std::string& path, int flags);
+#ifndef _WIN32
+    /// Opens an existing regular file for reading (`flags` added), locked like openRead().
+    Result<int> openForReading(const std::string& path, int flags);
+#endif
 
     std::string m_sysfsRoot;
 };

@@ -1,3 +1,4 @@
+#include "AlignedFile.h"
 #include "CoarseTimes.h"
 #include "Paths.h"
 #include "SystemFileSystem.h"
@@ -571,6 +572,30 @@ Result<std::unique_ptr<File>> SystemFileSystem::openRead(const std::string& path
 {
     return opened(openDiskFile(path, GENERIC_READ, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, t_lastError));
+}
+
+// The handle reads past the cache: FlushFileBuffers (File::sync()) has put the data on the
+// medium, and a handle without buffering must read whole sectors into aligned memory, which
+// AlignedFile does.
+Result<std::unique_ptr<File>> SystemFileSystem::openReadFromMedium(const std::string& path)
+{
+    auto file = openDiskFile(path, GENERIC_READ, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_NO_BUFFERING, t_lastError);
+    if (!file)
+        return recorded();
+    return std::unique_ptr<File>(std::make_unique<AlignedFile>(std::move(file)));
+}
+
+std::string SystemFileSystem::mediumOf(const std::string& folder)
+{
+    const auto root = volumeRootOf(folder, t_lastError);
+    if (!root)
+        return {};
+    auto name = wintext::toUtf8(*root);
+    // Long paths carry the \\?\ prefix, which the user never typed.
+    if (name.rfind("\\\\?\\", 0) == 0)
+        name.erase(0, 4);
+    return name;
 }
 
 Result<std::unique_ptr<File>> SystemFileSystem::createFile(const std::string& path)

@@ -10,6 +10,7 @@
 #include "MessageKeys.h"
 #include "OptionsPage.h"
 #include "Paths.h"
+#include "Prompts.h"
 #include "SplitSizes.h"
 
 #include <QAbstractButton>
@@ -33,6 +34,8 @@ constexpr FailureReport kFailures[] = {
     {mrPieceGap, msg::PieceGap, Then::FocusSource, FailureReport::Shows::Files},
     {mrChecksumMismatch, msg::ChecksumMismatch, Then::FocusSource, FailureReport::Shows::Files},
     {mrDiskDeclined, msg::MergeDiskDeclined, Then::ResetPage},
+    // The user said no to joining a set that looks cut short: there is nothing more to say.
+    {mrIrregularPiece, nullptr, Then::FocusSource},
     {mrFailed, msg::ErrorFileSystem, Then::ResetPage},
 };
 
@@ -50,6 +53,11 @@ MergeCommand::MergeCommand(MainContext& context, MergePage& page, const OptionsP
                 formatMessage(m_context.message(msg::InsertPieceDisk), {request.piece});
             DiskPrompt::ask(m_context, request, text);
         });
+    });
+    m_engine.setOnIrregularPiece([this](const std::string& fileName, std::uint64_t size,
+                                        std::uint64_t firstSize, bool& join) {
+        m_context.worker().onWindowThread(
+            [&] { easyMergeIrregularPiece(fileName, size, firstSize, join); });
     });
     connectHandler(&page.commandButton(), &QAbstractButton::clicked, this,
                    &MergeCommand::sbMergeClick, &context.window());
@@ -107,6 +115,16 @@ void MergeCommand::finish(int result)
         m_context.message(m_engine.checked() ? msg::MergeChecked : msg::MergeNotChecked);
     m_context.reportCompleted(text, msg::OpenJoinedFolder, m_engine.destFolder());
     m_page.reset();
+}
+
+// Exact sizes: a piece a few bytes short shows the same rounded size as a whole one.
+void MergeCommand::easyMergeIrregularPiece(const std::string& fileName, std::uint64_t size,
+                                           std::uint64_t firstSize, bool& join)
+{
+    const auto text = formatMessage(m_context.message(msg::IrregularPiece),
+                                    {MainContext::fromEngine(fileName), size, firstSize});
+    join = Prompts::message(&m_context.window(), text, Prompts::Icon::Question,
+                            Prompts::Buttons::YesNo) == Prompts::Answer::Yes;
 }
 
 // The files the check of the set named: the missing pieces, or the one that differs.

@@ -29,6 +29,8 @@ private:
     void sbMergeClick();
     void finish(int result);
     QString checkedFiles(int result) const;
+    void easyMergeIrregularPiece(const std::string& fileName, std::uint64_t size,
+                                 std::uint64_t firstSize, bool& join);
 
     MainContext& m_context;
     MergePage& m_page;

@@ -88,7 +88,7 @@ inline constexpr const char* SplitPreview = "SplitPreview";   ///< format: piece
 inline constexpr const char* SplitPreview1 = "SplitPreview1"; ///< format: pieces, piece size
 inline constexpr const char* SplitPreviewTooMany = "SplitPreviewTooMany"; ///< format: pieces, most
 inline constexpr const char* PartsTooLarge = "PartsTooLarge";
-inline constexpr const char* PartsNotEqual = "PartsNotEqual"; ///< format: pieces
+inline constexpr const char* PartsNotEqual = "PartsNotEqual";     ///< format: pieces
 inline constexpr const char* InsertPieceDisk = "InsertPieceDisk"; ///< format: the piece's number
 inline constexpr const char* DiskFolder = "DiskFolder";           ///< a button of the disk question
 inline constexpr const char* SetEnds = "SetEnds";                 ///< a button of the disk question
@@ -96,6 +96,11 @@ inline constexpr const char* NewDiskFolder = "NewDiskFolder";
 inline constexpr const char* MergeDiskDeclined = "MergeDiskDeclined";
 inline constexpr const char* FillFixedDisk = "FillFixedDisk"; ///< format: folder, free space
 inline constexpr const char* FillDeclined = "FillDeclined";
+// A piece read back from its disk differs from what was written. Format: the piece, the disk.
+inline constexpr const char* ReadBackDiffers = "ReadBackDiffers";
+// A set without a checksum file has a piece before the last of another size than the first.
+// Format: the piece, its size, the first piece's size (in bytes).
+inline constexpr const char* IrregularPiece = "IrregularPiece";
 
 /// Every key above.
 inline constexpr std::array kAll{
@@ -182,6 +187,8 @@ inline constexpr std::array kAll{
     MergeDiskDeclined,
     FillFixedDisk,
     FillDeclined,
+    ReadBackDiffers,
+    IrregularPiece,
 };
 
 } // namespace quillo::msg

@@ -38,9 +38,13 @@ OptionsPage::OptionsPage(QWidget* parent) : TabSheet(parent)
     m_chkPaddedNames->setText(
         QStringLiteral("切割块名称补零（name.001），7-Zip 等合并工具可以打开(&Z)"));
     m_chkPaddedNames->setChecked(StoredOptions().paddedNames);
+    // Below the piece names' box comes the parity's, then this one.
+    m_chkReadBack = makeNamed<CheckBox>(this, "chkReadBack", QRect(16, 136, 417, 17));
+    m_chkReadBack->setText(QStringLiteral("写入后从磁盘读回每个切割块并核对(&R)"));
+    m_chkReadBack->setChecked(StoredOptions().readBack);
     buildCacheSize();
 
-    m_lblHint = makeNamed<Label>(this, "lblHint", QRect(16, 216, kHintWidth, kHintHeight));
+    m_lblHint = makeNamed<Label>(this, "lblHint", QRect(16, 264, kHintWidth, kHintHeight));
     m_lblHint->setWordWrap(true);
     m_lblHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_lblHint->setCaption(QStringLiteral(
@@ -58,12 +62,12 @@ OptionsPage::OptionsPage(QWidget* parent) : TabSheet(parent)
     connectHandler(m_chkSrcFolder, &QCheckBox::toggled, this, &OptionsPage::chkSrcFolderClick,
                    window);
     chainTabOrder({m_tbrCacheSize, m_chkAutoCache, m_chkSrcFolder, m_chkNewFolder, m_chkChecksum,
-                   m_chkPaddedNames});
+                   m_chkPaddedNames, m_chkReadBack});
 }
 
 void OptionsPage::buildCacheSize()
 {
-    m_gbCacheSize = makeNamed<GroupBox>(this, "gbCacheSize", QRect(16, 112, 417, 97));
+    m_gbCacheSize = makeNamed<GroupBox>(this, "gbCacheSize", QRect(16, 160, 417, 97));
     m_gbCacheSize->setTitle(QStringLiteral("缓存大小"));
     m_chkAutoCache = makeNamed<CheckBox>(m_gbCacheSize, "chkAutoCache", QRect(16, 24, 385, 17));
     m_chkAutoCache->setText(QStringLiteral("缓存大小与切割块大小相同(&A)"));
@@ -125,6 +129,11 @@ bool OptionsPage::paddedNames() const
     return m_chkPaddedNames->isChecked();
 }
 
+bool OptionsPage::readBack() const
+{
+    return m_chkReadBack->isChecked();
+}
+
 void OptionsPage::apply(const StoredOptions& options)
 {
     m_chkSrcFolder->setChecked(options.srcFolder);
@@ -132,6 +141,7 @@ void OptionsPage::apply(const StoredOptions& options)
     m_chkAutoCache->setChecked(options.autoCache);
     m_chkChecksum->setChecked(options.checksum);
     m_chkPaddedNames->setChecked(options.paddedNames);
+    m_chkReadBack->setChecked(options.readBack);
     m_tbrCacheSize->setValue(options.cacheSize);
 }
 
@@ -142,6 +152,7 @@ void OptionsPage::collect(StoredOptions& options) const
     options.autoCache = m_chkAutoCache->isChecked();
     options.checksum = m_chkChecksum->isChecked();
     options.paddedNames = m_chkPaddedNames->isChecked();
+    options.readBack = m_chkReadBack->isChecked();
     options.cacheSize = m_tbrCacheSize->value();
 }
 

@@ -35,6 +35,8 @@ public:
     bool checksum() const;
     /// A split names its pieces N.001, N.002, … instead of N.1, N.2, ….
     bool paddedNames() const;
+    /// A split reads every piece back from its disk and compares it with what it wrote.
+    bool readBack() const;
 
     /// Sets the page's controls from stored options; collect() writes them back.
     void apply(const StoredOptions& options);
@@ -58,6 +60,7 @@ private:
     CheckBox* m_chkNewFolder = nullptr;
     CheckBox* m_chkChecksum = nullptr;
     CheckBox* m_chkPaddedNames = nullptr;
+    CheckBox* m_chkReadBack = nullptr;
     GroupBox* m_gbCacheSize = nullptr;
     CheckBox* m_chkAutoCache = nullptr;
     TrackBar* m_tbrCacheSize = nullptr;

@@ -107,6 +107,7 @@ void SplitCommand::sbSplitClick()
     m_engine.setAutoCache(m_options.autoBuffer());
     m_engine.setChecksum(m_options.checksum());
     m_engine.setPaddedNames(m_options.paddedNames());
+    m_engine.setReadBack(m_options.readBack());
     m_engine.setReceiverScripts(m_page.writeBatch());
     // The pieces become the only copy: each disk's must be on it before the next is asked for.
     m_engine.setSyncPieces(m_page.deleteSource());
@@ -188,9 +189,23 @@ void SplitCommand::finish(int result, const QString& report)
         m_page.reset();
     } else if (result == srCancelled)
         m_context.reportCancelled(msg::SplitStopped, msg::SplitStopped1, m_engine.pieceCount());
+    else if (result == srReadBackFailed)
+        reportReadBackFailure();
     else
         reportFailure(kFailures, result, m_engine.lastFailure(), m_page, m_context, {},
                       whatIsLeft());
+}
+
+// The text names both the piece and the medium, more than a row of the failure table gives.
+void SplitCommand::reportReadBackFailure()
+{
+    m_page.reset();
+    auto text = formatMessage(m_context.message(msg::ReadBackDiffers),
+                              {MainContext::fromEngine(m_engine.lastFailure().path),
+                               MainContext::fromEngine(m_engine.failedMedium())});
+    if (const auto left = whatIsLeft(); !left.isEmpty())
+        text += u'\n' + left;
+    throw UserError(text);
 }
 
 // A split that did not complete removed what it wrote on the disk in the drive; pieces on disks

@@ -38,6 +38,7 @@ private:
     /// Shows the result; `report` is the completion text when the split completed.
     void finish(int result, const QString& report = {});
     QString whatIsLeft() const;
+    void reportReadBackFailure();
     /// The work that follows a completed split (the source's removal, the receiver scripts);
     /// gives the completion text.
     QString complete();

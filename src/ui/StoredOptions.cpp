@@ -24,6 +24,7 @@ constexpr std::array<OptionSetting, 8> kSettings{{
     {"PaddedNames", 0, Owner::OptionsPage, &StoredOptions::paddedNames},
     {"CacheSize", static_cast<qint32>(kDefaultBufferMiB), Owner::OptionsPage, nullptr,
      &StoredOptions::cacheSize, kMinBuffer, kMaxBuffer},
+    {"ReadBack", 0, Owner::OptionsPage, &StoredOptions::readBack},
 }};
 
 } // namespace

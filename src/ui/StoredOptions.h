@@ -22,6 +22,7 @@ struct StoredOptions
     bool autoCache;   ///< transfer a whole piece at a time
     bool checksum;    ///< a split writes N.sha256 beside the pieces
     bool paddedNames; ///< a split writes N.001, N.002, … instead of N.1, N.2, …
+    bool readBack;    ///< a split reads each piece back from its disk
     qint32 cacheSize; ///< the transfer buffer in mebibytes
 };
 

@@ -19,9 +19,9 @@ namespace {
 TEST(ExitStatusTest, EachResultKeepsItsNumber)
 {
     const std::vector<std::pair<SplitResult, int>> splits{
-        {srComplete, 0},         {srNoSource, 1},     {srBadDestination, 2},
-        {srEmptySource, 3},      {srDiskDeclined, 4}, {srFailed, 5},
-        {srPieceNotReplaced, 6}, {srSourceBusy, 7},   {srSetBusy, 7}};
+        {srComplete, 0},     {srNoSource, 1},     {srBadDestination, 2},   {srEmptySource, 3},
+        {srDiskDeclined, 4}, {srFailed, 5},       {srPieceNotReplaced, 6}, {srSourceBusy, 7},
+        {srSetBusy, 7},      {srFillDeclined, 4}, {srReadBackFailed, 13}};
     for (const auto& [result, status] : splits)
         EXPECT_EQ(code(exitStatus(result)), status) << "split result " << result;
     const std::vector<std::pair<MergeResult, int>> merges{{mrComplete, 0},
@@ -34,7 +34,9 @@ TEST(ExitStatusTest, EachResultKeepsItsNumber)
                                                           {mrPieceGap, 8},
                                                           {mrChecksumMismatch, 9},
                                                           {mrPiecesMissing, 10},
-                                                          {mrChecksumFileInvalid, 11}};
+                                                          {mrChecksumFileInvalid, 11},
+                                                          {mrDiskDeclined, 4},
+                                                          {mrIrregularPiece, 14}};
     for (const auto& [result, status] : merges)
         EXPECT_EQ(code(exitStatus(result)), status) << "merge result " << result;
 }
@@ -53,9 +55,9 @@ TEST(ExitStatusTest, EveryStatusARunCanEndWithIsListedOnce)
     for (const auto& line : statusMeanings())
         EXPECT_TRUE(listed.insert(line.numbers).second) << line.numbers << " is listed twice";
     std::set<int> produced{code(ExitStatus::Usage)};
-    for (int result = srComplete; result <= srSetBusy; ++result)
+    for (int result = srComplete; result <= srReadBackFailed; ++result)
         produced.insert(code(exitStatus(static_cast<SplitResult>(result))));
-    for (int result = mrComplete; result <= mrSetBusy; ++result)
+    for (int result = mrComplete; result <= mrIrregularPiece; ++result)
         produced.insert(code(exitStatus(static_cast<MergeResult>(result))));
     using State = VerifyReport::Entry::State;
     VerifyReport::Entry entry;

@@ -483,6 +483,64 @@ TEST_F(MergeRun, AsksBeforeReplacingTheJoinedFileAndNeverReplacesSilently)
     }
 }
 
+// A set without a checksum file whose second piece came short: refused with a status of its
+// own unless --irregular is given or the user, asked on the terminal, agrees.
+TEST_F(MergeRun, APieceOfAnotherSizeBeforeTheLastIsJoinedOnlyWhenAllowed)
+{
+    writeFile(m_folder / "set.1", std::string(1000, '1'));
+    writeFile(m_folder / "set.2", std::string(600, '2'));
+    writeFile(m_folder / "set.3", std::string(1000, '3'));
+    writeFile(m_folder / "set.4", "4");
+    const auto joined =
+        std::string(1000, '1') + std::string(600, '2') + std::string(1000, '3') + "4";
+    const auto question =
+        m_folder / "set.2" +
+        " holds 600 bytes, but the first piece holds 1000: it may have been cut short in "
+        "transfer. Join anyway? [y/N] ";
+    const auto refusal = "quillo-cli: '" + m_folder / "set.2" +
+                         "' holds 600 bytes, but the first piece holds 1000: it may have been "
+                         "cut short in transfer, and there is no checksum file to tell; nothing "
+                         "was joined";
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> flags;
+        CliTest::Terminal terminal;
+        bool joins;
+        bool asked;
+        std::string err; ///< all of it, where it is known in advance
+    } cases[] = {
+        {"no terminal refuses",
+         {},
+         {},
+         false,
+         false,
+         refusal + " (there is no terminal to ask; '--irregular' joins anyway).\n"},
+        {"answer n refuses", {}, {"n\n", true, false}, false, true, {}},
+        {"answer y joins", {}, {"y\n", true, false}, true, true, ""},
+        {"--irregular joins unasked", {"--irregular"}, {"y\n", true, false}, true, false, ""},
+        {"--yes is no answer to this", {"--yes"}, {}, false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(m_folder / "out/set");
+        std::filesystem::create_directories(m_folder / "out");
+        const auto outcome = run(concat({"merge", "set.1", "--dest", "out"}, c.flags), c.terminal);
+        EXPECT_EQ(contains(outcome.err, question), c.asked) << outcome.err;
+        if (c.joins) {
+            EXPECT_EQ(outcome.status, 0) << outcome.err;
+            EXPECT_EQ(readFile(m_folder / "out/set"), joined);
+            continue;
+        }
+        EXPECT_EQ(outcome.status, 14);
+        EXPECT_TRUE(contains(outcome.err, refusal)) << outcome.err;
+        if (!c.err.empty())
+            EXPECT_EQ(outcome.err, c.err);
+        EXPECT_TRUE(std::filesystem::is_empty(m_folder / "out")) << "nothing may be written";
+    }
+    EXPECT_EQ(run({"verify", "set.1", "--irregular"}).status, 64);
+}
+
 TEST_F(MergeRun, JoinsIntoThePiecesFolderByDefault)
 {
     std::filesystem::create_directory(m_folder / "pieces");
@@ -695,6 +753,35 @@ protected:
 
     SimulatedFileSystem m_disk;
 };
+
+// A stick that keeps only 2,000 of the 2,500 bytes written to it: the read-back names the piece
+// it spoilt and the stick, and the source stays although it was to be deleted.
+TEST_F(SimulatedRun, AReadBackThatDiffersStopsTheSplitAndKeepsTheSource)
+{
+    m_disk.addFolder("/media/stick");
+    m_disk.insertMedium("/media/stick", DriveKind::Removable, 1'000'000);
+    m_disk.setFakeCapacity("/media/stick", 2000);
+    // Bytes that differ from each other, or a wrapped write would change nothing.
+    const auto bytes = patternBytes(2500);
+    m_disk.addFile("/data/film", bytes);
+    const auto outcome = runOnDisk({"split", "film", "--size", "1000", "--read-back",
+                                    "--delete-source", "--dest", kDrive + "/media/stick"});
+    EXPECT_EQ(outcome.status, 13);
+    EXPECT_EQ(outcome.err, "quillo-cli: the data read back from '" + kDrive +
+                               "/media/stick/film.1' on '/media/stick' differs from what was "
+                               "written: the disk may be faulty or smaller than it claims; the "
+                               "pieces written in '" +
+                               kDrive + "/media/stick/' were removed, and '" + kDrive +
+                               "/data/film' was kept.\n")
+        << outcome.err;
+    EXPECT_EQ(m_disk.content("/data/film"), bytes);
+    EXPECT_TRUE(m_disk.listFolder("/media/stick").empty());
+
+    // Without the option the same stick passes for a good one.
+    const auto unchecked =
+        runOnDisk({"split", "film", "--size", "1000", "--dest", kDrive + "/media/stick"});
+    EXPECT_EQ(unchecked.status, 0) << unchecked.err;
+}
 
 TEST_F(SimulatedRun, WhatASplitCannotDoIsSaidWithItsReason)
 {

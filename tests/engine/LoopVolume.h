@@ -30,6 +30,10 @@ public:
     /// The mounted folder, with a trailing separator.
     const std::string& path() const { return m_mountPoint; }
 
+    /// The image file the volume lives in: writing to it changes the medium behind the file
+    /// system's back.
+    std::string imagePath() const { return m_folder / "volume.img"; }
+
     /// The bytes available on the volume once everything written is on it; empty on a failure.
     std::optional<std::uint64_t> syncedFreeSpace() const;
 

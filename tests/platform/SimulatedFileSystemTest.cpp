@@ -260,5 +260,41 @@ TEST_F(SimulatedFileSystemTest, CoarseTimesBelongToAVolume)
     EXPECT_FALSE(fs.coarseTimes("/media/stick")) << "another medium";
 }
 
+// A fake-capacity stick keeps 10 bytes: the third file's bytes land on the first file's, which
+// only a read from the medium shows; the system's cache keeps showing what was written, and a
+// kernel copy is laid down like a write.
+TEST_F(SimulatedFileSystemTest, AFakeCapacityMediumWrapsWritesAround)
+{
+    fs.addFolder("/stick");
+    fs.insertMedium("/stick", DriveKind::Removable, 1000);
+    fs.setFakeCapacity("/stick", 10);
+    fs.addFile("/out/source", "KLMN");
+    for (const auto& [name, bytes] :
+         {std::pair{"/stick/a", "abcd"}, std::pair{"/stick/b", "efgh"}}) {
+        auto file = fs.createFile(name);
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(writeAll(*file.value(), bytes));
+    }
+    {
+        auto source = fs.openRead("/out/source");
+        auto target = fs.createFile("/stick/c");
+        ASSERT_TRUE(source && target);
+        ASSERT_EQ(source.value()->copyTo(*target.value(), 4), 4);
+    }
+    const auto fromMedium = [&](const std::string& path) {
+        auto file = fs.openReadFromMedium(path);
+        return file ? readAll(*file.value()) : std::string("(cannot open)");
+    };
+    EXPECT_EQ(fromMedium("/stick/a"), "MNcd");
+    EXPECT_EQ(fromMedium("/stick/b"), "efgh");
+    EXPECT_EQ(fromMedium("/stick/c"), "KLMN");
+    EXPECT_EQ(fs.content("/stick/a"), "abcd");
+    EXPECT_EQ(fromMedium("/out/source"), "KLMN") << "other media keep what they get";
+    EXPECT_EQ(fs.mediumReads(),
+              (std::vector<std::string>{"/stick/a", "/stick/b", "/stick/c", "/out/source"}));
+    EXPECT_EQ(fs.mediumOf("/stick/"), "/stick");
+    EXPECT_EQ(fs.mediumOf("/out"), "/");
+}
+
 } // namespace
 } // namespace quillo::test

@@ -186,8 +186,7 @@ TEST_F(SystemFileSystemTest, EachFailureKeepsItsOwnReason)
         {"createNewFile", [&] { return fs.createNewFile(tf / "file").error(); }, EEXIST},
         {"deleteFile", [&] { return fs.deleteFile(tf / "missing").error(); }, ENOENT},
         {"renameFile", [&] { return fs.renameFile(tf / "missing", tf / "to").error(); }, ENOENT},
-        {"renameNoReplace",
-         [&] { return fs.renameNoReplace(tf / "missing", tf / "to").error(); },
+        {"renameNoReplace", [&] { return fs.renameNoReplace(tf / "missing", tf / "to").error(); },
          ENOENT},
         {"syncFolder", [&] { return fs.syncFolder(tf / "missing").error(); }, ENOENT},
         {"lockFile", [&] { return fs.lockFile(tf / "missing/x.lock").error(); }, ENOENT},
@@ -243,6 +242,40 @@ TEST_F(SystemFileSystemTest, RefusesAFileAnotherProgramHolds)
         }
         EXPECT_NE(fs.openRead(path), nullptr);
     }
+}
+
+// Whether the temporary folder's file system takes O_DIRECT or only drops its cache, the file
+// reads back whole, at any offset, and is held as openRead() holds it.
+TEST_F(SystemFileSystemTest, ReadsAFileFromItsMedium)
+{
+    const auto path = tf / "piece.1";
+    const auto content = patternBytes((std::size_t{1} << 20) + 4096 + 77);
+    {
+        auto written = fs.createFile(path);
+        ASSERT_TRUE(written);
+        ASSERT_TRUE(writeAll(*written.value(), content));
+        ASSERT_TRUE(written.value()->sync());
+    }
+    auto opened = fs.openReadFromMedium(path);
+    ASSERT_TRUE(opened) << opened.error();
+    auto& file = *opened.value();
+    EXPECT_EQ(readAll(file), content);
+    std::string middle(5000, '\0');
+    ASSERT_EQ(file.readAt(middle.data(), middle.size(), 4095), 5000);
+    EXPECT_EQ(middle, content.substr(4095, 5000));
+    EXPECT_FALSE(fs.openRead(path)) << "held against others while open";
+
+    EXPECT_EQ(fs.openReadFromMedium(tf / "missing").error(), ENOENT);
+    EXPECT_EQ(fs.openReadFromMedium(tf.path()).error(), EISDIR);
+}
+
+TEST_F(SystemFileSystemTest, NamesTheMountPointThatHoldsAFolder)
+{
+    const auto medium = fs.mediumOf(tf.path());
+    ASSERT_FALSE(medium.empty());
+    EXPECT_EQ(canonical(tf.path()).rfind(medium, 0), 0u) << medium;
+    EXPECT_EQ(fs.mediumOf("/"), "/");
+    EXPECT_EQ(fs.mediumOf(tf / "missing"), "");
 }
 
 TEST_F(SystemFileSystemTest, HoldsAnOpenFileAgainstOthers)

@@ -13,9 +13,9 @@ namespace quillo::test {
 SimulatedFile::SimulatedFile(SimulatedFileSystem& fs,
                              std::shared_ptr<SimulatedFileSystem::Node> node,
                              std::shared_ptr<SimulatedFileSystem::Volume> volume, std::string path,
-                             bool writable)
+                             bool writable, bool fromMedium)
     : m_fs(fs), m_node(std::move(node)), m_volume(std::move(volume)), m_path(std::move(path)),
-      m_writable(writable)
+      m_writable(writable), m_fromMedium(fromMedium)
 {
     m_node->held = true;
     ++m_fs.m_openFiles;
@@ -103,6 +103,8 @@ std::int64_t SimulatedFile::read(void* buffer, std::size_t n)
         return fail(error);
     const auto count = std::min({std::uint64_t{n}, m_fs.m_largestTransfer, allowed, left});
     m_node->readAt(m_position, static_cast<char*>(buffer), count);
+    if (m_fromMedium)
+        m_volume->readMedium(*m_node, m_position, static_cast<char*>(buffer), count);
     consumeRead(count);
     return static_cast<std::int64_t>(count);
 }
@@ -119,6 +121,8 @@ std::int64_t SimulatedFile::readAt(void* buffer, std::size_t n, std::uint64_t of
         return fail(error);
     const auto count = std::min({std::uint64_t{n}, m_fs.m_largestTransfer, allowed, left});
     m_node->readAt(offset, static_cast<char*>(buffer), count);
+    if (m_fromMedium)
+        m_volume->readMedium(*m_node, offset, static_cast<char*>(buffer), count);
     noteRead(offset, count);
     return static_cast<std::int64_t>(count);
 }
@@ -136,6 +140,7 @@ std::int64_t SimulatedFile::write(const void* buffer, std::size_t n)
         return fail(error);
     const auto count = std::min(std::uint64_t{n}, allowed);
     m_volume->free -= m_node->writeAt(m_position, static_cast<const char*>(buffer), count);
+    m_volume->place(*m_node, m_position, count);
     consumeWrite(count);
     return static_cast<std::int64_t>(count);
 }
@@ -186,6 +191,7 @@ std::int64_t SimulatedFile::copySlice(SimulatedFile& other, std::uint64_t count)
         m_node->readAt(m_position, bytes.data(), count);
         other.m_volume->free -= into.writeAt(other.m_position, bytes.data(), count);
     }
+    other.m_volume->place(into, other.m_position, count);
     consumeRead(count);
     other.consumeWrite(count);
     return static_cast<std::int64_t>(count);

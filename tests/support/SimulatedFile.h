@@ -25,10 +25,11 @@ class SimulatedFile final : public File
 {
 public:
     /// `path` is the name it was opened by, which write faults match; `writable` tells a file
-    /// created for writing from one opened for reading.
+    /// created for writing from one opened for reading; `fromMedium` one whose reads show what
+    /// the medium holds rather than what was written (see setFakeCapacity()).
     SimulatedFile(SimulatedFileSystem& fs, std::shared_ptr<SimulatedFileSystem::Node> node,
                   std::shared_ptr<SimulatedFileSystem::Volume> volume, std::string path,
-                  bool writable);
+                  bool writable, bool fromMedium = false);
     ~SimulatedFile() override;
 
     std::int64_t size() override;
@@ -58,6 +59,7 @@ private:
     std::shared_ptr<SimulatedFileSystem::Volume> m_volume;
     std::string m_path;
     bool m_writable;
+    bool m_fromMedium;
     std::uint64_t m_position = 0;
     std::uint64_t m_readUpTo = 0; ///< every byte before it has been read
     bool m_closed = false;

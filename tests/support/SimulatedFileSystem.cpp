@@ -313,6 +313,16 @@ void SimulatedFileSystem::setFreeSpace(const std::string& path, std::uint64_t fr
     locate(path).volume->free = free;
 }
 
+void SimulatedFileSystem::setFakeCapacity(const std::string& path, std::uint64_t realBytes)
+{
+    if (realBytes == 0)
+        throw std::logic_error("a medium keeps at least one byte");
+    auto& volume = *locate(path).volume;
+    volume.realCapacity = realBytes;
+    volume.cells.assign(static_cast<std::size_t>(realBytes), '\0');
+    volume.placed = 0;
+}
+
 void SimulatedFileSystem::setCoarseTimes(const std::string& path, bool coarse)
 {
     locate(path).volume->coarseTimes = coarse;
@@ -659,6 +669,30 @@ Status SimulatedFileSystem::syncFolder(const std::string& folder)
 
 Result<std::unique_ptr<File>> SimulatedFileSystem::openRead(const std::string& path)
 {
+    return openExisting(path, false);
+}
+
+Result<std::unique_ptr<File>> SimulatedFileSystem::openReadFromMedium(const std::string& path)
+{
+    auto opened = openExisting(path, true);
+    if (opened)
+        m_mediumReads.push_back(absolute(path));
+    return opened;
+}
+
+std::string SimulatedFileSystem::mediumOf(const std::string& folder)
+{
+    const auto volume = locate(folder).volume;
+    for (const auto& [point, stack] : m_mounts) {
+        if (!stack.empty() && stack.back() == volume)
+            return point;
+    }
+    return {};
+}
+
+Result<std::unique_ptr<File>> SimulatedFileSystem::openExisting(const std::string& path,
+                                                                bool fromMedium)
+{
     runActions(Call::OpenRead, path);
     if (const int error = plantedFault(Call::OpenRead, path)) {
         return failure(error);
@@ -675,7 +709,7 @@ Result<std::unique_ptr<File>> SimulatedFileSystem::openRead(const std::string& p
         return failure(code::kBusy);
     }
     return std::unique_ptr<File>(std::make_unique<SimulatedFile>(
-        *this, found, locate(*target).volume, absolute(path), false));
+        *this, found, locate(*target).volume, absolute(path), false, fromMedium));
 }
 
 // The reason a new entry cannot be made at `path`, 0 when it can.

@@ -114,6 +114,13 @@ public:
     /// The longest name nameLimit() reports, and that creating and renaming take (longer names
     /// fail with code::kNameTooLong); empty: unknown and unlimited. 255 at first.
     void setNameLimit(std::optional<std::size_t> limit) { m_nameLimit = limit; }
+    /**
+     * The medium that holds `path` claims more room than it has, as a fake-capacity USB stick
+     * does: it keeps only `realBytes`, and every byte written to it past them wraps around over
+     * the bytes it stored first. Opens other than openReadFromMedium() keep showing what was
+     * written, as a system's cache does until it drops the file.
+     */
+    void setFakeCapacity(const std::string& path, std::uint64_t realBytes);
     /// As on Windows, File::sync() fails (code::kAccessDenied) on a file opened only for reading.
     void setSyncOnlyWritableFiles(bool only) { m_syncOnlyWritableFiles = only; }
 
@@ -183,6 +190,8 @@ public:
     /// Every kernel copy asked for while the simulated kernel could copy, in order.
     const std::vector<KernelCopy>& kernelCopies() const { return m_kernelCopies; }
     std::uint64_t readCalls() const { return m_readCalls; }
+    /// Every file opened by openReadFromMedium(), by full path, in order.
+    const std::vector<std::string>& mediumReads() const { return m_mediumReads; }
     /// Makes an existing folder the current directory, as the folder a program was started in.
     bool setCurrentDirectory(const std::string& path);
     /// Every folder that became the current directory, in order ("/" for leaving).
@@ -221,6 +230,11 @@ public:
     Status deleteFile(const std::string& path) override;
     Status syncFolder(const std::string& folder) override;
     Result<std::unique_ptr<File>> openRead(const std::string& path) override;
+    /// Reads what the medium holds, which differs from what was written only on a medium of
+    /// fake capacity; openRead()'s faults and holds apply.
+    Result<std::unique_ptr<File>> openReadFromMedium(const std::string& path) override;
+    /// The mount point of the medium that holds `folder`.
+    std::string mediumOf(const std::string& folder) override;
     Result<std::unique_ptr<File>> createFile(const std::string& path) override;
     Result<std::unique_ptr<File>> createNewFile(const std::string& path) override;
     Status renameFile(const std::string& from, const std::string& to) override;
@@ -285,6 +299,7 @@ private:
     std::shared_ptr<Node> makeEntry(const std::string& path, EntryKind kind);
     std::shared_ptr<Node> makeFile(const std::string& path);
     int creationRefusal(const std::string& path, const Location& location);
+    Result<std::unique_ptr<File>> openExisting(const std::string& path, bool fromMedium);
     std::unique_ptr<File> openFile(const Location& location, std::shared_ptr<Node> found,
                                    const std::string& path);
     bool nameTooLong(const std::string& path) const;
@@ -334,6 +349,7 @@ private:
     std::mutex m_readLock;
     std::vector<KernelCopy> m_kernelCopies;
     std::uint64_t m_readCalls = 0;
+    std::vector<std::string> m_mediumReads;
     std::uint64_t m_nextNumber = 1;
     std::uint64_t m_nextDevice = 1;
     std::int64_t m_clock = 0;

@@ -3,7 +3,9 @@
 #include "SimulatedFileSystem.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace quillo::test {
 
@@ -30,6 +32,15 @@ struct SimulatedFileSystem::Node
     bool heldByOther = false;
     bool executable = false; ///< makeExecutable() was called on it
 
+    /** A stretch of the file as a medium of fake capacity laid it down (see Volume). */
+    struct Extent
+    {
+        std::uint64_t offset = 0;  ///< in the file
+        std::uint64_t address = 0; ///< on the medium, before wrapping around
+        std::uint64_t length = 0;
+    };
+    std::vector<Extent> extents; ///< in the order written: a later one covers an earlier one
+
     std::uint64_t length() const { return slice ? size : data.size(); }
 
     /// Turns a pattern slice into plain bytes (for files a test can hold in memory).
@@ -52,6 +63,17 @@ struct SimulatedFileSystem::Volume
     std::uint64_t device = 0;
     bool coarseTimes = false; ///< FAT or exFAT
     std::map<std::string, std::shared_ptr<Node>> nodes;
+
+    /// A medium that claims more room than it has: it keeps only this many bytes, and whatever is
+    /// written past them wraps around over what it stored first (see setFakeCapacity()).
+    std::optional<std::uint64_t> realCapacity;
+    std::string cells;        ///< what the medium holds, realCapacity bytes
+    std::uint64_t placed = 0; ///< bytes written to it so far
+
+    /// Lays the n bytes of `node` at `offset`, as they are now, onto the medium.
+    void place(Node& node, std::uint64_t offset, std::uint64_t n);
+    /// Puts what the medium holds for n bytes of `node` at `offset` over `bytes`.
+    void readMedium(const Node& node, std::uint64_t offset, char* bytes, std::uint64_t n) const;
 };
 
 } // namespace quillo::test

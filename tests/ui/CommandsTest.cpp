@@ -707,6 +707,44 @@ private slots:
         QVERIFY(!f->disk.exists("/back/x"));
     }
 
+    // A set from another tool, without a checksum file, whose second piece came short.
+    void mergeAsksAboutAPieceOfAnotherSize()
+    {
+        for (const bool join : {true, false}) {
+            f.reset();
+            f = std::make_unique<test::ShellFixture>();
+            f->disk.addFolder("/out");
+            f->disk.addFile("/out/x.1", std::string(1000, '1'));
+            f->disk.addFile("/out/x.2", std::string(700, '2'));
+            f->disk.addFile("/out/x.3", std::string(1000, '3'));
+            f->disk.addFile("/out/x.4", std::string(10, '4'));
+            f->disk.addFolder("/back");
+            startInEnglish();
+            find<PageControl>("pgcQuillo")->setCurrentIndex(1);
+            find<LabeledEdit>("ledMergeFile")->setText("/out/x.1");
+            find<LabeledEdit>("ledMergeFolder")->setText("/back");
+            f->prompts.answers = {join ? Prompts::Answer::Yes : Prompts::Answer::No};
+            click("sbMerge");
+            QVERIFY(!f->prompts.shown.empty());
+            QCOMPARE(f->prompts.shown[0].text,
+                     QStringLiteral("/out/x.2 holds 700 bytes, but the first piece holds 1000. In "
+                                    "a set cut to one size every piece before the last is the "
+                                    "same size, so this one may have been cut short in transfer; "
+                                    "without a checksum file there is no telling. Join the pieces "
+                                    "anyway?"));
+            QCOMPARE(f->prompts.shown[0].buttons, Prompts::Buttons::YesNo);
+            if (join) {
+                QCOMPARE(f->disk.content("/back/x"),
+                         std::string(1000, '1') + std::string(700, '2') + std::string(1000, '3') +
+                             std::string(10, '4'));
+            } else {
+                QCOMPARE(f->prompts.shown.size(), qsizetype(1)); // no message after the no
+                QCOMPARE(f->disk.listFolder("/back"), std::vector<std::string>{});
+                QCOMPARE(focused(), find<QWidget>("ledMergeFile"));
+            }
+        }
+    }
+
     void mergeAsksForTheDiskOfEachFurtherPiece()
     {
         f->disk.addFolder("/media/floppy");
@@ -927,6 +965,43 @@ private slots:
         f->finish();
         QSettings stored(f->settingsPath(), QSettings::IniFormat);
         QCOMPARE(stored.value("PaddedNames").toString(), QStringLiteral("0"));
+    }
+
+    // A stick that keeps 2,500 of the 3,000 bytes written to it: only a read-back notices.
+    void readBackOptionFindsAFakeStickAndKeepsTheSource()
+    {
+        for (const bool readBack : {true, false}) {
+            f.reset();
+            f = std::make_unique<test::ShellFixture>();
+            const auto bytes = addSource("/data/a.bin", 3000);
+            f->disk.addFolder("/media/stick");
+            f->disk.insertMedium("/media/stick", DriveKind::Removable, 1'000'000);
+            f->disk.setFakeCapacity("/media/stick", 2500);
+            f->storeSetting("ReadBack", readBack ? 1 : 0);
+            startInEnglish();
+            QCOMPARE(find<CheckBox>("chkReadBack")->isChecked(), readBack);
+            find<RadioGroup>("rgSplitMethod")->setItemIndex(1);
+            find<Edit>("edtCustSize")->setText("1000");
+            fillSplitPage("/data/a.bin", "/media/stick");
+            find<CheckBox>("chkDelSplit")->setChecked(true);
+            click("sbSplit");
+            if (readBack) {
+                QCOMPARE(f->prompts.texts(),
+                         QStringList{"The data read back from /media/stick/a.bin.1 on "
+                                     "/media/stick differs from what was written: the disk may "
+                                     "be faulty or smaller than it claims. The source file was "
+                                     "kept.\nThe pieces this split had written were removed."});
+                QCOMPARE(f->disk.content("/data/a.bin"), bytes);
+                QVERIFY(!f->disk.exists("/media/stick/a.bin.1"));
+            } else {
+                // Without it the spoilt set passes for a good one, and the source goes.
+                QVERIFY(!f->disk.exists("/data/a.bin"));
+            }
+            find<CheckBox>("chkReadBack")->setChecked(!readBack);
+            f->finish();
+            QSettings stored(f->settingsPath(), QSettings::IniFormat);
+            QCOMPARE(stored.value("ReadBack").toString(), QString::number(!readBack));
+        }
     }
 
     void overwriteQuestionBothWays()
