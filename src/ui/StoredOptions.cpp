@@ -14,7 +14,7 @@ using Owner = OptionOwner;
 constexpr auto kMinBuffer = static_cast<qint32>(kMinBufferMiB);
 constexpr auto kMaxBuffer = static_cast<qint32>(kMaxBufferMiB);
 
-constexpr std::array<OptionSetting, 8> kSettings{{
+constexpr std::array<OptionSetting, 9> kSettings{{
     {"DelSplit", 0, Owner::SplitPage, &StoredOptions::delSplit},
     {"SelfMerge", 1, Owner::SplitPage, &StoredOptions::selfMerge},
     {"SrcFolder", 0, Owner::OptionsPage, &StoredOptions::srcFolder},
