@@ -45,6 +45,7 @@ void configure(EasySplit& split, const Options& options, std::uint32_t pieceSize
         split.setSplitSize(pieceSize);
     split.setCacheSize(options.cacheMiB * kMebibyte);
     split.setChecksum(options.checksum);
+    split.setParity(options.parity);
     split.setReceiverScripts(options.batch);
 }
 

@@ -173,7 +173,7 @@ struct KnownOption
     void (*apply)(Options& options, std::string_view value);
 };
 
-constexpr std::array<KnownOption, 15> kOptions{{
+constexpr std::array<KnownOption, 16> kOptions{{
     {"help", false, Scope::Any, [](Options&, std::string_view) {}},
     {"version", false, Scope::Any, [](Options&, std::string_view) {}},
     {"size", true, Scope::Split,
@@ -209,6 +209,7 @@ constexpr std::array<KnownOption, 15> kOptions{{
      [](Options& o, std::string_view) { o.deleteSource = true; }},
     {"batch", false, Scope::Split, [](Options& o, std::string_view) { o.batch = true; }},
     {"no-checksum", false, Scope::Split, [](Options& o, std::string_view) { o.checksum = false; }},
+    {"parity", false, Scope::Split, [](Options& o, std::string_view) { o.parity = true; }},
     {"yes", false, Scope::SplitAndMerge,
      [](Options& o, std::string_view) { o.overwrite = OverwritePolicy::Always; }},
     {"no-clobber", false, Scope::SplitAndMerge,
@@ -381,6 +382,8 @@ Split options:
   --batch            also write FILE{bat} and FILE{sh}, which check and join the pieces without this
                      program (FILE{bat} on Windows, FILE{sh} with any POSIX shell)
   --no-checksum      do not write FILE{sums} and FILE{whole}
+  --parity           also write FILE.par2 and FILE.vol0+1.par2, from which 'par2 repair FILE.par2'
+                     rebuilds any one missing or damaged piece
 
 Split and merge options:
   --dest DIR         the folder for the pieces or the joined file (default: the source's folder)

@@ -44,6 +44,7 @@ struct Options
     bool deleteSource = false;
     bool batch = false;
     bool checksum = true; ///< write FILE.sha256 beside the pieces
+    bool parity = false;  ///< write FILE.par2 and FILE.vol0+1.par2 beside the pieces
     OverwritePolicy overwrite = OverwritePolicy::Ask;
 };
 

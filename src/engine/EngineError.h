@@ -37,6 +37,9 @@ struct EngineError
     static constexpr int kTooManyPieces = -11;
     /// Another run is writing a set of that name in that folder.
     static constexpr int kSetBusy = -12;
+    /// A split with parity would make more pieces than the parity files can describe
+    /// (ParityFiles::kMaxSlices).
+    static constexpr int kTooManyParitySlices = -13;
 
     std::string path;
     int code = 0; ///< 0: no failure

@@ -65,6 +65,8 @@ inline constexpr const char* ReasonSetBusy = "ReasonSetBusy";
 inline constexpr const char* ReasonIsFolder = "ReasonIsFolder";
 inline constexpr const char* ReasonNotRegular = "ReasonNotRegular";
 inline constexpr const char* ReasonMissing = "ReasonMissing";
+inline constexpr const char* ReasonTooManyParitySlices =
+    "ReasonTooManyParitySlices"; ///< format: the limit
 inline constexpr const char* OpenPiecesFolder = "OpenPiecesFolder";
 inline constexpr const char* OpenJoinedFolder = "OpenJoinedFolder";
 inline constexpr const char* JoinedFile = "JoinedFile"; ///< format: the joined file
@@ -88,7 +90,7 @@ inline constexpr const char* SplitPreview = "SplitPreview";   ///< format: piece
 inline constexpr const char* SplitPreview1 = "SplitPreview1"; ///< format: pieces, piece size
 inline constexpr const char* SplitPreviewTooMany = "SplitPreviewTooMany"; ///< format: pieces, most
 inline constexpr const char* PartsTooLarge = "PartsTooLarge";
-inline constexpr const char* PartsNotEqual = "PartsNotEqual"; ///< format: pieces
+inline constexpr const char* PartsNotEqual = "PartsNotEqual";     ///< format: pieces
 inline constexpr const char* InsertPieceDisk = "InsertPieceDisk"; ///< format: the piece's number
 inline constexpr const char* DiskFolder = "DiskFolder";           ///< a button of the disk question
 inline constexpr const char* SetEnds = "SetEnds";                 ///< a button of the disk question
@@ -154,6 +156,7 @@ inline constexpr std::array kAll{
     ReasonIsFolder,
     ReasonNotRegular,
     ReasonMissing,
+    ReasonTooManyParitySlices,
     OpenPiecesFolder,
     OpenJoinedFolder,
     JoinedFile,

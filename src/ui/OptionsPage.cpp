@@ -34,9 +34,13 @@ OptionsPage::OptionsPage(QWidget* parent) : TabSheet(parent)
     m_chkChecksum = makeNamed<CheckBox>(this, "chkChecksum", QRect(16, 64, 417, 17));
     m_chkChecksum->setText(QStringLiteral("生成校验文件，合并时检查每个切割块(&K)"));
     m_chkChecksum->setChecked(StoredOptions().checksum);
+    // Below the checksum: the names' width, then the parity, then the read-back.
+    m_chkParity = makeNamed<CheckBox>(this, "chkParity", QRect(16, 112, 417, 17));
+    m_chkParity->setText(QStringLiteral("生成恢复文件，可重建一个丢失或损坏的切割块(&P)"));
+    m_chkParity->setChecked(StoredOptions().parity);
     buildCacheSize();
 
-    m_lblHint = makeNamed<Label>(this, "lblHint", QRect(16, 192, kHintWidth, kHintHeight));
+    m_lblHint = makeNamed<Label>(this, "lblHint", QRect(16, 264, kHintWidth, kHintHeight));
     m_lblHint->setWordWrap(true);
     m_lblHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_lblHint->setCaption(QStringLiteral(
@@ -53,12 +57,13 @@ OptionsPage::OptionsPage(QWidget* parent) : TabSheet(parent)
                    window);
     connectHandler(m_chkSrcFolder, &QCheckBox::toggled, this, &OptionsPage::chkSrcFolderClick,
                    window);
-    chainTabOrder({m_tbrCacheSize, m_chkAutoCache, m_chkSrcFolder, m_chkNewFolder, m_chkChecksum});
+    chainTabOrder({m_tbrCacheSize, m_chkAutoCache, m_chkSrcFolder, m_chkNewFolder, m_chkChecksum,
+                   m_chkParity});
 }
 
 void OptionsPage::buildCacheSize()
 {
-    m_gbCacheSize = makeNamed<GroupBox>(this, "gbCacheSize", QRect(16, 88, 417, 97));
+    m_gbCacheSize = makeNamed<GroupBox>(this, "gbCacheSize", QRect(16, 160, 417, 97));
     m_gbCacheSize->setTitle(QStringLiteral("缓存大小"));
     m_chkAutoCache = makeNamed<CheckBox>(m_gbCacheSize, "chkAutoCache", QRect(16, 24, 385, 17));
     m_chkAutoCache->setText(QStringLiteral("缓存大小与切割块大小相同(&A)"));
@@ -115,12 +120,18 @@ bool OptionsPage::checksum() const
     return m_chkChecksum->isChecked();
 }
 
+bool OptionsPage::parity() const
+{
+    return m_chkParity->isChecked();
+}
+
 void OptionsPage::apply(const StoredOptions& options)
 {
     m_chkSrcFolder->setChecked(options.srcFolder);
     m_chkNewFolder->setChecked(options.newFolder);
     m_chkAutoCache->setChecked(options.autoCache);
     m_chkChecksum->setChecked(options.checksum);
+    m_chkParity->setChecked(options.parity);
     m_tbrCacheSize->setValue(options.cacheSize);
 }
 
@@ -130,6 +141,7 @@ void OptionsPage::collect(StoredOptions& options) const
     options.newFolder = m_chkNewFolder->isChecked();
     options.autoCache = m_chkAutoCache->isChecked();
     options.checksum = m_chkChecksum->isChecked();
+    options.parity = m_chkParity->isChecked();
     options.cacheSize = m_tbrCacheSize->value();
 }
 

@@ -33,6 +33,8 @@ public:
     bool autoBuffer() const;
     /// A split writes the checksum file N.sha256 beside the pieces.
     bool checksum() const;
+    /// A split writes the parity files N.par2 and N.vol0+1.par2 beside the pieces.
+    bool parity() const;
 
     /// Sets the page's controls from stored options; collect() writes them back.
     void apply(const StoredOptions& options);
@@ -55,6 +57,7 @@ private:
     CheckBox* m_chkSrcFolder = nullptr;
     CheckBox* m_chkNewFolder = nullptr;
     CheckBox* m_chkChecksum = nullptr;
+    CheckBox* m_chkParity = nullptr;
     GroupBox* m_gbCacheSize = nullptr;
     CheckBox* m_chkAutoCache = nullptr;
     TrackBar* m_tbrCacheSize = nullptr;

@@ -106,6 +106,7 @@ void SplitCommand::sbSplitClick()
     m_engine.setCacheSize(m_options.bufferBytes());
     m_engine.setAutoCache(m_options.autoBuffer());
     m_engine.setChecksum(m_options.checksum());
+    m_engine.setParity(m_options.parity());
     m_engine.setReceiverScripts(m_page.writeBatch());
     // The pieces become the only copy: each disk's must be on it before the next is asked for.
     m_engine.setSyncPieces(m_page.deleteSource());

@@ -14,13 +14,14 @@ using Owner = OptionOwner;
 constexpr auto kMinBuffer = static_cast<qint32>(kMinBufferMiB);
 constexpr auto kMaxBuffer = static_cast<qint32>(kMaxBufferMiB);
 
-constexpr std::array<OptionSetting, 7> kSettings{{
+constexpr std::array<OptionSetting, 8> kSettings{{
     {"DelSplit", 0, Owner::SplitPage, &StoredOptions::delSplit},
     {"SelfMerge", 1, Owner::SplitPage, &StoredOptions::selfMerge},
     {"SrcFolder", 0, Owner::OptionsPage, &StoredOptions::srcFolder},
     {"NewFolder", 1, Owner::OptionsPage, &StoredOptions::newFolder},
     {"AutoCache", 0, Owner::OptionsPage, &StoredOptions::autoCache},
     {"Checksum", 1, Owner::OptionsPage, &StoredOptions::checksum},
+    {"Parity", 0, Owner::OptionsPage, &StoredOptions::parity},
     {"CacheSize", static_cast<qint32>(kDefaultBufferMiB), Owner::OptionsPage, nullptr,
      &StoredOptions::cacheSize, kMinBuffer, kMaxBuffer},
 }};

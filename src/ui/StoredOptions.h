@@ -21,6 +21,7 @@ struct StoredOptions
     bool newFolder;   ///< create a missing destination folder
     bool autoCache;   ///< transfer a whole piece at a time
     bool checksum;    ///< a split writes N.sha256 beside the pieces
+    bool parity;      ///< a split writes N.par2 and N.vol0+1.par2 beside the pieces
     qint32 cacheSize; ///< the transfer buffer in mebibytes
 };
 

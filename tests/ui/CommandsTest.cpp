@@ -858,24 +858,38 @@ private slots:
         QVERIFY(!BusyCursor::isSet());
     }
 
-    void checksumOptionDecidesTheChecksumFile()
+    // The Options page's check boxes for the files beside the pieces: each decides its files and
+    // is stored.
+    void fileOptionsDecideTheirFiles()
     {
-        for (const bool checksum : {true, false}) {
-            // A fresh program each time; the old one's prompt handler must go first.
-            f.reset();
-            f = std::make_unique<test::ShellFixture>();
-            f->disk.addFolder("/out");
-            addSource("/data/a.bin", 3000);
-            f->storeSetting("Checksum", checksum ? 1 : 0);
-            f->start();
-            QCOMPARE(find<CheckBox>("chkChecksum")->isChecked(), checksum);
-            fillSplitPage("/data/a.bin", "/out");
-            click("sbSplit");
-            QCOMPARE(f->disk.exists("/out/a.bin.sha256"), checksum);
-            find<CheckBox>("chkChecksum")->setChecked(!checksum);
-            f->finish();
-            QSettings stored(f->settingsPath(), QSettings::IniFormat);
-            QCOMPARE(stored.value("Checksum").toString(), QString::number(!checksum));
+        const struct
+        {
+            const char* key;
+            const char* box;
+            std::vector<std::string> files;
+        } options[] = {
+            {"Checksum", "chkChecksum", {"/out/a.bin.sha256", "/out/a.bin.whole.sha256"}},
+            {"Parity", "chkParity", {"/out/a.bin.par2", "/out/a.bin.vol0+1.par2"}},
+        };
+        for (const auto& option : options) {
+            for (const bool on : {true, false}) {
+                // A fresh program each time; the old one's prompt handler must go first.
+                f.reset();
+                f = std::make_unique<test::ShellFixture>();
+                f->disk.addFolder("/out");
+                addSource("/data/a.bin", 3000);
+                f->storeSetting(option.key, on ? 1 : 0);
+                f->start();
+                QCOMPARE(find<CheckBox>(option.box)->isChecked(), on);
+                fillSplitPage("/data/a.bin", "/out");
+                click("sbSplit");
+                for (const auto& file : option.files)
+                    QCOMPARE(f->disk.exists(file), on);
+                find<CheckBox>(option.box)->setChecked(!on);
+                f->finish();
+                QSettings stored(f->settingsPath(), QSettings::IniFormat);
+                QCOMPARE(stored.value(option.key).toString(), QString::number(!on));
+            }
         }
     }
 
