@@ -24,6 +24,12 @@ fail() {
 	printf '%s\n' "$1" >&2
 	exit 1
 }
+# A piece that is gone or damaged: the parity files, where the split wrote them, rebuild it.
+bad() {
+	[ -f "$n.par2" ] || fail "$1"
+	fail "$1
+'par2 repair' can rebuild it from the parity files beside it: par2 repair '$n.par2'"
+}
 trap 'fail "Stopped; nothing was joined."' HUP INT QUIT TERM
 case $0 in
 */*) d=${0%/*} ;;
@@ -43,7 +49,7 @@ fi
 constexpr std::string_view kPresence = R"sh(i=1
 while [ "$i" -le "$count" ]; do
 	p=$n.$i
-	[ -e "$p" ] || fail "Piece '$p' is missing."
+	[ -e "$p" ] || bad "Piece '$p' is missing."
 	[ -f "$p" ] || fail "Piece '$p' is not a file."
 )sh";
 
@@ -53,7 +59,7 @@ constexpr std::string_view kSizeCheck =
     R"sh(	s=$(wc -c <"$p") || fail "Piece '$p' cannot be read."
 	s=${s#"${s%%[! 	]*}"}
 	s=${s%"${s##*[! 	]}"}
-	[ "$s" = "$e" ] || fail "Piece '$p' has $s bytes, $e expected."
+	[ "$s" = "$e" ] || bad "Piece '$p' has $s bytes, $e expected."
 )sh";
 
 // Lines are found by name, in one pass over each file into one variable per piece (which keeps
@@ -122,7 +128,7 @@ if [ -n "$h" ]; then
 		eval "x=\$sum$i"
 		[ -n "$x" ] || fail "'$c' has no line for piece '$p'."
 		s=$($h <"$p") || fail "Piece '$p' cannot be read."
-		[ "${s%% *}" = "$x" ] || fail "Piece '$p' does not match its checksum in '$c'."
+		[ "${s%% *}" = "$x" ] || bad "Piece '$p' does not match its checksum in '$c'."
 		i=$((i + 1))
 	done
 	wf=$c
