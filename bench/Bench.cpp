@@ -81,7 +81,7 @@ Command Bench::ourSplit(const std::string& dest, bool checksum, bool parity) con
         sideFiles = {kChecksumName, kWholeChecksumName};
     if (parity)
         sideFiles.insert(sideFiles.end(), {kParityName, kParityVolumeName});
-    return {.label = parity     ? "quillo-cli split (checksum, parity)"
+    return {.label = parity     ? "quillo-cli split (sum+parity)"
                      : checksum ? "quillo-cli split (checksum)"
                                 : "quillo-cli split",
             .tag = parity     ? "ours+sum+par"
@@ -524,8 +524,9 @@ void Bench::printMemoryMarks(const std::vector<Command>& split,
     mark("peak memory merge", merge[kOurs], mergeLimit);
     mark("peak memory split+checksum", split[kChecked], splitLimit);
     mark("peak memory merge+check", merge[kChecked], mergeLimit);
-    // The recovery slice is held in memory: one piece's size more.
-    mark("peak memory split+parity", split[kParity], splitLimit + pieceMiB);
+    // The recovery slice is held in memory, one piece's size, and its hasher reads through a
+    // buffer of its own (1 MiB).
+    mark("peak memory split+parity", split[kParity], splitLimit + pieceMiB + 1);
 }
 
 void Bench::report(const std::vector<Command>& split, const std::vector<Command>& merge) const
