@@ -315,6 +315,13 @@ void Application::reportVerified(const VerifyReport& report)
         if (entry.state != VerifyReport::Entry::State::Match)
             m_console.out() << verifyLine(entry) << '\n';
     }
+    if (!report.rebuildable.empty()) {
+        m_console.out() << inQuotes(report.rebuildable)
+                        << " can be rebuilt from the parity files beside the pieces: par2 repair "
+                        << inQuotes(std::string(path::withoutExtension(report.rebuildable)) +
+                                    std::string(kParitySuffix))
+                        << '\n';
+    }
     if (report.wholeOfPieces == VerifyReport::Whole::Mismatch) {
         // Each piece matched its line: the lines do not describe the whole set.
         m_console.out() << "the pieces listed in " << inQuotes(report.checksumFile)

@@ -79,6 +79,7 @@ inline constexpr const char* CheckMismatch = "CheckMismatch";     ///< format: t
 inline constexpr const char* CheckUnreadable = "CheckUnreadable"; ///< format: files and reasons
 inline constexpr const char* CheckWholeMismatch = "CheckWholeMismatch";
 inline constexpr const char* CheckStopped = "CheckStopped";
+inline constexpr const char* CheckRebuildable = "CheckRebuildable"; ///< format: the piece
 // The forms of counted texts for a count of 1; a language file without them uses the others.
 inline constexpr const char* SplittedIntoPcs1 = "splittedintopcs1"; ///< format: source, pieces
 inline constexpr const char* FilesMerged1 = "filesmerged1";         ///< format: pieces
@@ -169,6 +170,7 @@ inline constexpr std::array kAll{
     CheckUnreadable,
     CheckWholeMismatch,
     CheckStopped,
+    CheckRebuildable,
     SplittedIntoPcs1,
     FilesMerged1,
     SplitStopped1,

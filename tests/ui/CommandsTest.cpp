@@ -1356,6 +1356,12 @@ private slots:
                "These files could not be read: a.bin.1: Input/output error, "
                "a.bin.2: is a folder, not a regular file."
             << false;
+        QTest::newRow("a piece missing beside parity files")
+            << "parity"
+            << "/set/a.bin.1"
+            << "Listed in the checksum file but missing: a.bin.3\n"
+               "The parity files beside the pieces can rebuild a.bin.3 with par2 repair."
+            << false;
         QTest::newRow("a piece's line removed")
             << "line removed"
             << "/set/a.bin.1"
@@ -1399,6 +1405,10 @@ private slots:
             QVERIFY(f->disk.deleteFile("/set/a.bin.2"));
             f->disk.addFolder("/set/a.bin.2");
             f->disk.failReadAt("/set/a.bin.1", 10);
+        } else if (damage == "parity") {
+            f->disk.addFile("/set/a.bin.par2", "index");
+            f->disk.addFile("/set/a.bin.vol0+1.par2", "volume");
+            QVERIFY(f->disk.deleteFile("/set/a.bin.3"));
         } else if (damage == "line removed") {
             const auto lines = f->disk.content("/set/a.bin.sha256");
             f->disk.addFile("/set/a.bin.sha256", lines.substr(0, lines.rfind("  a.bin.2\n") + 10));

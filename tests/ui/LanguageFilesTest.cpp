@@ -77,6 +77,7 @@ const FormatText kFormatTexts[] = {
     {"CheckNoChecksumFile", {kSourceName}, {kSourceName}},
     {"CheckPassed", {std::uint32_t{318}}, {"318"}},
     {"CheckMismatch", {kSourceName}, {kSourceName}},
+    {"CheckRebuildable", {kSourceName}, {kSourceName}},
     {"CheckUnreadable", {kSourceName}, {kSourceName}},
 };
 
