@@ -20,6 +20,7 @@ constexpr unsigned kDefaultCacheMiB = 2;   // what quillo-cli uses without --cac
 constexpr unsigned kEngineOverheadMiB = 8; // allowed on top of the transfer buffer
 constexpr double kKernelCopySlack = 1.05;  // how far behind cp our runs may fall
 constexpr double kChecksumSlack = 1.3;     // the same for runs that also hash every byte
+constexpr double kParitySlack = 1.1;       // a checksum split that also writes the parity files
 
 void printMark(const char* name, double value, const char* unit, const char* relation,
                double target, bool pass)
@@ -66,21 +67,31 @@ std::vector<std::string> Bench::cliArgs(const char* verb) const
     return args;
 }
 
-Command Bench::ourSplit(const std::string& dest, bool checksum) const
+Command Bench::ourSplit(const std::string& dest, bool checksum, bool parity) const
 {
     auto args = cliArgs("split");
     if (!checksum)
         args.emplace_back("--no-checksum");
+    if (parity)
+        args.emplace_back("--parity");
     args.insert(args.end(),
                 {"--size", std::to_string(m_options.pieceSize), "--dest", dest, m_source});
-    return {.label = checksum ? "quillo-cli split (checksum)" : "quillo-cli split",
-            .tag = checksum ? "ours+sum" : "ours",
+    std::vector<std::string> sideFiles;
+    if (checksum)
+        sideFiles = {kChecksumName, kWholeChecksumName};
+    if (parity)
+        sideFiles.insert(sideFiles.end(), {kParityName, kParityVolumeName});
+    return {.label = parity     ? "quillo-cli split (sum+parity)"
+                     : checksum ? "quillo-cli split (checksum)"
+                                : "quillo-cli split",
+            .tag = parity     ? "ours+sum+par"
+                   : checksum ? "ours+sum"
+                              : "ours",
             .argv = args,
             .outFolder = dest,
             .expectFiles = m_pieces,
             .expectBytes = m_options.size,
-            .sideFiles = checksum ? std::vector<std::string>{kChecksumName, kWholeChecksumName}
-                                  : std::vector<std::string>{}};
+            .sideFiles = sideFiles};
 }
 
 // The same split again into a folder that holds the set it made before: every piece is there,
@@ -157,7 +168,8 @@ std::vector<Command> Bench::splitCommands() const
          .expectFiles = 1,
          .expectBytes = 64 + 2 + m_source.size() + 1,
          .stdoutPath = m_splitOut + "/sum"},
-        ourResplit(m_splitOut)};
+        ourResplit(m_splitOut),
+        ourSplit(m_splitOut, true, true)};
 }
 
 std::vector<Command> Bench::mergeCommands() const
@@ -512,6 +524,9 @@ void Bench::printMemoryMarks(const std::vector<Command>& split,
     mark("peak memory merge", merge[kOurs], mergeLimit);
     mark("peak memory split+checksum", split[kChecked], splitLimit);
     mark("peak memory merge+check", merge[kChecked], mergeLimit);
+    // The recovery slice is held in memory, one piece's size, and its hasher reads through a
+    // buffer of its own (1 MiB).
+    mark("peak memory split+parity", split[kParity], splitLimit + pieceMiB + 1);
 }
 
 void Bench::report(const std::vector<Command>& split, const std::vector<Command>& merge) const
@@ -531,6 +546,8 @@ void Bench::report(const std::vector<Command>& split, const std::vector<Command>
     std::snprintf(replacing, sizeof replacing, "split replacing/split = %.2f",
                   ratio(split, kReplacing, kOurs));
     std::printf("%-40s (information only)\n", replacing);
+    mark("split+checksum+parity/split+checksum", ratio(split, kParity, kChecked),
+         "<=", kParitySlack);
     printMemoryMarks(split, merge);
     std::printf("merged file identical to the source (cmp): %s\n", m_identical ? "yes" : "NO");
     std::printf("checked merge identical to the source (cmp): %s\n",

@@ -15,6 +15,8 @@ constexpr std::uint64_t kDefaultPieceSize = 100000000;
 constexpr const char* kSourceName = "source.bin";
 constexpr const char* kChecksumName = "source.bin.sha256"; // what a split writes beside the pieces
 constexpr const char* kWholeChecksumName = "source.bin.whole.sha256"; // and for the whole file
+constexpr const char* kParityName = "source.bin.par2"; // the parity files of --parity
+constexpr const char* kParityVolumeName = "source.bin.vol0+1.par2";
 
 struct Options
 {
@@ -55,8 +57,9 @@ enum Slot : std::size_t
     kTool = 2,
     kCopy = 3,
     kPlainCopy = 4,
-    kHash = 5,     // split phase only
-    kReplacing = 6 // split phase only: the split over the set the same split left
+    kHash = 5,      // split phase only
+    kReplacing = 6, // split phase only: the split over the set the same split left
+    kParity = 7     // split phase only: the checksum split that also writes the parity files
 };
 
 class Bench
@@ -87,7 +90,7 @@ private:
                           const std::vector<Command>& merge) const;
 
     std::vector<std::string> cliArgs(const char* verb) const;
-    Command ourSplit(const std::string& dest, bool checksum) const;
+    Command ourSplit(const std::string& dest, bool checksum, bool parity = false) const;
     Command ourResplit(const std::string& dest) const;
     Command ourMerge(const std::string& pieceDir, bool checked) const;
     Command kernelCopy(const std::string& dest) const;

@@ -46,6 +46,7 @@ void configure(EasySplit& split, const Options& options, std::uint32_t pieceSize
     split.setCacheSize(options.cacheMiB * kMebibyte);
     split.setChecksum(options.checksum);
     split.setReadBack(options.readBack);
+    split.setParity(options.parity);
     split.setReceiverScripts(options.batch);
     split.setPaddedNames(options.paddedNames);
 }
@@ -328,6 +329,13 @@ void Application::reportVerified(const VerifyReport& report)
     for (const auto& entry : report.entries) {
         if (entry.state != VerifyReport::Entry::State::Match)
             m_console.out() << verifyLine(entry) << '\n';
+    }
+    if (!report.rebuildable.empty()) {
+        m_console.out() << inQuotes(report.rebuildable)
+                        << " can be rebuilt from the parity files beside the pieces: par2 repair "
+                        << inQuotes(std::string(path::withoutExtension(report.rebuildable)) +
+                                    std::string(kParitySuffix))
+                        << '\n';
     }
     if (report.wholeOfPieces == VerifyReport::Whole::Mismatch) {
         // Each piece matched its line: the lines do not describe the whole set.

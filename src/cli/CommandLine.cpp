@@ -185,7 +185,7 @@ struct KnownOption
     void (*apply)(Options& options, std::string_view value);
 };
 
-constexpr std::array<KnownOption, 18> kOptions{{
+constexpr std::array<KnownOption, 19> kOptions{{
     {"help", false, Scope::Any, [](Options&, std::string_view) {}},
     {"version", false, Scope::Any, [](Options&, std::string_view) {}},
     {"size", true, Scope::Split,
@@ -225,6 +225,7 @@ constexpr std::array<KnownOption, 18> kOptions{{
      [](Options& o, std::string_view value) { o.paddedNames = parseNaming(value); }},
     {"read-back", false, Scope::Split, [](Options& o, std::string_view) { o.readBack = true; }},
     {"irregular", false, Scope::Merge, [](Options& o, std::string_view) { o.irregular = true; }},
+    {"parity", false, Scope::Split, [](Options& o, std::string_view) { o.parity = true; }},
     {"yes", false, Scope::SplitAndMerge,
      [](Options& o, std::string_view) { o.overwrite = OverwritePolicy::Always; }},
     {"no-clobber", false, Scope::SplitAndMerge,
@@ -408,6 +409,8 @@ Split options:
   --read-back        read every piece back from the disk, past the system's cache, and compare it
                      with what was written: finds faulty disks and sticks smaller than they claim
                      (one more read of every piece)
+  --parity           also write FILE.par2 and FILE.vol0+1.par2, from which 'par2 repair FILE.par2'
+                     rebuilds any one missing or damaged piece
 
 Merge options:
   --irregular        join a set without a checksum file even when a piece before the last

@@ -45,6 +45,7 @@ struct Options
     bool batch = false;
     bool checksum = true;     ///< write FILE.sha256 beside the pieces
     bool paddedNames = false; ///< --naming 001: FILE.001, FILE.002, … instead of FILE.1, FILE.2, …
+    bool parity = false;      ///< write FILE.par2 and FILE.vol0+1.par2 beside the pieces
     bool readBack = false;    ///< read each piece back from its disk and compare
     bool irregular = false; ///< join a set whose pieces before the last differ in size
     OverwritePolicy overwrite = OverwritePolicy::Ask;

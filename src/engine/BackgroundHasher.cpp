@@ -1,6 +1,7 @@
 #include "BackgroundHasher.h"
 
 #include "File.h"
+#include "StretchSink.h"
 #include "SystemErrors.h"
 
 #include <algorithm>
@@ -26,8 +27,8 @@ int codeOfCurrentError()
 
 } // namespace
 
-BackgroundHasher::BackgroundHasher(bool wholeDigest, bool pieceDigests)
-    : m_keepWhole(wholeDigest), m_keepPieces(pieceDigests)
+BackgroundHasher::BackgroundHasher(bool wholeDigest, bool pieceDigests, StretchSink* sink)
+    : m_keepWhole(wholeDigest), m_keepPieces(pieceDigests), m_sink(sink)
 {}
 
 BackgroundHasher::~BackgroundHasher()
@@ -130,6 +131,8 @@ void BackgroundHasher::finishTask(std::unique_lock<std::mutex>& lock, const Task
 {
     if (task.file == nullptr) {
         try {
+            if (m_sink != nullptr)
+                m_sink->endPiece();
             m_digests.push_back(m_keepPieces ? m_piece.finish() : Sha256::Digest{});
         } catch (...) {
             failLocked({{}, codeOfCurrentError()});
@@ -166,6 +169,8 @@ int BackgroundHasher::hashStretch(const Task& task)
                 m_piece.update(m_buffer.get(), count);
             if (m_keepWhole)
                 m_whole.update(m_buffer.get(), count);
+            if (m_sink != nullptr)
+                m_sink->take(m_buffer.get(), count);
             offset += count;
             left -= count;
         }

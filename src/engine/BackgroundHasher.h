@@ -18,6 +18,7 @@
 namespace quillo {
 
 class File;
+class StretchSink;
 
 /**
  * Hashes on a thread of its own the bytes that a copy has just moved, so that a copy with
@@ -26,6 +27,9 @@ class File;
  * reads them again with File::readAt (from the page cache, as a rule) through one buffer. It
  * keeps a digest per piece, closed by endPiece(), and, when asked for, one over every byte it was
  * given.
+ *
+ * A StretchSink, when given, sees every stretch read and every end of a piece on the hasher's
+ * thread, so that other sums can ride on the same read.
  *
  * A file handed to add() must stay open until the digest of its piece has been waited for or
  * the hasher is gone: the destructor drops the stretches still waiting and returns only when the
@@ -39,7 +43,8 @@ public:
 
     /// `pieceDigests` false: endPiece() still counts pieces, but their digests are not computed
     /// (pieceDigest() gives an empty digest), for a hasher that keeps only the whole.
-    explicit BackgroundHasher(bool wholeDigest, bool pieceDigests = true);
+    explicit BackgroundHasher(bool wholeDigest, bool pieceDigests = true,
+                              StretchSink* sink = nullptr);
     ~BackgroundHasher();
     BackgroundHasher(const BackgroundHasher&) = delete;
     BackgroundHasher& operator=(const BackgroundHasher&) = delete;
@@ -85,6 +90,7 @@ private:
 
     const bool m_keepWhole;
     const bool m_keepPieces;
+    StretchSink* const m_sink;
     Sha256 m_piece;
     Sha256 m_whole;
     std::unique_ptr<char[]> m_buffer;

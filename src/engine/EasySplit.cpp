@@ -6,6 +6,8 @@
 #include "MergeBatch.h"
 #include "MergeScript.h"
 #include "OutputFile.h"
+#include "ParityFiles.h"
+#include "ParitySlices.h"
 #include "Paths.h"
 #include "PieceNames.h"
 #include "Progress.h"
@@ -104,6 +106,7 @@ void EasySplit::startRun()
     m_checksums.clear();
     m_writtenDigest.reset();
     m_failedMedium.clear();
+    m_writtenCompanions.clear();
 }
 
 SplitResult EasySplit::split()
@@ -183,7 +186,7 @@ SplitResult EasySplit::splitOpenSource(File& source, std::uint64_t size)
     }
     if (const auto refused = planPieces(size))
         return *refused;
-    if (!startHashing())
+    if (!startHashing(size))
         return srFailed;
     const auto result = writePieces(source, size);
     return result == srComplete ? finishSet(source, size) : result;
@@ -202,7 +205,9 @@ SplitResult EasySplit::finishSet(File& source, std::uint64_t size)
     // Before the checksum file: a set that fails here leaves no file describing it.
     if (!readBackDisk())
         return m_failedMedium.empty() ? srFailed : srReadBackFailed;
-    const auto result = finishChecksumFile();
+    auto result = finishChecksumFile();
+    if (result == srComplete)
+        result = finishParityFiles();
     if (result != srComplete)
         return result;
     return removeStaleNames() ? srComplete : srFailed;
@@ -269,6 +274,10 @@ std::optional<SplitResult> EasySplit::planPieces(std::uint64_t size)
     m_pieceCount = static_cast<std::uint32_t>(m_plannedPieces);
     if (m_paddedNames)
         m_width = paddedWidth(m_pieceCount);
+    if (m_parity && m_pieceCount > ParityFiles::kMaxSlices) {
+        recordFailure({m_sourceFN, EngineError::kTooManyParitySlices});
+        return srFailed;
+    }
     if (!pieceNameFits(m_pieceCount) || !companionsAreFiles())
         return srFailed;
     return settleExistingNames(1, m_pieceCount);
@@ -314,12 +323,22 @@ std::vector<std::string> EasySplit::checksumNames() const
     return {checksumPath(destFolder(), m_sourceFN), wholeChecksumPath(destFolder(), m_sourceFN)};
 }
 
+std::vector<std::string> EasySplit::parityNames() const
+{
+    return {ParityFiles::indexPath(destFolder(), m_sourceFN),
+            ParityFiles::volumePath(destFolder(), m_sourceFN)};
+}
+
 // The files this split writes beside the pieces.
 std::vector<std::string> EasySplit::companionsWritten() const
 {
     std::vector<std::string> names;
     if (writesChecksum())
         names = checksumNames();
+    if (m_parity) {
+        for (auto& name : parityNames())
+            names.push_back(std::move(name));
+    }
     if (m_receiverScripts) {
         names.push_back(mergebatch::filePath(destFolder(), m_sourceFN));
         names.push_back(mergescript::filePath(destFolder(), m_sourceFN));
@@ -391,6 +410,10 @@ std::optional<SplitResult> EasySplit::settleExistingNames(std::uint32_t firstPie
     // Without new checksum files, the old ones go.
     if (!writesChecksum()) {
         for (auto& name : checksumNames())
+            stale.push_back(std::move(name));
+    }
+    if (!m_parity) {
+        for (auto& name : parityNames())
             stale.push_back(std::move(name));
     }
     std::erase_if(stale, [&](const std::string& name) { return !existing(name); });
@@ -544,6 +567,8 @@ void EasySplit::stopHashing()
 {
     m_hasher.reset();
     m_pending = {};
+    // Its recovery slice may be as large as a piece.
+    m_paritySlices.reset();
 }
 
 std::optional<SplitResult> EasySplit::finishPiece(std::uint32_t number, OutputFile& piece,
@@ -616,6 +641,12 @@ void EasySplit::removeThisRunsPieces()
         if (identity && now && now->sameFile(*identity))
             m_fileSystem.deleteFile(name);
     }
+    for (const auto& written : m_writtenCompanions) {
+        const auto now = m_fileSystem.identityOf(written.path);
+        if (written.identity && now && now->sameFile(*written.identity))
+            m_fileSystem.deleteFile(written.path);
+    }
+    m_writtenCompanions.clear();
     m_pieceCount = written + (m_unnamedPiece ? 1 : 0);
 }
 
@@ -688,11 +719,23 @@ bool EasySplit::pieceReadsBack(std::uint32_t number, const Sha256::Digest& writt
     return false;
 }
 
-bool EasySplit::startHashing()
+bool EasySplit::startHashing(std::uint64_t size)
 {
-    if (!hashes())
+    m_paritySlices.reset();
+    if (m_parity) {
+        // Fixed-size pieces are known before the first byte; free-space ones only as they come.
+        std::optional<std::uint64_t> largest;
+        if (m_splitMethod == smFixedSize)
+            largest = std::min<std::uint64_t>(m_splitSize, size);
+        m_paritySlices = std::make_unique<ParitySlices>(largest);
+        if (!m_paritySlices->start()) {
+            recordFailure({m_sourceFN, syscode::kNoMemory});
+            return false;
+        }
+    }
+    if (!hashes() && !m_paritySlices)
         return true;
-    m_hasher = std::make_unique<ChecksumHashers>();
+    m_hasher = std::make_unique<ChecksumHashers>(hashes(), m_paritySlices.get());
     if (m_hasher->start())
         return true;
     recordFailure(m_hasher->failure());
@@ -713,6 +756,8 @@ SplitResult EasySplit::finishChecksumFile()
         }
         pieces.push_back({pieceName(sourceName, number, m_width), *digest});
     }
+    if (!hashes())
+        return srComplete;
     m_writtenDigest = m_hasher->wholeDigest();
     if (!m_writtenDigest) {
         recordFailure(m_hasher->failure());
@@ -731,6 +776,33 @@ SplitResult EasySplit::finishChecksumFile()
     }
     m_checksums = std::move(pieces);
     m_checksums.push_back(whole);
+    return srComplete;
+}
+
+// After the checksum files, whose loop has waited for the hashers to pass every piece.
+SplitResult EasySplit::finishParityFiles()
+{
+    if (!m_paritySlices)
+        return srComplete;
+    if (m_pieceCount > ParityFiles::kMaxSlices) {
+        recordFailure({m_sourceFN, EngineError::kTooManyParitySlices});
+        return srFailed;
+    }
+    const std::string sourceName(path::fileName(m_sourceFN));
+    std::vector<std::string> names;
+    for (std::uint32_t number = 1; number <= m_pieceCount; ++number)
+        names.push_back(pieceName(sourceName, number));
+    if (!companionsAreFiles())
+        return srFailed;
+    const auto pieces = m_paritySlices->finish(names);
+    const ParityFiles files(m_fileSystem, m_syncPieces);
+    if (auto failure = files.write(destFolder(), m_sourceFN, pieces, m_paritySlices->sliceSize(),
+                                   m_paritySlices->recovery(), m_agreed)) {
+        recordFailure(std::move(failure));
+        return srFailed;
+    }
+    for (auto& name : parityNames())
+        m_writtenCompanions.push_back({name, m_fileSystem.identityOf(name)});
     return srComplete;
 }
 

@@ -19,6 +19,7 @@
 namespace quillo {
 
 class ChecksumHashers;
+class ParitySlices;
 class File;
 class FileSystem;
 class OutputFile;
@@ -79,6 +80,10 @@ enum SplitResult : int
  * With Checksum set it hashes the bytes written into every piece beside the copy and, after the
  * last piece, writes the checksum files N.sha256 (the pieces) and N.whole.sha256 (the whole file)
  * beside them, on the last disk when the split spans several.
+ *
+ * With Parity set it also sums the pieces for the parity files (ParityFiles) beside the copy and
+ * writes N.par2 and N.vol0+1.par2 after the checksum files: one recovery slice, from which any
+ * one missing or damaged piece can be rebuilt. They are names of the set like the checksum files.
  *
  * The process's current directory is left alone.
  */
@@ -150,6 +155,15 @@ public:
     /// Where the medium that failed the last read-back is mounted (the destination folder when
     /// that cannot be told); empty when none failed.
     const std::string& failedMedium() const { return m_failedMedium; }
+
+    /**
+     * Write the parity files N.par2 and N.vol0+1.par2. Their names are checked and asked about
+     * with the pieces'; a set of more than ParityFiles::kMaxSlices pieces is refused before the
+     * first byte (srFailed, kTooManyParitySlices). The recovery slice is held in memory: a
+     * split short of memory for one piece's size ends with srFailed.
+     */
+    bool parity() const { return m_parity; }
+    void setParity(bool parity) { m_parity = parity; }
 
     /// The caller writes the receiver scripts N.bat and N.sh after a complete split: their names
     /// are checked and asked about with the pieces' (see replaceAgreed()).
@@ -244,8 +258,10 @@ private:
     std::optional<SplitResult> settleExistingNames(std::uint32_t firstPiece, std::uint32_t count);
     bool askSet(const std::vector<std::string>& names);
     bool removeStaleNames();
-    bool startHashing();
+    std::vector<std::string> parityNames() const;
+    bool startHashing(std::uint64_t size);
     SplitResult finishChecksumFile();
+    SplitResult finishParityFiles();
     DiskSpan::Room ensureFreeSpace(std::uint32_t number, std::uint64_t remaining);
     DiskSpan::Room lockSetOnNewDisk();
     std::optional<SplitResult> finishPiece(std::uint32_t number, OutputFile& piece,
@@ -267,6 +283,7 @@ private:
     std::uint32_t m_splitSize = kDefaultSize;
     bool m_syncPieces = false;
     bool m_checksum = false;
+    bool m_parity = false;
     bool m_receiverScripts = false;
     bool m_paddedNames = false;
     unsigned m_width = 1; ///< the digits of the piece numbers (pieceName())
@@ -305,7 +322,15 @@ private:
     };
     PendingPiece m_pending;      ///< declared before the hasher, whose thread must stop first
     bool m_unnamedPiece = false; ///< the run ended with a complete piece not yet named
-    std::unique_ptr<ChecksumHashers> m_hasher; ///< while a split with checksum runs
+    std::unique_ptr<ParitySlices> m_paritySlices; ///< fed by m_hasher, which goes first
+    std::unique_ptr<ChecksumHashers> m_hasher;    ///< while a split with checksum runs
+    /** A parity file this run wrote, removed with the pieces when the split does not complete. */
+    struct WrittenFile
+    {
+        std::string path;
+        std::optional<FileIdentity> identity;
+    };
+    std::vector<WrittenFile> m_writtenCompanions;
 
     std::vector<ChecksumLine> m_checksums;
     std::optional<Sha256::Digest> m_writtenDigest;

@@ -25,6 +25,9 @@ std::string reason(int code)
         return "not a valid checksum file for these pieces";
     case EngineError::kTooManyPieces:
         return "would be cut into more than 1000000 pieces; choose larger pieces";
+    case EngineError::kTooManyParitySlices:
+        return "would be cut into more than 32768 pieces, more than the parity can cover; "
+               "choose larger pieces or leave parity off";
     case EngineError::kSetBusy:
         return "another run is writing a set of this name in this folder; try again when it "
                "has ended";

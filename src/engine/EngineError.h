@@ -39,6 +39,9 @@ struct EngineError
     static constexpr int kSetBusy = -12;
     /// A piece read back from its medium holds other bytes than the split wrote into it.
     static constexpr int kReadBackDiffers = -13;
+    /// A split with parity would make more pieces than the parity files can describe
+    /// (ParityFiles::kMaxSlices).
+    static constexpr int kTooManyParitySlices = -14;
 
     std::string path;
     int code = 0; ///< 0: no failure

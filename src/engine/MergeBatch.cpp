@@ -146,10 +146,10 @@ std::optional<char> loopLetter(std::string_view name)
 // A check is two lines: one names every piece that fails it, the other stops. (Wine's
 // interpreter runs "&goto" inside a loop whether or not the condition holds.)
 void appendCheck(std::string& lines, const std::string& loop, const std::string& condition,
-                 const std::string& message)
+                 const std::string& message, std::string_view target = "failed")
 {
     lines.append(loop).append(condition).append(" echo ").append(message).append("\r\n");
-    lines.append(loop).append(condition).append(" goto failed\r\n");
+    lines.append(loop).append(condition).append(" goto ").append(target).append("\r\n");
 }
 
 // Every piece is there, and is a file: a missing middle piece would leave copy /b a shorter file
@@ -160,7 +160,8 @@ std::string presenceChecks(std::string_view name, std::uint32_t pieceCount, char
     const auto piece = '"' + std::string(name) + '.' + variable + '"';
     const auto loop = "for /L " + variable + " in (1,1," + std::to_string(pieceCount) + ") do ";
     std::string lines;
-    appendCheck(lines, loop, "if not exist " + piece, "Piece " + piece + " is missing.");
+    appendCheck(lines, loop, "if not exist " + piece, "Piece " + piece + " is missing.",
+                "badpiece");
     appendCheck(lines, loop, "if exist \"" + std::string(name) + '.' + variable + "\\*\"",
                 "Piece " + piece + " is a folder, not a file.");
     return lines;
@@ -217,7 +218,8 @@ std::string sizeChecks(std::string_view name, unsigned width,
             list.append(list.empty() ? "" : " ").append(piece);
             ++next;
         }
-        appendCheck(lines, "for " + variable + " in (" + list.append(") do "), condition, message);
+        appendCheck(lines, "for " + variable + " in (" + list.append(") do "), condition, message,
+                    "badpiece");
         first = next;
     }
     return lines;
@@ -274,7 +276,7 @@ std::string contentChecks(std::string_view name, unsigned width,
         lines += digestCheck(digests[number - 1],
                              "Piece " + piece + " does not match its checksum.", "set \"qbad=1\"");
     }
-    return lines + "if defined qbad goto failed\r\nset \"qcert=1\"\r\n";
+    return lines + "if defined qbad goto badpiece\r\nset \"qcert=1\"\r\n";
 }
 
 // An existing N, file or folder, is never replaced or joined into.
@@ -297,6 +299,16 @@ std::string checks(std::string_view name, const PieceSet& set, char letter)
     if (sized && set.digests.size() == set.count)
         lines += contentChecks(name, set.width, set.digests);
     return lines + "goto join\r\n";
+}
+
+// Where a piece is missing, short or damaged: the parity files, where the split wrote them,
+// rebuild it.
+std::string badPiece(std::string_view name)
+{
+    const auto index = quoted(std::string(name) + std::string(kParitySuffix));
+    return ":badpiece\r\nif exist " + index +
+           " echo par2 repair can rebuild it from the parity files beside it: par2 repair " +
+           index + "\r\ngoto failed\r\n";
 }
 
 // Where every failure ends: the temporary files go, and the window stays until a key is pressed.
@@ -391,7 +403,7 @@ std::string text(std::string_view sourceFN, const PieceSet& set, std::string_vie
     body.append(escaped(title, Place::EchoLine)).append(" ").append(config::kVersion);
     body.append("\r\necho ").append(escaped(webAddress, Place::EchoLine));
     body.append("\r\necho -\r\npause\r\n").append(checks(name, set, *loopLetter(name)));
-    body.append(kFailed).append(kOutside).append(join(name, set));
+    body.append(badPiece(name)).append(kFailed).append(kOutside).append(join(name, set));
 
     const std::string head = "@Echo Off\r\n";
     if (isAscii(body))

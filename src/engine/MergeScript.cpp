@@ -24,6 +24,12 @@ fail() {
 	printf '%s\n' "$1" >&2
 	exit 1
 }
+# A piece that is gone or damaged: the parity files, where the split wrote them, rebuild it.
+bad() {
+	[ -f "$n.par2" ] || fail "$1"
+	fail "$1
+'par2 repair' can rebuild it from the parity files beside it: par2 repair '$n.par2'"
+}
 trap 'fail "Stopped; nothing was joined."' HUP INT QUIT TERM
 # Sets p to the name of piece $1, its number zero-padded to z digits (N.001 where z is 3).
 at() {
@@ -51,7 +57,7 @@ fi
 constexpr std::string_view kPresence = R"sh(i=1
 while [ "$i" -le "$count" ]; do
 	at "$i"
-	[ -e "$p" ] || fail "Piece '$p' is missing."
+	[ -e "$p" ] || bad "Piece '$p' is missing."
 	[ -f "$p" ] || fail "Piece '$p' is not a file."
 )sh";
 
@@ -61,7 +67,7 @@ constexpr std::string_view kSizeCheck =
     R"sh(	s=$(wc -c <"$p") || fail "Piece '$p' cannot be read."
 	s=${s#"${s%%[! 	]*}"}
 	s=${s%"${s##*[! 	]}"}
-	[ "$s" = "$e" ] || fail "Piece '$p' has $s bytes, $e expected."
+	[ "$s" = "$e" ] || bad "Piece '$p' has $s bytes, $e expected."
 )sh";
 
 // Lines are found by name, in one pass over each file into one variable per piece (which keeps
@@ -133,7 +139,7 @@ if [ -n "$h" ]; then
 		eval "x=\$sum$k"
 		[ -n "$x" ] || fail "'$c' has no line for piece '$p'."
 		s=$($h <"$p") || fail "Piece '$p' cannot be read."
-		[ "${s%% *}" = "$x" ] || fail "Piece '$p' does not match its checksum in '$c'."
+		[ "${s%% *}" = "$x" ] || bad "Piece '$p' does not match its checksum in '$c'."
 		i=$((i + 1))
 	done
 	wf=$c

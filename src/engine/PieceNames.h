@@ -49,6 +49,9 @@ inline constexpr std::string_view kChecksumSuffix = ".sha256";
 inline constexpr std::string_view kWholeChecksumSuffix = ".whole.sha256";
 inline constexpr std::string_view kBatchSuffix = ".bat";
 inline constexpr std::string_view kScriptSuffix = ".sh";
+/// The parity files: the index, and the volume with the one recovery slice.
+inline constexpr std::string_view kParitySuffix = ".par2";
+inline constexpr std::string_view kParityVolumeSuffix = ".vol0+1.par2";
 
 /// How the names of the program's own temporary files begin: the parts of files being written
 /// and the locks of sets being written. Hidden on Linux; whatever begins so is the program's.

@@ -126,6 +126,26 @@ void checkPieces(Checker& checker, const std::string& base, unsigned width,
                                                              : VerifyReport::Whole::Mismatch;
 }
 
+// The parity files rebuild one piece from all the others, which must be intact.
+std::string rebuildablePiece(FileSystem& fileSystem, const std::string& base,
+                             const VerifyReport& report, std::size_t pieces)
+{
+    using State = VerifyReport::Entry::State;
+    const VerifyReport::Entry* bad = nullptr;
+    for (std::size_t i = 0; i < pieces; ++i) {
+        const auto& entry = report.entries[i];
+        if (entry.state == State::Match)
+            continue;
+        if (bad != nullptr || (entry.state != State::Missing && entry.state != State::Mismatch))
+            return {};
+        bad = &entry;
+    }
+    if (bad == nullptr || !fileSystem.fileExists(base + std::string(kParitySuffix)) ||
+        !fileSystem.fileExists(base + std::string(kParityVolumeSuffix)))
+        return {};
+    return bad->path;
+}
+
 } // namespace
 
 bool VerifyReport::allMatch() const
@@ -161,6 +181,7 @@ VerifyReport verifySet(FileSystem& fileSystem, const std::string& firstPiece,
                        bytesToHash(fileSystem, base, *width, sums.pieces.size()));
     Checker checker(fileSystem, bytes);
     checkPieces(checker, base, *width, sums, report);
+    report.rebuildable = rebuildablePiece(fileSystem, base, report, sums.pieces.size());
     if (fileSystem.fileExists(base))
         report.entries.push_back(checker.check({base, sums.whole}, nullptr));
     bytes.finish();

@@ -56,6 +56,10 @@ struct VerifyReport
     /// The pieces in number order, then the joined file N when it lies beside them.
     std::vector<Entry> entries;
     Whole wholeOfPieces = Whole::NotChecked;
+    /// Checked: the one piece that is missing or does not match, where the parity files N.par2
+    /// and N.vol0+1.par2 lie beside the pieces and every other piece matches, so that they can
+    /// rebuild it; empty otherwise.
+    std::string rebuildable;
 
     /// True when the set was checked and every entry and the pieces as a whole matched.
     bool allMatch() const;

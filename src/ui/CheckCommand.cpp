@@ -139,6 +139,9 @@ QString CheckCommand::faults(const VerifyReport& report) const
             formatMessage(m_context.message(msg::CheckUnreadable), {unreadable.join(separator)}));
     if (report.wholeOfPieces == VerifyReport::Whole::Mismatch)
         lines.append(m_context.message(msg::CheckWholeMismatch));
+    if (!report.rebuildable.empty())
+        lines.append(formatMessage(m_context.message(msg::CheckRebuildable),
+                                   {shownName(report.rebuildable)}));
     return lines.join(u'\n');
 }
 

@@ -7,6 +7,7 @@
 #include "InterLang.h"
 #include "MessageFormat.h"
 #include "MessageKeys.h"
+#include "ParityFiles.h"
 #include "Prompts.h"
 #include "SystemErrors.h"
 #include "UserError.h"
@@ -38,6 +39,7 @@ constexpr OwnReason kOwnReasons[] = {
     {EngineError::kIsFolder, msg::ReasonIsFolder},
     {EngineError::kNotRegular, msg::ReasonNotRegular},
     {EngineError::kMissing, msg::ReasonMissing},
+    {EngineError::kTooManyParitySlices, msg::ReasonTooManyParitySlices},
 };
 
 } // namespace
@@ -93,6 +95,8 @@ QString MainContext::describe(const EngineError& failure) const
         reason = fromEngine(syscode::message(failure.code));
     else if (failure.code == EngineError::kTooManyPieces)
         reason = formatMessage(message(own->key), {EasySplit::kMaxPieces});
+    else if (failure.code == EngineError::kTooManyParitySlices)
+        reason = formatMessage(message(own->key), {ParityFiles::kMaxSlices});
     else
         reason = message(own->key);
     return failure.path.empty() ? reason : fromEngine(failure.path) + QStringLiteral(": ") + reason;

@@ -65,6 +65,8 @@ inline constexpr const char* ReasonSetBusy = "ReasonSetBusy";
 inline constexpr const char* ReasonIsFolder = "ReasonIsFolder";
 inline constexpr const char* ReasonNotRegular = "ReasonNotRegular";
 inline constexpr const char* ReasonMissing = "ReasonMissing";
+inline constexpr const char* ReasonTooManyParitySlices =
+    "ReasonTooManyParitySlices"; ///< format: the limit
 inline constexpr const char* OpenPiecesFolder = "OpenPiecesFolder";
 inline constexpr const char* OpenJoinedFolder = "OpenJoinedFolder";
 inline constexpr const char* JoinedFile = "JoinedFile"; ///< format: the joined file
@@ -77,6 +79,7 @@ inline constexpr const char* CheckMismatch = "CheckMismatch";     ///< format: t
 inline constexpr const char* CheckUnreadable = "CheckUnreadable"; ///< format: files and reasons
 inline constexpr const char* CheckWholeMismatch = "CheckWholeMismatch";
 inline constexpr const char* CheckStopped = "CheckStopped";
+inline constexpr const char* CheckRebuildable = "CheckRebuildable"; ///< format: the piece
 // The forms of counted texts for a count of 1; a language file without them uses the others.
 inline constexpr const char* SplittedIntoPcs1 = "splittedintopcs1"; ///< format: source, pieces
 inline constexpr const char* FilesMerged1 = "filesmerged1";         ///< format: pieces
@@ -159,6 +162,7 @@ inline constexpr std::array kAll{
     ReasonIsFolder,
     ReasonNotRegular,
     ReasonMissing,
+    ReasonTooManyParitySlices,
     OpenPiecesFolder,
     OpenJoinedFolder,
     JoinedFile,
@@ -171,6 +175,7 @@ inline constexpr std::array kAll{
     CheckUnreadable,
     CheckWholeMismatch,
     CheckStopped,
+    CheckRebuildable,
     SplittedIntoPcs1,
     FilesMerged1,
     SplitStopped1,

@@ -38,7 +38,9 @@ OptionsPage::OptionsPage(QWidget* parent) : TabSheet(parent)
     m_chkPaddedNames->setText(
         QStringLiteral("切割块名称补零（name.001），7-Zip 等合并工具可以打开(&Z)"));
     m_chkPaddedNames->setChecked(StoredOptions().paddedNames);
-    // Below the piece names' box comes the parity's, then this one.
+    m_chkParity = makeNamed<CheckBox>(this, "chkParity", QRect(16, 112, 417, 17));
+    m_chkParity->setText(QStringLiteral("生成恢复文件，可重建一个丢失或损坏的切割块(&P)"));
+    m_chkParity->setChecked(StoredOptions().parity);
     m_chkReadBack = makeNamed<CheckBox>(this, "chkReadBack", QRect(16, 136, 417, 17));
     m_chkReadBack->setText(QStringLiteral("写入后从磁盘读回每个切割块并核对(&R)"));
     m_chkReadBack->setChecked(StoredOptions().readBack);
@@ -62,7 +64,7 @@ OptionsPage::OptionsPage(QWidget* parent) : TabSheet(parent)
     connectHandler(m_chkSrcFolder, &QCheckBox::toggled, this, &OptionsPage::chkSrcFolderClick,
                    window);
     chainTabOrder({m_tbrCacheSize, m_chkAutoCache, m_chkSrcFolder, m_chkNewFolder, m_chkChecksum,
-                   m_chkPaddedNames, m_chkReadBack});
+                   m_chkPaddedNames, m_chkParity, m_chkReadBack});
 }
 
 void OptionsPage::buildCacheSize()
@@ -134,6 +136,11 @@ bool OptionsPage::readBack() const
     return m_chkReadBack->isChecked();
 }
 
+bool OptionsPage::parity() const
+{
+    return m_chkParity->isChecked();
+}
+
 void OptionsPage::apply(const StoredOptions& options)
 {
     m_chkSrcFolder->setChecked(options.srcFolder);
@@ -142,6 +149,7 @@ void OptionsPage::apply(const StoredOptions& options)
     m_chkChecksum->setChecked(options.checksum);
     m_chkPaddedNames->setChecked(options.paddedNames);
     m_chkReadBack->setChecked(options.readBack);
+    m_chkParity->setChecked(options.parity);
     m_tbrCacheSize->setValue(options.cacheSize);
 }
 
@@ -153,6 +161,7 @@ void OptionsPage::collect(StoredOptions& options) const
     options.checksum = m_chkChecksum->isChecked();
     options.paddedNames = m_chkPaddedNames->isChecked();
     options.readBack = m_chkReadBack->isChecked();
+    options.parity = m_chkParity->isChecked();
     options.cacheSize = m_tbrCacheSize->value();
 }
 

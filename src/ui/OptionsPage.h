@@ -37,6 +37,8 @@ public:
     bool paddedNames() const;
     /// A split reads every piece back from its disk and compares it with what it wrote.
     bool readBack() const;
+    /// A split writes the parity files N.par2 and N.vol0+1.par2 beside the pieces.
+    bool parity() const;
 
     /// Sets the page's controls from stored options; collect() writes them back.
     void apply(const StoredOptions& options);
@@ -61,6 +63,7 @@ private:
     CheckBox* m_chkChecksum = nullptr;
     CheckBox* m_chkPaddedNames = nullptr;
     CheckBox* m_chkReadBack = nullptr;
+    CheckBox* m_chkParity = nullptr;
     GroupBox* m_gbCacheSize = nullptr;
     CheckBox* m_chkAutoCache = nullptr;
     TrackBar* m_tbrCacheSize = nullptr;

@@ -108,6 +108,7 @@ void SplitCommand::sbSplitClick()
     m_engine.setChecksum(m_options.checksum());
     m_engine.setPaddedNames(m_options.paddedNames());
     m_engine.setReadBack(m_options.readBack());
+    m_engine.setParity(m_options.parity());
     m_engine.setReceiverScripts(m_page.writeBatch());
     // The pieces become the only copy: each disk's must be on it before the next is asked for.
     m_engine.setSyncPieces(m_page.deleteSource());

@@ -14,7 +14,7 @@ using Owner = OptionOwner;
 constexpr auto kMinBuffer = static_cast<qint32>(kMinBufferMiB);
 constexpr auto kMaxBuffer = static_cast<qint32>(kMaxBufferMiB);
 
-constexpr std::array<OptionSetting, 9> kSettings{{
+constexpr std::array<OptionSetting, 10> kSettings{{
     {"DelSplit", 0, Owner::SplitPage, &StoredOptions::delSplit},
     {"SelfMerge", 1, Owner::SplitPage, &StoredOptions::selfMerge},
     {"SrcFolder", 0, Owner::OptionsPage, &StoredOptions::srcFolder},
@@ -22,6 +22,7 @@ constexpr std::array<OptionSetting, 9> kSettings{{
     {"AutoCache", 0, Owner::OptionsPage, &StoredOptions::autoCache},
     {"Checksum", 1, Owner::OptionsPage, &StoredOptions::checksum},
     {"PaddedNames", 0, Owner::OptionsPage, &StoredOptions::paddedNames},
+    {"Parity", 0, Owner::OptionsPage, &StoredOptions::parity},
     {"CacheSize", static_cast<qint32>(kDefaultBufferMiB), Owner::OptionsPage, nullptr,
      &StoredOptions::cacheSize, kMinBuffer, kMaxBuffer},
     {"ReadBack", 0, Owner::OptionsPage, &StoredOptions::readBack},

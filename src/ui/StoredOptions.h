@@ -23,6 +23,7 @@ struct StoredOptions
     bool checksum;    ///< a split writes N.sha256 beside the pieces
     bool paddedNames; ///< a split writes N.001, N.002, … instead of N.1, N.2, …
     bool readBack;    ///< a split reads each piece back from its disk
+    bool parity;      ///< a split writes N.par2 and N.vol0+1.par2 beside the pieces
     qint32 cacheSize; ///< the transfer buffer in mebibytes
 };
 

@@ -93,6 +93,22 @@ TEST_F(ChecksumRun, VerifyNamesEachBadOrMissingPieceAndWritesNothing)
     EXPECT_EQ(run({"verify", "pieces/data.bin.1"}).status, 10);
 }
 
+// With the parity files beside the set, the one bad piece is named as one they rebuild.
+TEST_F(ChecksumRun, VerifyNamesThePieceTheParityFilesRebuild)
+{
+    const auto split =
+        run({"split", "data.bin", "--size", "1000", "--dest", "pieces", "--yes", "--parity"});
+    ASSERT_EQ(split.status, 0) << split.err;
+    takeTheCurrentForm();
+    flipAByteOf(2);
+    const auto bad = run({"verify", "pieces/data.bin.1"});
+    EXPECT_EQ(bad.status, 9);
+    EXPECT_EQ(bad.out, "'" + piece(2) + "' does not match its checksum\n'" + piece(2) +
+                           "' can be rebuilt from the parity files beside the pieces: par2 "
+                           "repair '" +
+                           (m_folder / "pieces/data.bin.par2") + "'\n");
+}
+
 TEST_F(ChecksumRun, VerifyWithoutAChecksumFileSaysSo)
 {
     std::filesystem::remove(m_folder / "pieces/data.bin.sha256");

@@ -18,7 +18,8 @@ std::string describe(const Options& o)
          << "] method=" << static_cast<int>(o.method) << " size=" << o.splitSize
          << " cache=" << o.cacheMiB << " newFolder=" << o.newFolder << " autoCache=" << o.autoCache
          << " parts=" << o.parts << " deleteSource=" << o.deleteSource << " batch=" << o.batch
-         << " overwrite=" << static_cast<int>(o.overwrite) << " paddedNames=" << o.paddedNames;
+         << " parity=" << o.parity << " overwrite=" << static_cast<int>(o.overwrite)
+         << " paddedNames=" << o.paddedNames;
     return text.str();
 }
 
@@ -51,6 +52,7 @@ TEST(CommandLine, ReadsValidArguments)
         {{"split", "--size", "1g", "a"}, [](Options& o) { o.splitSize = 1073741824; }},
         {{"split", "--parts", "7", "a"}, [](Options& o) { o.parts = 7; }},
         {{"split", "--free-space", "a"}, [](Options& o) { o.method = smFreeSpace; }},
+        {{"split", "--parity", "a"}, [](Options& o) { o.parity = true; }},
         {{"split", "--dest", "out", "--new-folder", "--cache", "16", "--auto-cache",
           "--delete-source", "--batch", "--yes", "a"},
          [](Options& o) {
@@ -184,6 +186,7 @@ TEST_F(CommandLineRun, RefusesBadArgumentsWithStatus64AndChangesNothing)
         {{"merge", "a.bin.2"}, "'a.bin.2' does not end in '.1'"},
         {{"merge", "a.bin.10"}, "'a.bin.10' does not end in '.1'"},
         {{"merge", "--no-checksum", "a.bin.1"}, "'--no-checksum' applies only to 'split'"},
+        {{"merge", "--parity", "a.bin.1"}, "'--parity' applies only to 'split'"},
         {{"verify", "--dest", "x", "a.bin.1"}, "'--dest' applies only to 'split' and 'merge'"},
         {{"verify", "a.bin"}, "'a.bin' does not end in '.1'"},
         {{"verify"}, "missing the first piece to check"},

@@ -210,7 +210,7 @@ TEST(MergeBatchTest, KeepsTheBannerAndTheCopyLine)
 std::string checksOf(const std::string& text)
 {
     const auto from = text.find("\r\npause\r\n") + 9;
-    return text.substr(from, text.find("goto join\r\n:failed\r\n") - from);
+    return text.substr(from, text.find("goto join\r\n:badpiece\r\n") - from);
 }
 
 // An existing N, file or folder, stops the run before anything else.
@@ -237,7 +237,7 @@ TEST(MergeBatchTest, ChecksThePiecesBeforeTheCopy)
          false,
          R"(for /L %%k in (1,1,1) do if not exist "a.b.%%k" echo Piece "a.b.%%k" is missing.)"
          "\r\n"
-         R"(for /L %%k in (1,1,1) do if not exist "a.b.%%k" goto failed)"
+         R"(for /L %%k in (1,1,1) do if not exist "a.b.%%k" goto badpiece)"
          "\r\n"
          R"(for /L %%k in (1,1,1) do if exist "a.b.%%k\*" echo Piece "a.b.%%k" is a folder, not a file.)"
          "\r\n"
@@ -250,7 +250,7 @@ TEST(MergeBatchTest, ChecksThePiecesBeforeTheCopy)
          false,
          R"(for /L %%k in (1,1,3) do if not exist "holiday.avi.%%k" echo Piece "holiday.avi.%%k" is missing.)"
          "\r\n"
-         R"(for /L %%k in (1,1,3) do if not exist "holiday.avi.%%k" goto failed)"
+         R"(for /L %%k in (1,1,3) do if not exist "holiday.avi.%%k" goto badpiece)"
          "\r\n"
          R"(for /L %%k in (1,1,3) do if exist "holiday.avi.%%k\*" echo Piece "holiday.avi.%%k" is a folder, not a file.)"
          "\r\n"
@@ -258,11 +258,11 @@ TEST(MergeBatchTest, ChecksThePiecesBeforeTheCopy)
          "\r\n"
          R"(for %%k in ("holiday.avi.1" "holiday.avi.2") do if not "%%~zk"=="1000" echo Piece %%k has %%~zk bytes, 1000 expected.)"
          "\r\n"
-         R"(for %%k in ("holiday.avi.1" "holiday.avi.2") do if not "%%~zk"=="1000" goto failed)"
+         R"(for %%k in ("holiday.avi.1" "holiday.avi.2") do if not "%%~zk"=="1000" goto badpiece)"
          "\r\n"
          R"(for %%k in ("holiday.avi.3") do if not "%%~zk"=="500" echo Piece %%k has %%~zk bytes, 500 expected.)"
          "\r\n"
-         R"(for %%k in ("holiday.avi.3") do if not "%%~zk"=="500" goto failed)"
+         R"(for %%k in ("holiday.avi.3") do if not "%%~zk"=="500" goto badpiece)"
          "\r\n"},
         {"sizes of a set over several disks, a Chinese name",
          "假期.avi",
@@ -270,7 +270,7 @@ TEST(MergeBatchTest, ChecksThePiecesBeforeTheCopy)
          true,
          R"(for /L %%k in (1,1,3) do if not exist "假期.avi.%%k" echo Piece "假期.avi.%%k" is missing.)"
          "\r\n"
-         R"(for /L %%k in (1,1,3) do if not exist "假期.avi.%%k" goto failed)"
+         R"(for /L %%k in (1,1,3) do if not exist "假期.avi.%%k" goto badpiece)"
          "\r\n"
          R"(for /L %%k in (1,1,3) do if exist "假期.avi.%%k\*" echo Piece "假期.avi.%%k" is a folder, not a file.)"
          "\r\n"
@@ -278,15 +278,15 @@ TEST(MergeBatchTest, ChecksThePiecesBeforeTheCopy)
          "\r\n"
          R"(for %%k in ("假期.avi.1") do if not "%%~zk"=="7" echo Piece %%k has %%~zk bytes, 7 expected.)"
          "\r\n"
-         R"(for %%k in ("假期.avi.1") do if not "%%~zk"=="7" goto failed)"
+         R"(for %%k in ("假期.avi.1") do if not "%%~zk"=="7" goto badpiece)"
          "\r\n"
          R"(for %%k in ("假期.avi.2") do if not "%%~zk"=="9" echo Piece %%k has %%~zk bytes, 9 expected.)"
          "\r\n"
-         R"(for %%k in ("假期.avi.2") do if not "%%~zk"=="9" goto failed)"
+         R"(for %%k in ("假期.avi.2") do if not "%%~zk"=="9" goto badpiece)"
          "\r\n"
          R"(for %%k in ("假期.avi.3") do if not "%%~zk"=="7" echo Piece %%k has %%~zk bytes, 7 expected.)"
          "\r\n"
-         R"(for %%k in ("假期.avi.3") do if not "%%~zk"=="7" goto failed)"
+         R"(for %%k in ("假期.avi.3") do if not "%%~zk"=="7" goto badpiece)"
          "\r\n"},
         // A counting loop cannot pad its numbers: zero-padded names are listed.
         {"zero-padded names",
@@ -316,7 +316,7 @@ TEST(MergeBatchTest, ChecksThePiecesBeforeTheCopy)
          false,
          R"(for /L %%j in (1,1,1) do if not exist "1%%kid.x.%%j" echo Piece "1%%kid.x.%%j" is missing.)"
          "\r\n"
-         R"(for /L %%j in (1,1,1) do if not exist "1%%kid.x.%%j" goto failed)"
+         R"(for /L %%j in (1,1,1) do if not exist "1%%kid.x.%%j" goto badpiece)"
          "\r\n"
          R"(for /L %%j in (1,1,1) do if exist "1%%kid.x.%%j\*" echo Piece "1%%kid.x.%%j" is a folder, not a file.)"
          "\r\n"
@@ -324,7 +324,7 @@ TEST(MergeBatchTest, ChecksThePiecesBeforeTheCopy)
          "\r\n"
          R"(for %%j in ("1%%kid.x.1") do if not "%%~zj"=="4" echo Piece %%j has %%~zj bytes, 4 expected.)"
          "\r\n"
-         R"(for %%j in ("1%%kid.x.1") do if not "%%~zj"=="4" goto failed)"
+         R"(for %%j in ("1%%kid.x.1") do if not "%%~zj"=="4" goto badpiece)"
          "\r\n"},
     };
     for (const auto& c : cases) {
@@ -372,7 +372,7 @@ TEST(MergeBatchTest, ChecksContentWhereTheDigestsAreKnown)
                                  "echo certutil cannot compute checksums here, so the pieces' "
                                  "sizes were checked but not their content.\r\n");
     ASSERT_NE(probe, std::string::npos) << text;
-    EXPECT_LT(text.find(R"(for %%k in ("a&b.bin.3") do if not "%%~zk"=="5" goto failed)"), probe)
+    EXPECT_LT(text.find(R"(for %%k in ("a&b.bin.3") do if not "%%~zk"=="5" goto badpiece)"), probe)
         << "sizes come first";
 
     // Each piece against its own digest, every failing piece named before the run stops.
@@ -387,7 +387,7 @@ TEST(MergeBatchTest, ChecksContentWhereTheDigestsAreKnown)
         ASSERT_NE(found, std::string::npos) << "piece " << i + 1 << '\n' << text;
         at = found;
     }
-    EXPECT_NE(text.find("if defined qbad goto failed\r\nset \"qcert=1\"\r\n", at),
+    EXPECT_NE(text.find("if defined qbad goto badpiece\r\nset \"qcert=1\"\r\n", at),
               std::string::npos);
 
     // The joined file, once its size is right, against the whole file's digest.
@@ -422,7 +422,7 @@ TEST(MergeBatchTest, ChecksTheSizesOfALongSetInLinesUnderTheLimit)
             // The stopping line repeats the naming one.
             const auto condition = line.substr(0, line.find(" echo "));
             ASSERT_LT(i + 1, lines.size());
-            EXPECT_EQ(lines[i + 1], condition + " goto failed");
+            EXPECT_EQ(lines[i + 1], condition + " goto badpiece");
 
             const auto sizeAt = condition.find("==\"") + 3;
             const auto size = std::stoull(condition.substr(sizeAt));

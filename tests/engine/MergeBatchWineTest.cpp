@@ -324,6 +324,28 @@ TEST_F(MergeBatchWineTest, ChecksAndJoinsAZeroPaddedSet)
     EXPECT_TRUE(leftovers(folder.path()).empty());
 }
 
+// Beside parity files, a missing or damaged piece comes with the command that rebuilds it.
+TEST_F(MergeBatchWineTest, NamesTheParityRepairForABadPieceBesideParityFiles)
+{
+    const std::string name = "holiday film.avi";
+    const std::string hint = "par2 repair can rebuild it from the parity files beside it: par2 "
+                             "repair \"holiday film.avi.par2\"\r\nNothing was joined.";
+    TempFolder folder;
+    writeSet(folder.path(), name, patternBytes(2500, 5), 1000);
+    writeFile(folder / (name + ".par2"), "the index");
+    std::filesystem::remove(folder / (name + ".2"));
+    std::string output;
+    EXPECT_EQ(run(folder.path(), name + ".bat", output), 1) << output;
+    EXPECT_NE(output.find("Piece \"holiday film.avi.2\" is missing.\r\n" + hint), std::string::npos)
+        << output;
+
+    writeFile(folder / (name + ".2"), "short");
+    EXPECT_EQ(run(folder.path(), name + ".bat", output), 1) << output;
+    EXPECT_NE(output.find("Piece \"holiday film.avi.2\" has 5 bytes, 1000 expected.\r\n" + hint),
+              std::string::npos)
+        << output;
+}
+
 TEST_F(MergeBatchWineTest, JoinsThePiecesBesideItWhereverItIsStartedFrom)
 {
     TempFolder folder;

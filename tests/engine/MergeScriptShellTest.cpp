@@ -125,8 +125,10 @@ protected:
         stdfs::create_directory(folder / kPieces);
     }
 
-    /// Splits `content` into pieces of 1000 bytes with its checksum files in `form` and N.sh.
-    void split(const std::string& name, const std::string& content, Form form = Form::Current)
+    /// Splits `content` into pieces of 1000 bytes with its checksum files in `form` and N.sh,
+    /// and with `parity` the parity files.
+    void split(const std::string& name, const std::string& content, Form form = Form::Current,
+               bool parity = false)
     {
         const auto source = folder / name;
         writeFile(source, content);
@@ -135,6 +137,7 @@ protected:
         split.setDestFolder(pieces());
         split.setSplitSize(1000);
         split.setChecksum(true);
+        split.setParity(parity);
         ASSERT_EQ(split.split(), srComplete);
         mergescript::write(fs, source, pieces(), split.pieceSet());
         stdfs::remove(source);
@@ -455,6 +458,56 @@ TEST_P(MergeScriptShellTest, ChecksASetOverSeveralDisksByItsListOfSizes)
     outcome = run(name);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_TRUE(readFile(pieces() + name) == original) << "the rebuilt file differs";
+}
+
+// A piece gone or damaged in a set with parity files: the script says how to rebuild it, and
+// after the stock tool did, it joins the set.
+TEST_P(MergeScriptShellTest, NamesTheParityRepairForABadPieceWhereTheSetHasParity)
+{
+    const std::string name = "data.bin";
+    const auto original = patternBytes(3500, 3);
+    split(name, original, Form::Current, true);
+    const auto hint = "'par2 repair' can rebuild it from the parity files beside it: par2 repair "
+                      "'data.bin.par2'\n";
+    const struct
+    {
+        const char* label;
+        Damage damage;
+        std::string err;
+    } cases[] = {
+        {"missing",
+         [](const std::string& at, const std::string& n) { stdfs::remove(at + n + ".2"); },
+         "Piece 'data.bin.2' is missing.\n"},
+        {"short",
+         [](const std::string& at, const std::string& n) { stdfs::resize_file(at + n + ".4", 10); },
+         "Piece 'data.bin.4' has 10 bytes, 500 expected.\n"},
+        {"damaged",
+         [](const std::string& at, const std::string& n) {
+             auto bytes = readFile(at + n + ".1");
+             bytes[7] = static_cast<char>(bytes[7] ^ 1);
+             writeFile(at + n + ".1", bytes);
+         },
+         "Piece 'data.bin.1' does not match its checksum in 'data.bin.sha256'.\n"},
+    };
+    const bool withPar2 = !located("par2").empty();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.damage(pieces(), name);
+        auto outcome = run(name);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, c.err + hint);
+        if (!withPar2)
+            continue;
+        const auto repair =
+            "cd " + shellQuoted(pieces()) + " && par2 repair data.bin.par2 >/dev/null 2>&1";
+        ASSERT_EQ(std::system(repair.c_str()), 0);
+        outcome = run(name);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_TRUE(readFile(pieces() + name) == original);
+        stdfs::remove(pieces() + name);
+    }
+    if (!withPar2)
+        GTEST_SKIP() << "par2 is not installed, so the repairs were not run";
 }
 
 TEST_P(MergeScriptShellTest, ChecksWithWhicheverHashToolIsThere)

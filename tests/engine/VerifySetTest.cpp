@@ -65,6 +65,47 @@ TEST_F(VerifySetTest, IntactSetMatchesWithOrWithoutTheJoinedFile)
     EXPECT_EQ(report.entries[5], (VerifyReport::Entry{"/p/x", State::Match}));
 }
 
+// The parity files rebuild one piece from all the others: only then is a piece named for them.
+TEST_F(VerifySetTest, NamesThePieceTheParityFilesCanRebuild)
+{
+    const auto damage = [this](int piece) {
+        if (piece % 2 == 0)
+            fs.deleteFile("/p/x." + std::to_string(piece));
+        else
+            fs.addFile("/p/x." + std::to_string(piece), "other bytes");
+    };
+    const struct
+    {
+        const char* label;
+        std::vector<int> bad; ///< even: missing, odd: changed
+        bool parity;
+        std::string rebuildable;
+    } cases[] = {
+        {"intact", {}, true, ""},
+        {"one missing", {2}, true, "/p/x.2"},
+        {"one changed", {5}, true, "/p/x.5"},
+        {"one missing, no parity files", {2}, false, ""},
+        {"two bad", {1, 4}, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            fs.addFile("/p/x." + std::to_string(i + 1), pieces[i]);
+        if (c.parity) {
+            fs.addFile("/p/x.par2", "index");
+            fs.addFile("/p/x.vol0+1.par2", "volume");
+        }
+        for (const int piece : c.bad)
+            damage(piece);
+        EXPECT_EQ(verify().rebuildable, c.rebuildable);
+        fs.deleteFile("/p/x.par2");
+        fs.deleteFile("/p/x.vol0+1.par2");
+    }
+    fs.addFile("/p/x.par2", "index");
+    damage(3);
+    EXPECT_EQ(verify().rebuildable, "") << "the volume with the recovery data is missing";
+}
+
 TEST_F(VerifySetTest, EachFileGetsItsOwnState)
 {
     auto second = pieces[1];

@@ -897,24 +897,38 @@ private slots:
         QVERIFY(!BusyCursor::isSet());
     }
 
-    void checksumOptionDecidesTheChecksumFile()
+    // The Options page's check boxes for the files beside the pieces: each decides its files and
+    // is stored.
+    void fileOptionsDecideTheirFiles()
     {
-        for (const bool checksum : {true, false}) {
-            // A fresh program each time; the old one's prompt handler must go first.
-            f.reset();
-            f = std::make_unique<test::ShellFixture>();
-            f->disk.addFolder("/out");
-            addSource("/data/a.bin", 3000);
-            f->storeSetting("Checksum", checksum ? 1 : 0);
-            f->start();
-            QCOMPARE(find<CheckBox>("chkChecksum")->isChecked(), checksum);
-            fillSplitPage("/data/a.bin", "/out");
-            click("sbSplit");
-            QCOMPARE(f->disk.exists("/out/a.bin.sha256"), checksum);
-            find<CheckBox>("chkChecksum")->setChecked(!checksum);
-            f->finish();
-            QSettings stored(f->settingsPath(), QSettings::IniFormat);
-            QCOMPARE(stored.value("Checksum").toString(), QString::number(!checksum));
+        const struct
+        {
+            const char* key;
+            const char* box;
+            std::vector<std::string> files;
+        } options[] = {
+            {"Checksum", "chkChecksum", {"/out/a.bin.sha256", "/out/a.bin.whole.sha256"}},
+            {"Parity", "chkParity", {"/out/a.bin.par2", "/out/a.bin.vol0+1.par2"}},
+        };
+        for (const auto& option : options) {
+            for (const bool on : {true, false}) {
+                // A fresh program each time; the old one's prompt handler must go first.
+                f.reset();
+                f = std::make_unique<test::ShellFixture>();
+                f->disk.addFolder("/out");
+                addSource("/data/a.bin", 3000);
+                f->storeSetting(option.key, on ? 1 : 0);
+                f->start();
+                QCOMPARE(find<CheckBox>(option.box)->isChecked(), on);
+                fillSplitPage("/data/a.bin", "/out");
+                click("sbSplit");
+                for (const auto& file : option.files)
+                    QCOMPARE(f->disk.exists(file), on);
+                find<CheckBox>(option.box)->setChecked(!on);
+                f->finish();
+                QSettings stored(f->settingsPath(), QSettings::IniFormat);
+                QCOMPARE(stored.value(option.key).toString(), QString::number(!on));
+            }
         }
     }
 
@@ -1467,6 +1481,12 @@ private slots:
                "These files could not be read: a.bin.1: Input/output error, "
                "a.bin.2: is a folder, not a regular file."
             << false;
+        QTest::newRow("a piece missing beside parity files")
+            << "parity"
+            << "/set/a.bin.1"
+            << "Listed in the checksum file but missing: a.bin.3\n"
+               "The parity files beside the pieces can rebuild a.bin.3 with par2 repair."
+            << false;
         QTest::newRow("a piece's line removed")
             << "line removed"
             << "/set/a.bin.1"
@@ -1510,6 +1530,10 @@ private slots:
             QVERIFY(f->disk.deleteFile("/set/a.bin.2"));
             f->disk.addFolder("/set/a.bin.2");
             f->disk.failReadAt("/set/a.bin.1", 10);
+        } else if (damage == "parity") {
+            f->disk.addFile("/set/a.bin.par2", "index");
+            f->disk.addFile("/set/a.bin.vol0+1.par2", "volume");
+            QVERIFY(f->disk.deleteFile("/set/a.bin.3"));
         } else if (damage == "line removed") {
             const auto lines = f->disk.content("/set/a.bin.sha256");
             f->disk.addFile("/set/a.bin.sha256", lines.substr(0, lines.rfind("  a.bin.2\n") + 10));

@@ -72,6 +72,7 @@ const FormatText kFormatTexts[] = {
     {"SetDataFailed", {QStringLiteral("SelLng")}, {"SelLng"}},
     {"FormatInvalid", {QStringLiteral("%d of %s")}, {"%d of %s"}},
     {"ReasonTooManyPieces", {std::uint32_t{1000000}}, {"1000000"}},
+    {"ReasonTooManyParitySlices", {std::uint32_t{32768}}, {"32768"}},
     {"JoinedFile", {kSourceName}, {kSourceName}},
     {"ReadBackDiffers",
      {QStringLiteral("/media/usb/假期 2024.avi.3"), QStringLiteral("/media/usb")},
@@ -83,6 +84,7 @@ const FormatText kFormatTexts[] = {
     {"CheckNoChecksumFile", {kSourceName}, {kSourceName}},
     {"CheckPassed", {std::uint32_t{318}}, {"318"}},
     {"CheckMismatch", {kSourceName}, {kSourceName}},
+    {"CheckRebuildable", {kSourceName}, {kSourceName}},
     {"CheckUnreadable", {kSourceName}, {kSourceName}},
 };
 

@@ -60,7 +60,7 @@ const char* const kControls[] = {
     "sbMergeFile",    "ledMergeFolder", "sbMergeFolder",  "gbMerge",        "lbMerge",
     "btnResetMerge",  "sbMerge",        "chkSrcFolder",   "chkNewFolder",   "chkChecksum",
     "gbCacheSize",    "chkAutoCache",   "tbrCacheSize",   "lbl1M",          "lbl8M",
-    "lbl16M",         "lblHint",        "chkPaddedNames", "chkReadBack",
+    "lbl16M",         "lblHint",        "chkPaddedNames", "chkReadBack",    "chkParity",
 };
 
 /// What a screen reader says a control is: its accessible name, or where it has none (a label),
