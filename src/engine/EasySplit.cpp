@@ -694,7 +694,7 @@ bool EasySplit::readBackDisk()
 
 bool EasySplit::pieceReadsBack(std::uint32_t number, const Sha256::Digest& written)
 {
-    const auto name = piecePath(destFolder(), m_sourceFN, number);
+    const auto name = piecePath(destFolder(), m_sourceFN, number, m_width);
     auto opened = m_fileSystem.openReadFromMedium(name);
     if (!opened) {
         recordFailure({name, opened.error()});
@@ -791,7 +791,7 @@ SplitResult EasySplit::finishParityFiles()
     const std::string sourceName(path::fileName(m_sourceFN));
     std::vector<std::string> names;
     for (std::uint32_t number = 1; number <= m_pieceCount; ++number)
-        names.push_back(pieceName(sourceName, number));
+        names.push_back(pieceName(sourceName, number, m_width));
     if (!companionsAreFiles())
         return srFailed;
     const auto pieces = m_paritySlices->finish(names);

@@ -71,6 +71,23 @@ TEST_F(ParityTest, TheVolumeHoldsTheXorOfThePaddedPiecesAndTheIndexNoRecoveryDat
     }
 }
 
+// The parity files and the read-back name the pieces as they were written.
+TEST_F(ParityTest, ZeroPaddedPiecesAreTheOnesTheParityDescribesAndTheReadBackReads)
+{
+    split.setPaddedNames(true);
+    split.setReadBack(true);
+    ASSERT_EQ(split.split(), srComplete) << describe(split.lastFailure());
+    const std::vector<std::string> pieces{"/out/notes.txt.001", "/out/notes.txt.002",
+                                          "/out/notes.txt.003", "/out/notes.txt.004"};
+    EXPECT_EQ(fs.mediumReads(), pieces);
+    for (const auto* name : {"/out/notes.txt.par2", "/out/notes.txt.vol0+1.par2"}) {
+        const auto file = fs.content(name);
+        EXPECT_NE(file.find("notes.txt.001"), std::string::npos) << name;
+        EXPECT_NE(file.find("notes.txt.004"), std::string::npos) << name;
+        EXPECT_EQ(file.find("notes.txt.1"), std::string::npos) << name;
+    }
+}
+
 TEST_F(ParityTest, ExistingParityFilesAreAskedAboutWithTheSetAndANoWritesNothing)
 {
     fs.addFile("/out/notes.txt.par2", "old index");
