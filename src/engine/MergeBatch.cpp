@@ -187,7 +187,7 @@ std::string paddedPresenceChecks(std::string_view name, const PieceSet& set, cha
         }
         auto loop = "for " + variable;
         loop.append(" in (").append(list).append(") do ");
-        appendCheck(lines, loop, missing, "Piece " + variable + " is missing.");
+        appendCheck(lines, loop, missing, "Piece " + variable + " is missing.", "badpiece");
         appendCheck(lines, loop, folder, "Piece " + variable + " is a folder, not a file.");
         first = next;
     }

@@ -295,7 +295,7 @@ TEST(MergeBatchTest, ChecksThePiecesBeforeTheCopy)
          false,
          R"(for %%k in ("holiday.avi.001" "holiday.avi.002" "holiday.avi.003") do if not exist %%k echo Piece %%k is missing.)"
          "\r\n"
-         R"(for %%k in ("holiday.avi.001" "holiday.avi.002" "holiday.avi.003") do if not exist %%k goto failed)"
+         R"(for %%k in ("holiday.avi.001" "holiday.avi.002" "holiday.avi.003") do if not exist %%k goto badpiece)"
          "\r\n"
          R"(for %%k in ("holiday.avi.001" "holiday.avi.002" "holiday.avi.003") do if exist "%%~k\*" echo Piece %%k is a folder, not a file.)"
          "\r\n"
@@ -303,11 +303,11 @@ TEST(MergeBatchTest, ChecksThePiecesBeforeTheCopy)
          "\r\n"
          R"(for %%k in ("holiday.avi.001" "holiday.avi.002") do if not "%%~zk"=="1000" echo Piece %%k has %%~zk bytes, 1000 expected.)"
          "\r\n"
-         R"(for %%k in ("holiday.avi.001" "holiday.avi.002") do if not "%%~zk"=="1000" goto failed)"
+         R"(for %%k in ("holiday.avi.001" "holiday.avi.002") do if not "%%~zk"=="1000" goto badpiece)"
          "\r\n"
          R"(for %%k in ("holiday.avi.003") do if not "%%~zk"=="500" echo Piece %%k has %%~zk bytes, 500 expected.)"
          "\r\n"
-         R"(for %%k in ("holiday.avi.003") do if not "%%~zk"=="500" goto failed)"
+         R"(for %%k in ("holiday.avi.003") do if not "%%~zk"=="500" goto badpiece)"
          "\r\n"},
         // The interpreter would read "%ki" as the loop variable k once it has put the name in.
         {"a name with % gets a loop letter it does not hold",
