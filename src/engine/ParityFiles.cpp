@@ -105,6 +105,7 @@ std::string ParityFiles::criticalPackets(const std::vector<ParityPiece>& pieces,
                                          std::uint64_t sliceSize, Md5::Digest& setId)
 {
     std::vector<std::pair<Md5::Digest, const ParityPiece*>> files;
+    files.reserve(pieces.size());
     for (const auto& piece : pieces)
         files.emplace_back(fileId(piece), &piece);
     std::sort(files.begin(), files.end(),

@@ -40,7 +40,7 @@ class ParitySlices : public StretchSink
 {
 public:
     /// Bytes at the start of a file that its identity hashes.
-    static constexpr std::uint64_t kHeadBytes = 16 * 1024;
+    static constexpr std::uint64_t kHeadBytes = std::uint64_t{16} * 1024;
 
     /// `largestPiece`: the size of the largest piece when known before the first byte.
     explicit ParitySlices(std::optional<std::uint64_t> largestPiece);
