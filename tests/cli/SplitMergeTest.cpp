@@ -764,15 +764,15 @@ TEST_F(SimulatedRun, AReadBackThatDiffersStopsTheSplitAndKeepsTheSource)
     // Bytes that differ from each other, or a wrapped write would change nothing.
     const auto bytes = patternBytes(2500);
     m_disk.addFile("/data/film", bytes);
-    const auto outcome = runOnDisk({"split", "film", "--size", "1000", "--read-back",
+    const auto outcome = runOnDisk({"split", kDrive + "/data/film", "--size", "1000", "--read-back",
                                     "--delete-source", "--dest", kDrive + "/media/stick"});
     EXPECT_EQ(outcome.status, 13);
-    EXPECT_EQ(outcome.err, "quillo-cli: the data read back from '" + kDrive +
-                               "/media/stick/film.1' on '/media/stick' differs from what was "
-                               "written: the disk may be faulty or smaller than it claims; the "
-                               "pieces written in '" +
-                               kDrive + "/media/stick/' were removed, and '" + kDrive +
-                               "/data/film' was kept.\n")
+    const auto stick = kDrive + "/media/stick" + quillo::path::kSeparator;
+    EXPECT_EQ(outcome.err, "quillo-cli: the data read back from '" + stick +
+                               "film.1' on '/media/stick' differs from what was written: the "
+                               "disk may be faulty or smaller than it claims; the pieces written "
+                               "in '" +
+                               stick + "' were removed, and '" + kDrive + "/data/film' was kept.\n")
         << outcome.err;
     EXPECT_EQ(m_disk.content("/data/film"), bytes);
     EXPECT_TRUE(m_disk.listFolder("/media/stick").empty());
