@@ -2,8 +2,24 @@
 
 #include <algorithm>
 
-// What does not depend on the system's hashing library.
 namespace quillo {
+
+void Md5::update(const void* data, std::size_t size)
+{
+    m_digest.update(data, size);
+}
+
+Md5 Md5::copy() const
+{
+    return Md5(m_digest.copy());
+}
+
+Md5::Digest Md5::finish()
+{
+    Digest digest{};
+    m_digest.finish(digest.data(), digest.size());
+    return digest;
+}
 
 void Md5::updateZeros(std::uint64_t count)
 {
@@ -24,14 +40,7 @@ Md5::Digest Md5::of(const void* data, std::size_t size)
 
 std::string Md5::hex(const Digest& digest)
 {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(digest.size() * 2);
-    for (const auto byte : digest) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0xf];
-    }
-    return text;
+    return SystemDigest::hex(digest.data(), digest.size());
 }
 
 } // namespace quillo

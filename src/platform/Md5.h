@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SystemDigest.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -19,12 +21,7 @@ class Md5
 public:
     using Digest = std::array<std::uint8_t, 16>;
 
-    Md5();
-    ~Md5();
-    Md5(const Md5&) = delete;
-    Md5& operator=(const Md5&) = delete;
-    Md5(Md5&&) noexcept;
-    Md5& operator=(Md5&&) noexcept;
+    Md5() = default;
 
     void update(const void* data, std::size_t size);
 
@@ -44,9 +41,8 @@ public:
     static std::string hex(const Digest& digest);
 
 private:
-    struct State;
-    explicit Md5(std::unique_ptr<State> state);
-    std::unique_ptr<State> m_state;
+    explicit Md5(SystemDigest digest) : m_digest(std::move(digest)) {}
+    SystemDigest m_digest{SystemDigest::Algorithm::Md5};
 };
 
 } // namespace quillo

@@ -1,7 +1,18 @@
 #include "Sha256.h"
 
-// What does not depend on the system's hashing library.
 namespace quillo {
+
+void Sha256::update(const void* data, std::size_t size)
+{
+    m_digest.update(data, size);
+}
+
+Sha256::Digest Sha256::finish()
+{
+    Digest digest{};
+    m_digest.finish(digest.data(), digest.size());
+    return digest;
+}
 
 bool Sha256::updateFrom(File& file, char* buffer, std::size_t size,
                         const std::function<void(std::uint64_t)>& onRead)
@@ -20,14 +31,7 @@ bool Sha256::updateFrom(File& file, char* buffer, std::size_t size,
 
 std::string Sha256::hex(const Digest& digest)
 {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(digest.size() * 2);
-    for (const auto byte : digest) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0xf];
-    }
-    return text;
+    return SystemDigest::hex(digest.data(), digest.size());
 }
 
 } // namespace quillo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "File.h"
+#include "SystemDigest.h"
 
 #include <array>
 #include <cstddef>
@@ -21,12 +22,7 @@ class Sha256
 public:
     using Digest = std::array<std::uint8_t, 32>;
 
-    Sha256();
-    ~Sha256();
-    Sha256(const Sha256&) = delete;
-    Sha256& operator=(const Sha256&) = delete;
-    Sha256(Sha256&&) noexcept;
-    Sha256& operator=(Sha256&&) noexcept;
+    Sha256() = default;
 
     void update(const void* data, std::size_t size);
 
@@ -45,8 +41,7 @@ public:
     static std::string hex(const Digest& digest);
 
 private:
-    struct State;
-    std::unique_ptr<State> m_state;
+    SystemDigest m_digest{SystemDigest::Algorithm::Sha256};
 };
 
 } // namespace quillo
