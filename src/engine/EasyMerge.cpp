@@ -7,6 +7,7 @@
 #include "OutputFile.h"
 #include "Paths.h"
 #include "PieceNames.h"
+#include "PieceRebuilder.h"
 #include "Progress.h"
 #include "SetChecksums.h"
 #include "SystemErrors.h"
@@ -33,6 +34,10 @@ void EasyMerge::startRun()
     m_missingPieces.clear();
     m_badPiece.clear();
     m_irregularPiece.clear();
+    m_missingNumber = 0;
+    m_rebuilt.reset();
+    m_rebuiltPiece.clear();
+    m_rebuildFailure = {};
     m_checked = false;
     m_pieceNames.clear();
     m_checkedUpTo = 0;
@@ -47,6 +52,8 @@ MergeResult EasyMerge::merge()
     // interrupted), the run was cancelled; the temporary joined file is gone with it.
     if (result != mrComplete && cancelRequested())
         result = mrCancelled;
+    // The rebuilt piece was only a stand-in for the join.
+    m_rebuilt.reset();
     releaseSet();
     clearCancel();
     return result;
@@ -55,17 +62,20 @@ MergeResult EasyMerge::merge()
 MergeResult EasyMerge::runMerge()
 {
     startRun();
-    if (!m_fileSystem.fileExists(m_sourceFN))
-        return mrNoSource;
-    if (!prepareDestination(m_fileSystem))
-        return mrBadDestination;
-
     // The pieces sit beside the first one; the joined file takes their name without the number.
     // The first piece's number fixes how the others are written: N.001 goes on with N.002.
     const std::string base(path::withoutExtension(m_sourceFN));
     m_width = firstPieceWidth(m_sourceFN).value_or(1);
-    const auto target = destFolder() + std::string(path::fileName(base));
     m_base = base;
+    // A lost first piece is no reason to stop when the set's files can rebuild it.
+    if (!m_fileSystem.fileExists(m_sourceFN) &&
+        !(m_fileSystem.fileExists(base + std::string(kChecksumSuffix)) &&
+          PieceRebuilder::available(m_fileSystem, base)))
+        return mrNoSource;
+    if (!prepareDestination(m_fileSystem))
+        return mrBadDestination;
+
+    const auto target = destFolder() + std::string(path::fileName(base));
     // A set on a removable drive may go on on other disks.
     m_spanning =
         m_requester.canAsk() &&
@@ -73,8 +83,13 @@ MergeResult EasyMerge::runMerge()
     SetChecksums sums;
     std::uint32_t count = 0;
     try {
-        if (const auto refused = readChecksums(base, sums))
-            return *refused;
+        if (const auto refused = readChecksums(base, sums)) {
+            // One missing piece the parity files can rebuild is rebuilt once the join may start.
+            if (*refused != mrPiecesMissing || m_missingPieces.size() != 1 || !mayRebuild())
+                return *refused;
+            m_missingNumber = *pieceNumberOf(path::fileName(m_missingPieces.front()),
+                                             path::fileName(base), m_width);
+        }
         count = static_cast<std::uint32_t>(sums.pieces.size());
         if (!m_checked) {
             if (const auto incomplete = findPieces(base, count))
@@ -231,8 +246,66 @@ bool EasyMerge::piecesBeyond(const std::string& base, std::uint32_t number)
     return false;
 }
 
+// A piece the parity files rebuilt stands in for the missing or bad one; the join starts again
+// after a bad one, since the bytes joined and hashed so far include it.
 MergeResult EasyMerge::join(const std::string& target, SetChecksums& sums,
                             OutputFile::Existing existing)
+{
+    if (m_missingNumber != 0) {
+        if (!rebuild(m_missingNumber, sums, true))
+            return mrPiecesMissing;
+        m_missingPieces.clear();
+    }
+    const auto result = joinPieces(target, sums, existing);
+    if (result != mrChecksumMismatch || m_badPiece.empty() || m_rebuilt || !mayRebuild())
+        return result;
+    const auto bad = std::find(m_pieceNames.begin(), m_pieceNames.end(), m_badPiece);
+    const auto number = static_cast<std::uint32_t>(bad - m_pieceNames.begin()) + 1;
+    if (!rebuild(number, sums, false))
+        return result;
+    // The run so far counts for nothing, its progress excepted.
+    m_badPiece.clear();
+    clearFailure();
+    m_pieceNames.clear();
+    m_checkedUpTo = 0;
+    return joinPieces(target, sums, existing);
+}
+
+// Only a checked set on one disk: the rebuilt piece is checked against its line, and every other
+// piece must be at hand.
+bool EasyMerge::mayRebuild() const
+{
+    return m_checked && !m_spanning && PieceRebuilder::available(m_fileSystem, m_base);
+}
+
+bool EasyMerge::rebuild(std::uint32_t number, const SetChecksums& sums, bool missing)
+{
+    const auto name = pieceName(m_base, number, m_width);
+    bool agreed = true;
+    if (m_onRebuildPiece)
+        m_onRebuildPiece(name, missing, agreed);
+    if (!agreed || cancelRequested())
+        return false;
+    PieceRebuilder rebuilder(m_fileSystem, m_base, m_width,
+                             static_cast<std::uint32_t>(sums.pieces.size()));
+    m_rebuilt = rebuilder.rebuild(number, destFolder() + std::string(path::fileName(name)),
+                                  sums.pieces[number - 1], [this] { return !cancelRequested(); });
+    if (!m_rebuilt) {
+        m_rebuildFailure = rebuilder.failure();
+        return false;
+    }
+    // Closed, so that the join may open it: a file being written is held against readers.
+    if (!m_rebuilt->file().close()) {
+        m_rebuildFailure = {m_rebuilt->temporaryPath(), m_rebuilt->file().lastError()};
+        m_rebuilt.reset();
+        return false;
+    }
+    m_rebuiltPiece = name;
+    return true;
+}
+
+MergeResult EasyMerge::joinPieces(const std::string& target, SetChecksums& sums,
+                                  OutputFile::Existing existing)
 {
     EngineError error;
     auto joined = OutputFile::create(m_fileSystem, target, error);
@@ -394,7 +467,8 @@ std::optional<MergeResult> EasyMerge::appendPiece(const std::string& pieceName, 
                                                   std::uint64_t& joinedSize,
                                                   ChecksumHashers* hasher)
 {
-    const auto piece = m_fileSystem.openRead(pieceName);
+    const bool rebuilt = m_rebuilt && pieceName == m_rebuiltPiece;
+    const auto piece = m_fileSystem.openRead(rebuilt ? m_rebuilt->temporaryPath() : pieceName);
     if (!piece) {
         const int code = piece.error();
         recordFailure({pieceName, code});

@@ -82,6 +82,13 @@ enum MergeResult : int
  * be that the set ends there. Every piece is hashed then, so that a checksum file found on a later
  * disk checks the pieces it lists, those joined from earlier disks included.
  *
+ * A checked set with parity files beside it (N.par2, N.vol0+1.par2) survives one piece that is
+ * missing or does not match: OnRebuildPiece is asked, and the piece is rebuilt from the others
+ * into a temporary file in the destination folder (see PieceRebuilder), which takes its place in
+ * the join; the pieces themselves are left as they are. A missing piece is rebuilt before the
+ * join, a bad one when the join comes to it, after which the join starts again. When the rebuild
+ * fails the run ends as it would have without parity, and rebuildFailure() says why.
+ *
  * While it works, SourceFN names the piece at hand, so after a complete merge it holds the last
  * piece joined. The current directory is left alone.
  */
@@ -107,6 +114,8 @@ public:
     {
         m_onIrregularPiece = std::move(handler);
     }
+    /// Asked before a piece is rebuilt from the parity files.
+    void setOnRebuildPiece(RebuildPieceEvent handler) { m_onRebuildPiece = std::move(handler); }
     /// Asked for the disk that holds the next piece (see the class); the run leaves the current
     /// directory alone, so a handler whose process works on the disk leaves it first.
     void setOnNeedDisk(NeedDiskAtEvent handler) { m_requester.setOnNeedDiskAt(std::move(handler)); }
@@ -130,6 +139,14 @@ public:
     /// when it asked about none.
     const std::string& irregularPiece() const { return m_irregularPiece; }
 
+    /// The full name of the piece the last merge rebuilt from the parity files; empty when it
+    /// rebuilt none.
+    const std::string& rebuiltPiece() const { return m_rebuiltPiece; }
+
+    /// Why the piece the last merge tried to rebuild could not be; empty when it rebuilt none,
+    /// succeeded or was told not to try.
+    const EngineError& rebuildFailure() const { return m_rebuildFailure; }
+
     /// Runs the merge.
     [[nodiscard]] MergeResult merge();
 
@@ -152,6 +169,10 @@ private:
     std::uint32_t countPieces(const std::string& base, std::uint32_t first = 1) const;
     bool piecesBeyond(const std::string& base, std::uint32_t number);
     MergeResult join(const std::string& target, SetChecksums& sums, OutputFile::Existing existing);
+    MergeResult joinPieces(const std::string& target, SetChecksums& sums,
+                           OutputFile::Existing existing);
+    bool mayRebuild() const;
+    bool rebuild(std::uint32_t number, const SetChecksums& sums, bool missing);
     std::optional<MergeResult> appendPieces(OutputFile& joined, ChecksumHashers* hasher,
                                             SetChecksums& sums);
     MergeResult endedAt(std::uint32_t number, MergeResult end, ChecksumHashers* hasher,
@@ -173,6 +194,7 @@ private:
     OverWriteEvent m_onOverWrite;
     ProgressEvent m_onProgress;
     IrregularPieceEvent m_onIrregularPiece;
+    RebuildPieceEvent m_onRebuildPiece;
     DiskRequester m_requester;
     std::string m_base;                    ///< the set's name with the folder of the piece at hand
     unsigned m_width = 1;                  ///< the digits of the piece numbers, as the first's
@@ -186,6 +208,10 @@ private:
     std::vector<std::string> m_missingPieces;
     std::string m_badPiece;
     std::string m_irregularPiece;
+    std::uint32_t m_missingNumber = 0;     ///< the one missing piece, to be rebuilt before the join
+    std::unique_ptr<OutputFile> m_rebuilt; ///< the rebuilt piece, read in its place
+    std::string m_rebuiltPiece;
+    EngineError m_rebuildFailure;
 };
 
 /// The bytes of the pieces N.1, N.2, … (padded as `firstPiece`) beside `firstPiece` up to the first

@@ -28,6 +28,11 @@ std::string reason(int code)
     case EngineError::kTooManyParitySlices:
         return "would be cut into more than 32768 pieces, more than the parity can cover; "
                "choose larger pieces or leave parity off";
+    case EngineError::kParityInvalid:
+        return "not parity files that can rebuild a piece of this set";
+    case EngineError::kRebuildMismatch:
+        return "could not be rebuilt from the parity files: another piece or the parity data is "
+               "damaged too";
     case EngineError::kSetBusy:
         return "another run is writing a set of this name in this folder; try again when it "
                "has ended";

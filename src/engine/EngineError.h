@@ -42,6 +42,12 @@ struct EngineError
     /// A split with parity would make more pieces than the parity files can describe
     /// (ParityFiles::kMaxSlices).
     static constexpr int kTooManyParitySlices = -14;
+    /// The parity files beside a set cannot be read as this set's, or use a layout that cannot
+    /// rebuild one piece from the others.
+    static constexpr int kParityInvalid = -15;
+    /// A piece rebuilt from the parity files does not match its digests: another piece or the
+    /// recovery data is damaged too.
+    static constexpr int kRebuildMismatch = -16;
 
     std::string path;
     int code = 0; ///< 0: no failure

@@ -64,6 +64,14 @@ using OverWriteSetEvent =
 using IrregularPieceEvent = std::function<void(const std::string& fileName, std::uint64_t size,
                                                std::uint64_t firstSize, bool& join)>;
 
+/**
+ * Piece `fileName` (a full path) of a checked set is missing (`missing`) or does not match its
+ * checksum, and the parity files beside the set may rebuild it from the others. Set rebuild to
+ * false to leave it, which ends the run as if there were no parity files.
+ */
+using RebuildPieceEvent =
+    std::function<void(const std::string& fileName, bool missing, bool& rebuild)>;
+
 /// The share of the work done, 0 to 100.
 using ProgressEvent = std::function<void(std::uint32_t percentDone)>;
 

@@ -13,8 +13,10 @@ constexpr std::uint64_t roundedToFour(std::uint64_t size)
     return (size + 3) / 4 * 4;
 }
 
+} // namespace
+
 // Eight bytes at a time; the compiler widens it further where the processor allows.
-void xorInto(unsigned char* target, const char* data, std::size_t size)
+void xorInto(char* target, const char* data, std::size_t size)
 {
     std::size_t at = 0;
     for (; at + 8 <= size; at += 8) {
@@ -26,10 +28,8 @@ void xorInto(unsigned char* target, const char* data, std::size_t size)
         std::memcpy(target + at, &a, 8);
     }
     for (; at < size; ++at)
-        target[at] ^= static_cast<unsigned char>(data[at]);
+        target[at] = static_cast<char>(target[at] ^ data[at]);
 }
-
-} // namespace
 
 ParitySlices::ParitySlices(std::optional<std::uint64_t> largestPiece)
     : m_knownSlice(largestPiece ? std::optional(roundedToFour(*largestPiece)) : std::nullopt)
@@ -57,7 +57,7 @@ void ParitySlices::take(const char* data, std::size_t size)
     m_file.update(data, size);
     m_crc.update(data, size);
     growRecovery(roundedToFour(m_length + size));
-    xorInto(m_recovery.get() + m_length, data, size);
+    xorInto(reinterpret_cast<char*>(m_recovery.get() + m_length), data, size);
     m_length += size;
 }
 

@@ -13,6 +13,9 @@
 
 namespace quillo {
 
+/// XORs `size` bytes at `data` into `target`.
+void xorInto(char* target, const char* data, std::size_t size);
+
 /** What the parity files record of one piece, its slice being the piece zero-padded. */
 struct ParityPiece
 {

@@ -4,6 +4,7 @@
 #include "FileSystem.h"
 #include "Paths.h"
 #include "PieceNames.h"
+#include "PieceRebuilder.h"
 #include "Progress.h"
 #include "SetChecksums.h"
 #include "Sha256.h"
@@ -140,8 +141,7 @@ std::string rebuildablePiece(FileSystem& fileSystem, const std::string& base,
             return {};
         bad = &entry;
     }
-    if (bad == nullptr || !fileSystem.fileExists(base + std::string(kParitySuffix)) ||
-        !fileSystem.fileExists(base + std::string(kParityVolumeSuffix)))
+    if (bad == nullptr || !PieceRebuilder::available(fileSystem, base))
         return {};
     return bad->path;
 }
