@@ -11,6 +11,7 @@
 #include "MergeBatch.h"
 #include "Paths.h"
 #include "PieceNames.h"
+#include "PieceRebuilder.h"
 #include "Prompter.h"
 #include "QuilloConfig.h"
 #include "Quoting.h"
@@ -167,12 +168,15 @@ int Application::run(const std::vector<std::string>& args)
             return split(options, prompter);
         case Command::Merge:
             return merge(options, prompter);
+        case Command::Repair:
+            return repair(options);
         default:
             return verify(options);
         }
     } catch (const interrupts::Stopped&) {
         // Only verify, which has no engine to cancel, stops this way.
-        m_console.error("checking " + inQuotes(options.file) + " was stopped");
+        m_console.error((options.command == Command::Repair ? "repairing " : "checking ") +
+                        inQuotes(options.file) + " was stopped");
         return interrupts::statusFor(interrupts::received());
     } catch (const std::exception& error) {
         // Memory, or a path the standard library refused: the engines catch their own.
@@ -244,11 +248,8 @@ int Application::split(const Options& options, Prompter& prompter)
 int Application::merge(const Options& options, Prompter& prompter)
 {
     const auto places = resolve(options);
-    if (!places)
+    if (!places || !firstPiece(places->file))
         return code(ExitStatus::NoSource);
-    const auto first = checkSource(places->file);
-    if (first.status != ExitStatus::Done)
-        return code(first.status);
     if (!destinationUsable(options, places->dest))
         return code(ExitStatus::BadDestination);
 
@@ -266,6 +267,14 @@ int Application::merge(const Options& options, Prompter& prompter)
             firstSize = first;
             join = prompter.mayJoinIrregular(fileName, size, first, options.irregular, meter);
         });
+    // The rebuilt piece is checked against its checksum before it is joined: nothing to ask.
+    merge.setOnRebuildPiece([&](const std::string& fileName, bool missing, bool&) {
+        meter.pause();
+        m_console.error(inQuotes(fileName) +
+                        (missing ? " is missing" : " does not match its checksum") +
+                        "; rebuilding it from the parity files");
+        meter.resume();
+    });
     const auto result = [&] {
         const interrupts::Watch watch(merge);
         return join(merge);
@@ -288,19 +297,37 @@ int Application::merge(const Options& options, Prompter& prompter)
                            .irregularSize = irregularSize,
                            .firstSize = firstSize};
     announce(m_console, result == mrComplete, mergeSentence(result, facts));
+    if (!merge.rebuiltPiece().empty() && result == mrComplete)
+        m_console.report(inQuotes(merge.rebuiltPiece()) +
+                         " was rebuilt from the parity files for this join and left as it was; "
+                         "quillo-cli repair " +
+                         inQuotes(places->file) + " puts the rebuilt piece in its place");
+    else if (merge.rebuildFailure())
+        m_console.error("the parity files could not rebuild the piece: " +
+                        describe(merge.rebuildFailure()));
     if (const auto status = interruptedStatus(result == mrComplete))
         return *status;
     return code(exitStatus(result));
 }
 
+std::optional<std::string> Application::firstPiece(const std::string& file)
+{
+    auto first = absolute(file);
+    if (!first)
+        return std::nullopt;
+    if (!m_fileSystem.pathExists(*first) &&
+        PieceRebuilder::mayRebuild(m_fileSystem, std::string(path::withoutExtension(*first))))
+        return first;
+    if (checkSource(*first).status != ExitStatus::Done)
+        return std::nullopt;
+    return first;
+}
+
 int Application::verify(const Options& options)
 {
-    const auto first = absolute(options.file);
+    const auto first = firstPiece(options.file);
     if (!first)
         return code(ExitStatus::NoSource);
-    const auto checked = checkSource(*first);
-    if (checked.status != ExitStatus::Done)
-        return code(checked.status);
     ProgressMeter meter(m_console.err(), m_console.errorIsTerminal(),
                         bytesOfPieces(m_fileSystem, *first), m_clock);
     const interrupts::Watch watch;
@@ -318,13 +345,63 @@ int Application::verify(const Options& options)
         m_console.error("the checksum file cannot be used (" + describe(report.failure) + ")");
         break;
     case VerifyReport::Outcome::Checked:
-        reportVerified(report);
+        reportVerified(report, *first);
         break;
     }
     return code(exitStatus(report));
 }
 
-void Application::reportVerified(const VerifyReport& report)
+// Checks the set first, so that only a piece the checksum file finds missing or bad is rebuilt,
+// and only when every other piece is intact.
+int Application::repair(const Options& options)
+{
+    const auto first = firstPiece(options.file);
+    if (!first)
+        return code(ExitStatus::NoSource);
+    ProgressMeter meter(m_console.err(), m_console.errorIsTerminal(),
+                        bytesOfPieces(m_fileSystem, *first), m_clock);
+    const interrupts::Watch watch;
+    const auto report = verifySet(m_fileSystem, *first, [&](std::uint32_t percentDone) {
+        interrupts::throwIfReceived();
+        meter.update(percentDone);
+    });
+    meter.finish();
+    if (report.outcome != VerifyReport::Outcome::Checked || report.allMatch() ||
+        report.rebuildable.empty()) {
+        if (report.outcome == VerifyReport::Outcome::NoChecksumFile)
+            m_console.error("there is no checksum file " + inQuotes(report.checksumFile) +
+                            " beside the pieces, which a repair needs to find the bad piece");
+        else if (report.outcome == VerifyReport::Outcome::ChecksumFileInvalid)
+            m_console.error("the checksum file cannot be used (" + describe(report.failure) + ")");
+        else if (report.allMatch())
+            m_console.report("Every piece matches its checksum; there is nothing to repair");
+        else {
+            reportVerified(report, *first);
+            m_console.error(
+                "the parity files cannot repair this set: they rebuild one piece "
+                "when all the others match" +
+                std::string(PieceRebuilder::available(m_fileSystem,
+                                                      std::string(path::withoutExtension(*first)))
+                                ? ""
+                                : ", and there are none beside the pieces"));
+        }
+        return code(exitStatus(report));
+    }
+    const auto failure = PieceRebuilder::repair(m_fileSystem, *first, report.rebuildable,
+                                                [] { return interrupts::received() == 0; });
+    if (interrupts::received() != 0)
+        throw interrupts::Stopped{};
+    if (failure) {
+        m_console.error(inQuotes(report.rebuildable) +
+                        " could not be rebuilt: " + describe(failure));
+        return code(ExitStatus::Mismatch);
+    }
+    m_console.report("Rebuilt " + inQuotes(report.rebuildable) +
+                     " from the parity files; it matches its checksum");
+    return code(ExitStatus::Done);
+}
+
+void Application::reportVerified(const VerifyReport& report, const std::string& first)
 {
     for (const auto& entry : report.entries) {
         if (entry.state != VerifyReport::Entry::State::Match)
@@ -332,10 +409,9 @@ void Application::reportVerified(const VerifyReport& report)
     }
     if (!report.rebuildable.empty()) {
         m_console.out() << inQuotes(report.rebuildable)
-                        << " can be rebuilt from the parity files beside the pieces: par2 repair "
-                        << inQuotes(std::string(path::withoutExtension(report.rebuildable)) +
-                                    std::string(kParitySuffix))
-                        << '\n';
+                        << " can be rebuilt from the parity files beside the pieces: "
+                           "quillo-cli repair "
+                        << inQuotes(first) << '\n';
     }
     if (report.wholeOfPieces == VerifyReport::Whole::Mismatch) {
         // Each piece matched its line: the lines do not describe the whole set.

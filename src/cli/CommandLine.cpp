@@ -298,15 +298,18 @@ Arguments sortArguments(const std::vector<std::string>& args)
 Command readCommand(const std::vector<std::string>& operands)
 {
     if (operands.empty())
-        throw UsageError("missing command: 'split', 'merge' or 'verify'; see 'quillo-cli --help'");
+        throw UsageError(
+            "missing command: 'split', 'merge', 'verify' or 'repair'; see 'quillo-cli --help'");
     if (operands.front() == "split")
         return Command::Split;
     if (operands.front() == "merge")
         return Command::Merge;
     if (operands.front() == "verify")
         return Command::Verify;
+    if (operands.front() == "repair")
+        return Command::Repair;
     throw UsageError("unknown command " + inQuotes(operands.front()) +
-                     "; the commands are 'split', 'merge' and 'verify'");
+                     "; the commands are 'split', 'merge', 'verify' and 'repair'");
 }
 
 // The one operand after the command.
@@ -316,7 +319,7 @@ std::string readFile(Command command, const std::vector<std::string>& operands)
         throw UsageError(command == Command::Split   ? "missing the file to split"
                          : command == Command::Merge ? "missing the first piece to join (a name "
                                                        "ending in '.1' or '.001')"
-                                                     : "missing the first piece to check (a name "
+                                                     : "missing the first piece of the set (a name "
                                                        "ending in '.1' or '.001')");
     if (operands.size() > 2)
         throw UsageError("extra operand " + inQuotes(operands[2]) + "; give one file");
@@ -340,7 +343,8 @@ void apply(Options& options, const GivenOption& given)
     const auto name = "'--" + std::string(given.known->name) + "'";
     if (given.known->scope == Scope::Split && options.command != Command::Split)
         throw UsageError("the option " + name + " applies only to 'split'");
-    if (given.known->scope == Scope::SplitAndMerge && options.command == Command::Verify)
+    if (given.known->scope == Scope::SplitAndMerge &&
+        (options.command == Command::Verify || options.command == Command::Repair))
         throw UsageError("the option " + name + " applies only to 'split' and 'merge'");
     if (given.known->scope == Scope::Merge && options.command != Command::Merge)
         throw UsageError("the option " + name + " applies only to 'merge'");
@@ -377,6 +381,7 @@ std::string usageText()
                R"(Usage: quillo-cli split [options] FILE
        quillo-cli merge [options] FIRST.1
        quillo-cli verify FIRST.1
+       quillo-cli repair FIRST.1
        quillo-cli --help | --version
 
 Splits FILE into the pieces FILE.1, FILE.2, ... or joins such pieces back into one file; merge
@@ -386,7 +391,9 @@ also writes FILE{sums}, the checksum of every piece, and FILE{whole}, the checks
 whole file ('sha256sum -c' checks the pieces with the first, and the joined file with the
 second). A merge that finds them beside FIRST.1 joins exactly the pieces listed and checks what
 it writes; verify checks the pieces, all of them together, and the joined file when it lies
-beside them, without writing anything.
+beside them, without writing anything. With --parity a split also writes FILE.par2 and
+FILE.vol0+1.par2: a merge then rebuilds any one missing or damaged piece from them (leaving the
+pieces as they are), and repair rebuilds it in its place.
 
 Split options:
   --size N[K|M|G]    pieces of N bytes (K = 1024, M = 1048576, G = 1073741824), up to 4294967295
@@ -409,8 +416,8 @@ Split options:
   --read-back        read every piece back from the disk, past the system's cache, and compare it
                      with what was written: finds faulty disks and sticks smaller than they claim
                      (one more read of every piece)
-  --parity           also write FILE.par2 and FILE.vol0+1.par2, from which 'par2 repair FILE.par2'
-                     rebuilds any one missing or damaged piece
+  --parity           also write FILE.par2 and FILE.vol0+1.par2, from which a merge, repair or
+                     'par2 repair FILE.par2' rebuild any one missing or damaged piece
 
 Merge options:
   --irregular        join a set without a checksum file even when a piece before the last

@@ -16,6 +16,7 @@ enum class Command : std::uint8_t
     Split,
     Merge,
     Verify,
+    Repair,
 };
 
 /// How an existing piece or joined file is treated.

@@ -68,9 +68,7 @@ MergeResult EasyMerge::runMerge()
     m_width = firstPieceWidth(m_sourceFN).value_or(1);
     m_base = base;
     // A lost first piece is no reason to stop when the set's files can rebuild it.
-    if (!m_fileSystem.fileExists(m_sourceFN) &&
-        !(m_fileSystem.fileExists(base + std::string(kChecksumSuffix)) &&
-          PieceRebuilder::available(m_fileSystem, base)))
+    if (!m_fileSystem.fileExists(m_sourceFN) && !PieceRebuilder::mayRebuild(m_fileSystem, base))
         return mrNoSource;
     if (!prepareDestination(m_fileSystem))
         return mrBadDestination;
@@ -205,12 +203,12 @@ std::optional<MergeResult> EasyMerge::findPieces(const std::string& base, std::u
 // a set cut that way from one cut to the free space of several disks.
 std::optional<MergeResult> EasyMerge::askAboutSizes(const std::string& base, std::uint32_t count)
 {
-    const auto firstSize = m_fileSystem.sizeOfFile(pieceName(base, 1));
+    const auto firstSize = m_fileSystem.sizeOfFile(pieceName(base, 1, m_width));
     // A piece that cannot be read is reported by the join, which names the reason.
     if (!firstSize)
         return std::nullopt;
     for (std::uint32_t number = 2; number < count; ++number) {
-        auto name = pieceName(base, number);
+        auto name = pieceName(base, number, m_width);
         const auto size = m_fileSystem.sizeOfFile(name);
         if (!size || *size == *firstSize)
             continue;

@@ -6,6 +6,7 @@
 #include "OutputFile.h"
 #include "Paths.h"
 #include "PieceNames.h"
+#include "SetChecksums.h"
 #include "SystemErrors.h"
 
 #include <algorithm>
@@ -47,6 +48,35 @@ PieceRebuilder::~PieceRebuilder() = default;
 bool PieceRebuilder::available(FileSystem& fileSystem, const std::string& base)
 {
     return fileSystem.fileExists(base + std::string(kParityVolumeSuffix));
+}
+
+bool PieceRebuilder::mayRebuild(FileSystem& fileSystem, const std::string& base)
+{
+    return fileSystem.fileExists(base + std::string(kChecksumSuffix)) &&
+           available(fileSystem, base);
+}
+
+EngineError PieceRebuilder::repair(FileSystem& fileSystem, const std::string& firstPiece,
+                                   const std::string& piece, const GoOn& goOn)
+{
+    const auto width = firstPieceWidth(firstPiece).value_or(1);
+    const std::string base(path::withoutExtension(firstPiece));
+    const auto sums = readSetChecksums(fileSystem, base, width);
+    if (sums.status != SetChecksums::Status::Read)
+        return sums.status == SetChecksums::Status::Absent
+                   ? EngineError{sums.path, EngineError::kMissing}
+                   : sums.failure;
+    const auto number = pieceNumberOf(path::fileName(piece), path::fileName(base), width);
+    if (!number || *number == 0 || *number > sums.pieces.size())
+        return {piece, EngineError::kParityInvalid};
+    PieceRebuilder rebuilder(fileSystem, base, width,
+                             static_cast<std::uint32_t>(sums.pieces.size()));
+    const auto rebuilt = rebuilder.rebuild(*number, piece, sums.pieces[*number - 1], goOn);
+    if (!rebuilt)
+        return rebuilder.failure();
+    EngineError failure;
+    rebuilt->commit(failure, OutputFile::Existing::Replace);
+    return failure;
 }
 
 // The parity files must describe exactly this set's pieces, by the names they have here.

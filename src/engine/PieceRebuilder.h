@@ -47,6 +47,16 @@ public:
 
     const EngineError& failure() const { return m_failure; }
 
+    /// True when a checksum file and the parity volume stand beside the pieces of `base`: a
+    /// piece found missing or bad there may be rebuilt, the first one included.
+    static bool mayRebuild(FileSystem& fileSystem, const std::string& base);
+
+    /// Rebuilds piece `piece` (a full name, N.3) of the checked set whose first piece is
+    /// `firstPiece`, and puts it in its place, replacing a damaged file there. The failure, or
+    /// nothing.
+    static EngineError repair(FileSystem& fileSystem, const std::string& firstPiece,
+                              const std::string& piece, const GoOn& goOn = {});
+
 private:
     bool readLayout();
     bool addOtherPieces(char* accumulator, std::uint64_t offset, std::size_t size,

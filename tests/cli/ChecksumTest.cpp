@@ -104,9 +104,70 @@ TEST_F(ChecksumRun, VerifyNamesThePieceTheParityFilesRebuild)
     const auto bad = run({"verify", "pieces/data.bin.1"});
     EXPECT_EQ(bad.status, 9);
     EXPECT_EQ(bad.out, "'" + piece(2) + "' does not match its checksum\n'" + piece(2) +
-                           "' can be rebuilt from the parity files beside the pieces: par2 "
-                           "repair '" +
-                           (m_folder / "pieces/data.bin.par2") + "'\n");
+                           "' can be rebuilt from the parity files beside the pieces: "
+                           "quillo-cli repair '" +
+                           piece(1) + "'\n");
+}
+
+// A merge joins around one missing or bad piece, leaving it as it is; repair puts it right.
+TEST_F(ChecksumRun, MergeAndRepairRebuildOnePieceFromTheParityFiles)
+{
+    const auto split =
+        run({"split", "data.bin", "--size", "1000", "--dest", "pieces", "--yes", "--parity"});
+    ASSERT_EQ(split.status, 0) << split.err;
+    takeTheCurrentForm();
+    const struct
+    {
+        int piece;
+        bool deleted;
+    } cases[] = {{1, true}, {4, false}, {5, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.piece);
+        if (c.deleted)
+            std::filesystem::remove(piece(c.piece));
+        else
+            flipAByteOf(c.piece);
+        const auto harmed = snapshot();
+        const auto merged =
+            run({"merge", "pieces/data.bin.1", "--dest", "joined", "--new-folder", "--yes"});
+        ASSERT_EQ(merged.status, 0) << merged.err;
+        EXPECT_EQ(readFile(m_folder / "joined/data.bin"), m_bytes);
+        EXPECT_TRUE(contains(merged.out, "'" + piece(c.piece) + "' was rebuilt")) << merged.out;
+        std::filesystem::remove_all(m_folder / "joined");
+        EXPECT_TRUE(snapshot() == harmed) << "the merge leaves the pieces alone";
+
+        const auto repaired = run({"repair", "pieces/data.bin.1"});
+        ASSERT_EQ(repaired.status, 0) << repaired.err;
+        EXPECT_TRUE(contains(repaired.out, "Rebuilt '" + piece(c.piece) + "'")) << repaired.out;
+        EXPECT_EQ(readFile(piece(c.piece)), m_bytes.substr((c.piece - 1) * 1000, 1000));
+        const auto again = run({"repair", "pieces/data.bin.1"});
+        EXPECT_EQ(again.status, 0);
+        EXPECT_TRUE(contains(again.out, "nothing to repair")) << again.out;
+    }
+}
+
+// Two bad pieces, or none of the parity files: repair says why and changes nothing.
+TEST_F(ChecksumRun, RepairChangesNothingItCannotRebuild)
+{
+    flipAByteOf(2);
+    const auto before = snapshot();
+    const auto withoutParity = run({"repair", "pieces/data.bin.1"});
+    EXPECT_EQ(withoutParity.status, 9);
+    EXPECT_TRUE(contains(withoutParity.err, "there are none beside the pieces"))
+        << withoutParity.err;
+    EXPECT_EQ(snapshot(), before);
+
+    const auto split =
+        run({"split", "data.bin", "--size", "1000", "--dest", "pieces", "--yes", "--parity"});
+    ASSERT_EQ(split.status, 0) << split.err;
+    takeTheCurrentForm();
+    flipAByteOf(2);
+    std::filesystem::remove(piece(4));
+    const auto twoBad = snapshot();
+    const auto outcome = run({"repair", "pieces/data.bin.1"});
+    EXPECT_EQ(outcome.status, 9);
+    EXPECT_TRUE(contains(outcome.err, "cannot repair this set")) << outcome.err;
+    EXPECT_EQ(snapshot(), twoBad);
 }
 
 TEST_F(ChecksumRun, VerifyWithoutAChecksumFileSaysSo)

@@ -5,6 +5,7 @@
 #include "ChecksumTesting.h"
 #include "EasyMerge.h"
 #include "EngineErrorPrinting.h"
+#include "PieceNames.h"
 #include "SimulatedFileSystem.h"
 #include "TempFolder.h"
 
@@ -37,8 +38,9 @@ void PrintTo(const Question& question, std::ostream* out)
 class IrregularPieceTest : public ::testing::Test
 {
 protected:
-    // Pieces /set/film.1 … of the given sizes, cut from one stretch of pattern bytes.
-    std::vector<std::string> addSet(const std::vector<std::size_t>& sizes)
+    // Pieces /set/film.1 … (numbers `width` digits wide) of the given sizes, cut from one
+    // stretch of pattern bytes.
+    std::vector<std::string> addSet(const std::vector<std::size_t>& sizes, unsigned width = 1)
     {
         fs->addFolder("/set");
         fs->addFolder("/out");
@@ -46,17 +48,19 @@ protected:
         std::size_t at = 0;
         for (const auto size : sizes) {
             pieces.push_back(source.substr(at, size));
-            fs->addFile("/set/film." + std::to_string(pieces.size()), pieces.back());
+            fs->addFile(pieceName("/set/film", static_cast<std::uint32_t>(pieces.size()), width),
+                        pieces.back());
             at += size;
         }
         return pieces;
     }
 
     // Runs the merge, answering the question with `join`; what was asked goes to `asked`.
-    MergeResult merge(bool join, std::vector<Question>& asked)
+    MergeResult merge(bool join, std::vector<Question>& asked,
+                      const std::string& firstPiece = "/set/film.1")
     {
         EasyMerge merge(*fs);
-        merge.setSourceFN("/set/film.1");
+        merge.setSourceFN(firstPiece);
         merge.setDestFolder("/out/");
         merge.setOnIrregularPiece([&](const std::string& fileName, std::uint64_t size,
                                       std::uint64_t firstSize, bool& answer) {
@@ -115,6 +119,16 @@ TEST_F(IrregularPieceTest, NamesTheFirstPieceBeforeTheLastOfAnotherSize)
             EXPECT_EQ(fs->content("/out/film"), whole);
         }
     }
+}
+
+// Zero-padded names are compared as the set writes them, not as N.1, N.2, ….
+TEST_F(IrregularPieceTest, ZeroPaddedSetsAreAskedAboutAlike)
+{
+    addSet({1000, 400, 1000, 10}, 3);
+    std::vector<Question> asked;
+    EXPECT_EQ(merge(false, asked, "/set/film.001"), mrIrregularPiece);
+    EXPECT_EQ(asked, (std::vector<Question>{{"/set/film.002", 400, 1000}}));
+    EXPECT_TRUE(fs->listFolder("/out").empty());
 }
 
 TEST_F(IrregularPieceTest, ASetWithAChecksumFileIsJudgedByItAlone)
