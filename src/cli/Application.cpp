@@ -248,8 +248,11 @@ int Application::split(const Options& options, Prompter& prompter)
 int Application::merge(const Options& options, Prompter& prompter)
 {
     const auto places = resolve(options);
-    if (!places || !firstPiece(places->file))
+    if (!places)
         return code(ExitStatus::NoSource);
+    auto status = ExitStatus::Done;
+    if (!firstPiece(places->file, status))
+        return code(status);
     if (!destinationUsable(options, places->dest))
         return code(ExitStatus::BadDestination);
 
@@ -310,24 +313,27 @@ int Application::merge(const Options& options, Prompter& prompter)
     return code(exitStatus(result));
 }
 
-std::optional<std::string> Application::firstPiece(const std::string& file)
+std::optional<std::string> Application::firstPiece(const std::string& file, ExitStatus& status)
 {
+    status = ExitStatus::NoSource;
     auto first = absolute(file);
     if (!first)
         return std::nullopt;
     if (!m_fileSystem.pathExists(*first) &&
         PieceRebuilder::mayRebuild(m_fileSystem, std::string(path::withoutExtension(*first))))
         return first;
-    if (checkSource(*first).status != ExitStatus::Done)
+    status = checkSource(*first).status;
+    if (status != ExitStatus::Done)
         return std::nullopt;
     return first;
 }
 
 int Application::verify(const Options& options)
 {
-    const auto first = firstPiece(options.file);
+    auto status = ExitStatus::Done;
+    const auto first = firstPiece(options.file, status);
     if (!first)
-        return code(ExitStatus::NoSource);
+        return code(status);
     ProgressMeter meter(m_console.err(), m_console.errorIsTerminal(),
                         bytesOfPieces(m_fileSystem, *first), m_clock);
     const interrupts::Watch watch;
@@ -355,9 +361,10 @@ int Application::verify(const Options& options)
 // and only when every other piece is intact.
 int Application::repair(const Options& options)
 {
-    const auto first = firstPiece(options.file);
+    auto status = ExitStatus::Done;
+    const auto first = firstPiece(options.file, status);
     if (!first)
-        return code(ExitStatus::NoSource);
+        return code(status);
     ProgressMeter meter(m_console.err(), m_console.errorIsTerminal(),
                         bytesOfPieces(m_fileSystem, *first), m_clock);
     const interrupts::Watch watch;

@@ -54,8 +54,8 @@ private:
     int verify(const Options& options);
     int repair(const Options& options);
     /// The first piece as an absolute name, or nothing when it cannot serve as one (the reason
-    /// told); a missing first piece that the parity files can rebuild serves.
-    std::optional<std::string> firstPiece(const std::string& file);
+    /// told, `status` set); a missing first piece that the parity files can rebuild serves.
+    std::optional<std::string> firstPiece(const std::string& file, ExitStatus& status);
     /// Each fault on the output stream, or the one sentence that every file matches.
     void reportVerified(const VerifyReport& report, const std::string& first);
     bool finishSplit(const Options& options, const EasySplit& split);

@@ -319,8 +319,11 @@ std::string readFile(Command command, const std::vector<std::string>& operands)
         throw UsageError(command == Command::Split   ? "missing the file to split"
                          : command == Command::Merge ? "missing the first piece to join (a name "
                                                        "ending in '.1' or '.001')"
-                                                     : "missing the first piece of the set (a name "
-                                                       "ending in '.1' or '.001')");
+                         : command == Command::Verify
+                             ? "missing the first piece to check (a name ending in '.1' or "
+                               "'.001')"
+                             : "missing the first piece of the set to repair (a name ending in "
+                               "'.1' or '.001')");
     if (operands.size() > 2)
         throw UsageError("extra operand " + inQuotes(operands[2]) + "; give one file");
     if (operands[1].empty())
