@@ -40,6 +40,8 @@ constexpr OwnReason kOwnReasons[] = {
     {EngineError::kNotRegular, msg::ReasonNotRegular},
     {EngineError::kMissing, msg::ReasonMissing},
     {EngineError::kTooManyParitySlices, msg::ReasonTooManyParitySlices},
+    {EngineError::kParityInvalid, msg::ReasonParityInvalid},
+    {EngineError::kRebuildMismatch, msg::ReasonRebuildMismatch},
 };
 
 } // namespace

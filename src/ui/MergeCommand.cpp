@@ -59,6 +59,10 @@ MergeCommand::MergeCommand(MainContext& context, MergePage& page, const OptionsP
         m_context.worker().onWindowThread(
             [&] { easyMergeIrregularPiece(fileName, size, firstSize, join); });
     });
+    m_engine.setOnRebuildPiece([this](const std::string& fileName, bool missing, bool& rebuild) {
+        m_context.worker().onWindowThread(
+            [&] { easyMergeRebuildPiece(fileName, missing, rebuild); });
+    });
     connectHandler(&page.commandButton(), &QAbstractButton::clicked, this,
                    &MergeCommand::sbMergeClick, &context.window());
     connect(&page, &MergePage::wasReset, this, [this] { m_engine.setCacheSize(kFloppyBytes); });
@@ -97,14 +101,18 @@ void MergeCommand::finish(int result)
         return;
     }
     if (result != mrComplete) {
+        const auto& rebuild = m_engine.rebuildFailure();
         reportFailure(kFailures, result, m_engine.lastFailure(), m_page, m_context,
-                      checkedFiles(result));
+                      checkedFiles(result),
+                      rebuild ? formatMessage(m_context.message(msg::RebuildFailed),
+                                              {m_context.describe(rebuild)})
+                              : QString());
         return;
     }
     // SourceFN now names the last piece joined; the joined file bears the set's name.
     const auto joined = m_engine.destFolder() +
                         std::string(path::fileName(path::withoutExtension(m_engine.sourceFN())));
-    const auto text =
+    auto text =
         m_context.message(msg::MergeCompleted) + QStringLiteral("\r\n\r\n") +
         formatMessage(
             m_context.countedMessage(msg::FilesMerged, msg::FilesMerged1, m_engine.pieceCount()),
@@ -113,8 +121,20 @@ void MergeCommand::finish(int result)
         formatMessage(m_context.message(msg::JoinedFile), {MainContext::fromEngine(joined)}) +
         QStringLiteral("\r\n") +
         m_context.message(m_engine.checked() ? msg::MergeChecked : msg::MergeNotChecked);
+    if (const auto& rebuilt = m_engine.rebuiltPiece(); !rebuilt.empty())
+        text += QStringLiteral("\r\n") + formatMessage(m_context.message(msg::PieceRebuilt),
+                                                       {MainContext::fromEngine(rebuilt)});
     m_context.reportCompleted(text, msg::OpenJoinedFolder, m_engine.destFolder());
     m_page.reset();
+}
+
+void MergeCommand::easyMergeRebuildPiece(const std::string& fileName, bool missing, bool& rebuild)
+{
+    const auto text =
+        formatMessage(m_context.message(missing ? msg::RebuildMissing : msg::RebuildDamaged),
+                      {MainContext::fromEngine(fileName)});
+    rebuild = Prompts::message(&m_context.window(), text, Prompts::Icon::Question,
+                               Prompts::Buttons::YesNo) == Prompts::Answer::Yes;
 }
 
 // Exact sizes: a piece a few bytes short shows the same rounded size as a whole one.

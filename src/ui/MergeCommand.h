@@ -29,6 +29,7 @@ private:
     void sbMergeClick();
     void finish(int result);
     QString checkedFiles(int result) const;
+    void easyMergeRebuildPiece(const std::string& fileName, bool missing, bool& rebuild);
     void easyMergeIrregularPiece(const std::string& fileName, std::uint64_t size,
                                  std::uint64_t firstSize, bool& join);
 

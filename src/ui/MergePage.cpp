@@ -11,6 +11,7 @@
 #include "Paths.h"
 #include "PictureButton.h"
 #include "PieceNames.h"
+#include "PieceRebuilder.h"
 #include "PushButton.h"
 
 #include <QAction>
@@ -115,7 +116,15 @@ std::string MergePage::firstPiece() const
     if (text.isEmpty())
         return {};
     auto first = m_context.enginePath(text);
-    return isFirstPiece(first) && m_context.fileSystem().fileExists(first) ? first : std::string();
+    if (!isFirstPiece(first))
+        return {};
+    // A lost first piece is still the set's name when its files can rebuild it.
+    auto& fileSystem = m_context.fileSystem();
+    return fileSystem.fileExists(first) ||
+                   PieceRebuilder::mayRebuild(fileSystem,
+                                              std::string(path::withoutExtension(first)))
+               ? first
+               : std::string();
 }
 
 void MergePage::ledMergeFileChange()
@@ -134,7 +143,8 @@ void MergePage::listPieces(const std::string& firstPiece)
             MainContext::fromEngine(std::string(path::fileName(piece))), m_lbMerge);
         item->setToolTip(MainContext::fromEngine(piece));
     };
-    add(firstPiece);
+    if (m_context.fileSystem().fileExists(firstPiece))
+        add(firstPiece);
     const std::string base(path::withoutExtension(firstPiece));
     const auto width = firstPieceWidth(firstPiece).value_or(1);
     for (std::uint32_t number = 2; number != 0; ++number) {

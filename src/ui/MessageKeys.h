@@ -104,6 +104,14 @@ inline constexpr const char* ReadBackDiffers = "ReadBackDiffers";
 // A set without a checksum file has a piece before the last of another size than the first.
 // Format: the piece, its size, the first piece's size (in bytes).
 inline constexpr const char* IrregularPiece = "IrregularPiece";
+// One piece of a checked set is missing or bad, and the parity files can rebuild it. Format: the
+// piece.
+inline constexpr const char* RebuildMissing = "RebuildMissing";
+inline constexpr const char* RebuildDamaged = "RebuildDamaged";
+inline constexpr const char* PieceRebuilt = "PieceRebuilt";   ///< format: the piece
+inline constexpr const char* RebuildFailed = "RebuildFailed"; ///< format: the reason
+inline constexpr const char* ReasonParityInvalid = "ReasonParityInvalid";
+inline constexpr const char* ReasonRebuildMismatch = "ReasonRebuildMismatch";
 
 /// Every key above.
 inline constexpr std::array kAll{
@@ -194,6 +202,12 @@ inline constexpr std::array kAll{
     FillDeclined,
     ReadBackDiffers,
     IrregularPiece,
+    RebuildMissing,
+    RebuildDamaged,
+    PieceRebuilt,
+    RebuildFailed,
+    ReasonParityInvalid,
+    ReasonRebuildMismatch,
 };
 
 } // namespace quillo::msg

@@ -113,7 +113,7 @@ private:
 
     // A set of three pieces with its checksum files, split from /data/a.bin into /set; returns
     // the source's bytes.
-    std::string addCheckedSet()
+    std::string addCheckedSet(bool parity = false)
     {
         const auto bytes = addSource("/data/a.bin", 2500);
         f->disk.addFolder("/set");
@@ -122,6 +122,7 @@ private:
         split.setDestFolder("/set");
         split.setSplitSize(1000);
         split.setChecksum(true);
+        split.setParity(parity);
         if (split.split() != srComplete || !f->disk.exists("/set/a.bin.whole.sha256"))
             qFatal("the set was not made");
         return bytes;
@@ -1485,7 +1486,8 @@ private slots:
             << "parity"
             << "/set/a.bin.1"
             << "Listed in the checksum file but missing: a.bin.3\n"
-               "The parity files beside the pieces can rebuild a.bin.3 with par2 repair."
+               "The parity files beside the pieces can rebuild a.bin.3: Merge rebuilds it for "
+               "the join."
             << false;
         QTest::newRow("a piece's line removed")
             << "line removed"
@@ -1656,6 +1658,62 @@ private slots:
         QCOMPARE(f->prompts.openedUrls, open ? QStringList{"/back/"} : QStringList());
         QCOMPARE(f->disk.content("/back/a.bin"), bytes);
         QCOMPARE(find<LabeledEdit>("ledMergeFile")->text(), QString());
+    }
+
+    void mergeOffersToRebuildAPieceFromTheParity_data()
+    {
+        QTest::addColumn<QString>("piece");
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<bool>("rebuild");
+        QTest::newRow("first piece gone, rebuilt") << "/set/a.bin.1" << true << true;
+        QTest::newRow("second piece damaged, rebuilt") << "/set/a.bin.2" << false << true;
+        QTest::newRow("last piece gone, left") << "/set/a.bin.3" << true << false;
+        QTest::newRow("second piece damaged, left") << "/set/a.bin.2" << false << false;
+    }
+
+    // The rebuilt piece stands in for the join only: the set keeps its missing or damaged piece.
+    void mergeOffersToRebuildAPieceFromTheParity()
+    {
+        QFETCH(QString, piece);
+        QFETCH(bool, deleted);
+        QFETCH(bool, rebuild);
+        const auto bytes = addCheckedSet(true);
+        const auto path = piece.toStdString();
+        if (deleted) {
+            QVERIFY(f->disk.deleteFile(path));
+        } else {
+            auto damaged = f->disk.content(path);
+            damaged[10] = static_cast<char>(damaged[10] ^ 1);
+            f->disk.addFile(path, damaged);
+        }
+        const auto harmed = f->disk.exists(path) ? f->disk.content(path) : std::string("gone");
+        f->disk.addFolder("/back");
+        startInEnglish();
+        find<PageControl>("pgcQuillo")->setCurrentIndex(1);
+        find<LabeledEdit>("ledMergeFile")->setText("/set/a.bin.1");
+        find<LabeledEdit>("ledMergeFolder")->setText("/back");
+        f->prompts.answers = {rebuild ? Prompts::Answer::Yes : Prompts::Answer::No,
+                              Prompts::Answer::No};
+        click("sbMerge");
+        const auto texts = f->prompts.texts();
+        QCOMPARE(texts.size(), qsizetype(2));
+        QCOMPARE(texts[0], piece + (deleted ? " is missing." : " does not match its checksum.") +
+                               " The parity files beside the pieces can rebuild it from the "
+                               "others; the rebuilt piece is checked against the checksum file "
+                               "and used for this join only, the pieces stay as they are. "
+                               "Rebuild it and join?");
+        QCOMPARE(f->prompts.shown[0].buttons, Prompts::Buttons::YesNo);
+        if (rebuild) {
+            QVERIFY2(texts[1].contains(piece + " was rebuilt from the parity files for this join; "
+                                               "the piece itself was left as it was."),
+                     qPrintable(texts[1]));
+            QCOMPARE(f->disk.content("/back/a.bin"), bytes);
+        } else {
+            QVERIFY2(texts[1].contains(piece), qPrintable(texts[1]));
+            QVERIFY(!f->disk.exists("/back/a.bin"));
+        }
+        QCOMPARE(f->disk.exists(path) ? f->disk.content(path) : std::string("gone"), harmed);
+        QCOMPARE(leftovers("/back"), QStringList());
     }
 
     void splitCompletionOffersThePiecesFolder()
@@ -1972,6 +2030,23 @@ private slots:
         click("sbMerge");
         QVERIFY(f->prompts.texts().last().startsWith("The pieces have been joined."));
 
+        // The offer to rebuild a lost piece from the parity files, in both languages.
+        addCheckedSet(true);
+        QVERIFY(f->disk.deleteFile("/set/a.bin.2"));
+        const auto saveFirstBox = [&](const QString& name) {
+            saveBox(name);
+            f->prompts.onMessage = [&, name, save = f->prompts.onMessage](const auto& box) {
+                save(box);
+                f->prompts.onMessage = nullptr;
+            };
+        };
+        f->disk.addFolder("/rebuilt");
+        find<LabeledEdit>("ledMergeFile")->setText("/set/a.bin.1");
+        find<LabeledEdit>("ledMergeFolder")->setText("/rebuilt");
+        f->prompts.answers = {Prompts::Answer::No};
+        saveFirstBox("/box-rebuild.png");
+        click("sbMerge");
+
         // The questions of a split over disks, in Chinese: the next disk, then filling a disk
         // that is not removable.
         const auto chinese = languages->findText("English") == 0 ? 1 : 0;
@@ -1990,6 +2065,13 @@ private slots:
         find<RadioGroup>("rgSplitMethod")->setItemIndex(0);
         click("sbSplit");
         QVERIFY(zhShot >= 3); // a disk, the completion, the question about the fixed disk
+
+        find<PageControl>("pgcQuillo")->setCurrentIndex(1);
+        find<LabeledEdit>("ledMergeFile")->setText("/set/a.bin.1");
+        find<LabeledEdit>("ledMergeFolder")->setText("/rebuilt");
+        f->prompts.answers = {Prompts::Answer::No};
+        saveFirstBox("/box-zh-rebuild.png");
+        click("sbMerge");
     }
 };
 

@@ -86,6 +86,10 @@ const FormatText kFormatTexts[] = {
     {"CheckMismatch", {kSourceName}, {kSourceName}},
     {"CheckRebuildable", {kSourceName}, {kSourceName}},
     {"CheckUnreadable", {kSourceName}, {kSourceName}},
+    {"RebuildMissing", {kSourceName}, {kSourceName}},
+    {"RebuildDamaged", {kSourceName}, {kSourceName}},
+    {"PieceRebuilt", {kSourceName}, {kSourceName}},
+    {"RebuildFailed", {QStringLiteral("a.bin.3: 无法重建")}, {"a.bin.3: 无法重建"}},
 };
 
 bool isFormatText(const char* key)
