@@ -26,12 +26,14 @@ constexpr std::array<std::pair<ExitStatus, std::string_view>, 16> kMeanings{{
                        "writing the same set"},
     {ExitStatus::PieceGap,
      "merge: a piece is missing before higher-numbered ones, so nothing was joined"},
-    {ExitStatus::Mismatch, "merge, verify: a piece, the pieces together or the joined file do not "
-                           "match the checksum files (nothing was joined)"},
-    {ExitStatus::PiecesMissing, "merge, verify: pieces the checksum file lists are missing"},
+    {ExitStatus::Mismatch,
+     "merge, verify, repair: a piece, the pieces together or the joined file do not match the "
+     "checksum files, and no parity files could make up for it (nothing was joined or changed)"},
+    {ExitStatus::PiecesMissing,
+     "merge, verify, repair: pieces the checksum file lists are missing"},
     {ExitStatus::ChecksumFile, "a checksum file cannot be read or is not one"},
     {ExitStatus::Unreadable,
-     "verify: a piece or the joined file cannot be read or is not a regular file"},
+     "verify, repair: a piece or the joined file cannot be read or is not a regular file"},
     {ExitStatus::ReadBackFailed,
      "split: a piece read back from the disk differs from what was written (the disk may be "
      "faulty or smaller than it claims); the source was kept"},
