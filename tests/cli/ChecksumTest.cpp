@@ -139,7 +139,7 @@ TEST_F(ChecksumRun, MergeAndRepairRebuildOnePieceFromTheParityFiles)
         const auto repaired = run({"repair", "pieces/data.bin.1"});
         ASSERT_EQ(repaired.status, 0) << repaired.err;
         EXPECT_TRUE(contains(repaired.out, "Rebuilt '" + piece(c.piece) + "'")) << repaired.out;
-        EXPECT_EQ(readFile(piece(c.piece)), m_bytes.substr((c.piece - 1) * 1000, 1000));
+        EXPECT_EQ(readFile(piece(c.piece)), m_bytes.substr(static_cast<std::size_t>(c.piece - 1) * 1000, 1000));
         const auto again = run({"repair", "pieces/data.bin.1"});
         EXPECT_EQ(again.status, 0);
         EXPECT_TRUE(contains(again.out, "nothing to repair")) << again.out;
