@@ -328,20 +328,27 @@ std::optional<std::string> Application::firstPiece(const std::string& file, Exit
     return first;
 }
 
+// A signal stops the check between reads (interrupts::Stopped).
+VerifyReport Application::checkSet(const std::string& first)
+{
+    ProgressMeter meter(m_console.err(), m_console.errorIsTerminal(),
+                        bytesOfPieces(m_fileSystem, first), m_clock);
+    const interrupts::Watch watch;
+    auto report = verifySet(m_fileSystem, first, [&](std::uint32_t percentDone) {
+        interrupts::throwIfReceived();
+        meter.update(percentDone);
+    });
+    meter.finish();
+    return report;
+}
+
 int Application::verify(const Options& options)
 {
     auto status = ExitStatus::Done;
     const auto first = firstPiece(options.file, status);
     if (!first)
         return code(status);
-    ProgressMeter meter(m_console.err(), m_console.errorIsTerminal(),
-                        bytesOfPieces(m_fileSystem, *first), m_clock);
-    const interrupts::Watch watch;
-    const auto report = verifySet(m_fileSystem, *first, [&](std::uint32_t percentDone) {
-        interrupts::throwIfReceived();
-        meter.update(percentDone);
-    });
-    meter.finish();
+    const auto report = checkSet(*first);
     switch (report.outcome) {
     case VerifyReport::Outcome::NoChecksumFile:
         m_console.error("there is no checksum file " + inQuotes(report.checksumFile) +
@@ -365,14 +372,7 @@ int Application::repair(const Options& options)
     const auto first = firstPiece(options.file, status);
     if (!first)
         return code(status);
-    ProgressMeter meter(m_console.err(), m_console.errorIsTerminal(),
-                        bytesOfPieces(m_fileSystem, *first), m_clock);
-    const interrupts::Watch watch;
-    const auto report = verifySet(m_fileSystem, *first, [&](std::uint32_t percentDone) {
-        interrupts::throwIfReceived();
-        meter.update(percentDone);
-    });
-    meter.finish();
+    const auto report = checkSet(*first);
     if (report.outcome != VerifyReport::Outcome::Checked || report.allMatch() ||
         report.rebuildable.empty()) {
         if (report.outcome == VerifyReport::Outcome::NoChecksumFile)
@@ -394,6 +394,8 @@ int Application::repair(const Options& options)
         }
         return code(exitStatus(report));
     }
+    // A signal stops the rebuild between reads, and its temporary file goes with it.
+    const interrupts::Watch watch;
     const auto failure = PieceRebuilder::repair(m_fileSystem, *first, report.rebuildable,
                                                 [] { return interrupts::received() == 0; });
     if (interrupts::received() != 0)

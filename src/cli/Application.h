@@ -53,6 +53,8 @@ private:
     int merge(const Options& options, Prompter& prompter);
     int verify(const Options& options);
     int repair(const Options& options);
+    /// verifySet() with the progress on the terminal.
+    VerifyReport checkSet(const std::string& first);
     /// The first piece as an absolute name, or nothing when it cannot serve as one (the reason
     /// told, `status` set); a missing first piece that the parity files can rebuild serves.
     std::optional<std::string> firstPiece(const std::string& file, ExitStatus& status);

@@ -3,6 +3,7 @@
 #include "File.h"
 #include "FileSystem.h"
 #include "OutputFile.h"
+#include "ParityPackets.h"
 #include "Paths.h"
 #include "PieceNames.h"
 #include "SystemErrors.h"
@@ -14,14 +15,8 @@ namespace quillo {
 
 namespace {
 
-// Every packet: magic, length, MD5 of what follows it from the set ID on, set ID, type.
-constexpr std::string_view kMagic{"PAR2\0PKT", 8};
-constexpr std::size_t kHeaderSize = 64;
-constexpr std::string_view kMainType{"PAR 2.0\0Main\0\0\0\0", 16};
-constexpr std::string_view kFileType{"PAR 2.0\0FileDesc", 16};
-constexpr std::string_view kSliceSumsType{"PAR 2.0\0IFSC\0\0\0\0", 16};
-constexpr std::string_view kRecoveryType{"PAR 2.0\0RecvSlic", 16};
-constexpr std::string_view kCreatorType{"PAR 2.0\0Creator\0", 16};
+using namespace parity;
+
 constexpr std::string_view kCreator = "Quillo";
 
 // Numbers are little-endian throughout.

@@ -2,6 +2,7 @@
 
 #include "File.h"
 #include "FileSystem.h"
+#include "ParityPackets.h"
 #include "PieceNames.h"
 #include "SystemErrors.h"
 
@@ -13,11 +14,8 @@ namespace quillo {
 
 namespace {
 
-constexpr std::string_view kMagic{"PAR2\0PKT", 8};
-constexpr std::size_t kHeaderSize = 64;
-constexpr std::string_view kMainType{"PAR 2.0\0Main\0\0\0\0", 16};
-constexpr std::string_view kFileType{"PAR 2.0\0FileDesc", 16};
-constexpr std::string_view kRecoveryType{"PAR 2.0\0RecvSlic", 16};
+using namespace parity;
+
 // A description packet is small (a name, a few digests); anything larger is passed over unread,
 // so that a damaged length cannot make the reader take gigabytes into memory.
 constexpr std::uint64_t kLargestDescription = std::uint64_t{1} << 20;
