@@ -13,7 +13,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const std::string base = "/tmp/quillo-fuzz-parity-" + std::to_string(::getpid());
-    const auto volume = base + ".vol0+1.par2";
+    static const std::string volume = base + ".vol0+1.par2";
+    // The one file is rewritten for every input and removed when the run ends.
+    static const int removal = std::atexit([] { std::remove(volume.c_str()); });
+    (void)removal;
     std::FILE* file = std::fopen(volume.c_str(), "wb");
     if (file == nullptr)
         std::abort();
