@@ -251,7 +251,7 @@ int Application::merge(const Options& options, Prompter& prompter)
     if (!places)
         return code(ExitStatus::NoSource);
     auto status = ExitStatus::Done;
-    if (!firstPiece(places->file, status))
+    if (!usableFirstPiece(places->file, status))
         return code(status);
     if (!destinationUsable(options, places->dest))
         return code(ExitStatus::BadDestination);
@@ -313,19 +313,15 @@ int Application::merge(const Options& options, Prompter& prompter)
     return code(exitStatus(result));
 }
 
-std::optional<std::string> Application::firstPiece(const std::string& file, ExitStatus& status)
+bool Application::usableFirstPiece(const std::string& first, ExitStatus& status)
 {
-    status = ExitStatus::NoSource;
-    auto first = absolute(file);
-    if (!first)
-        return std::nullopt;
-    if (!m_fileSystem.pathExists(*first) &&
-        PieceRebuilder::mayRebuild(m_fileSystem, std::string(path::withoutExtension(*first))))
-        return first;
-    status = checkSource(*first).status;
-    if (status != ExitStatus::Done)
-        return std::nullopt;
-    return first;
+    if (!m_fileSystem.pathExists(first) &&
+        PieceRebuilder::mayRebuild(m_fileSystem, std::string(path::withoutExtension(first)))) {
+        status = ExitStatus::Done;
+        return true;
+    }
+    status = checkSource(first).status;
+    return status == ExitStatus::Done;
 }
 
 // A signal stops the check between reads (interrupts::Stopped).
@@ -344,9 +340,11 @@ VerifyReport Application::checkSet(const std::string& first)
 
 int Application::verify(const Options& options)
 {
-    auto status = ExitStatus::Done;
-    const auto first = firstPiece(options.file, status);
+    const auto first = absolute(options.file);
     if (!first)
+        return code(ExitStatus::NoSource);
+    auto status = ExitStatus::Done;
+    if (!usableFirstPiece(*first, status))
         return code(status);
     const auto report = checkSet(*first);
     switch (report.outcome) {
@@ -368,9 +366,11 @@ int Application::verify(const Options& options)
 // and only when every other piece is intact.
 int Application::repair(const Options& options)
 {
-    auto status = ExitStatus::Done;
-    const auto first = firstPiece(options.file, status);
+    const auto first = absolute(options.file);
     if (!first)
+        return code(ExitStatus::NoSource);
+    auto status = ExitStatus::Done;
+    if (!usableFirstPiece(*first, status))
         return code(status);
     const auto report = checkSet(*first);
     if (report.outcome != VerifyReport::Outcome::Checked || report.allMatch() ||

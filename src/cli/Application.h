@@ -55,9 +55,9 @@ private:
     int repair(const Options& options);
     /// verifySet() with the progress on the terminal.
     VerifyReport checkSet(const std::string& first);
-    /// The first piece as an absolute name, or nothing when it cannot serve as one (the reason
-    /// told, `status` set); a missing first piece that the parity files can rebuild serves.
-    std::optional<std::string> firstPiece(const std::string& file, ExitStatus& status);
+    /// False when the first piece `first` (an absolute name) cannot serve as one: the reason is
+    /// told and `status` set. A missing first piece that the parity files can rebuild serves.
+    bool usableFirstPiece(const std::string& first, ExitStatus& status);
     /// Each fault on the output stream, or the one sentence that every file matches.
     void reportVerified(const VerifyReport& report, const std::string& first);
     bool finishSplit(const Options& options, const EasySplit& split);

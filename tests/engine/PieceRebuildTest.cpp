@@ -5,6 +5,7 @@
 #include "EasySplit.h"
 #include "EngineErrorPrinting.h"
 #include "ParityFiles.h"
+#include "Paths.h"
 #include "PieceNames.h"
 #include "RealFolderTest.h"
 
@@ -88,14 +89,17 @@ public:
         return result;
     }
 
-    std::string joinedPath() const { return folder / "joined" / stdfs::path(base).filename(); }
+    std::string joinedPath() const
+    {
+        return folder / ("joined/" + std::string(path::fileName(base)));
+    }
 
     // What the merge left in the destination besides the joined file: no temporary file.
     std::vector<std::string> leftovers() const
     {
         std::vector<std::string> names;
         for (const auto& entry : stdfs::directory_iterator(folder / "joined"))
-            if (entry.path() != joinedPath())
+            if (entry.path() != stdfs::path(joinedPath()))
                 names.push_back(entry.path().filename().string());
         return names;
     }
