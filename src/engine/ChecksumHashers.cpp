@@ -1,20 +1,29 @@
 #include "ChecksumHashers.h"
 
+#include "ParitySlices.h"
+
 namespace quillo {
 
-ChecksumHashers::ChecksumHashers(bool digests, StretchSink* parity)
+// MD5 is the costliest sum per byte (about 2.5 times SHA-256 where the processor has SHA
+// instructions) and one serial stream per piece, so it gets a thread to itself. The CRC-32 and
+// XOR of the parity ride on the pieces' hasher, which reads every byte anyway: a thread of their
+// own would read every byte once more, and with both processors busy that costs more than it wins.
+ChecksumHashers::ChecksumHashers(bool digests, ParitySlices* parity)
 {
+    StretchSink* slices = parity != nullptr ? &parity->slices() : nullptr;
     if (digests) {
-        m_pieces = std::make_unique<BackgroundHasher>(false, true);
+        m_pieces = std::make_unique<BackgroundHasher>(false, true, slices);
         m_whole = std::make_unique<BackgroundHasher>(true, false);
+    } else if (slices != nullptr) {
+        m_slices = std::make_unique<BackgroundHasher>(false, false, slices);
     }
     if (parity != nullptr)
-        m_parity = std::make_unique<BackgroundHasher>(false, false, parity);
+        m_parity = std::make_unique<BackgroundHasher>(false, false, &parity->digests());
 }
 
 bool ChecksumHashers::start()
 {
-    for (auto* hasher : {m_pieces.get(), m_whole.get(), m_parity.get()}) {
+    for (auto* hasher : hashers()) {
         if (hasher != nullptr && !hasher->start())
             return false;
     }
@@ -24,7 +33,7 @@ bool ChecksumHashers::start()
 void ChecksumHashers::add(File& file, const std::string& path, std::uint64_t offset,
                           std::uint64_t length)
 {
-    for (auto* hasher : {m_pieces.get(), m_whole.get(), m_parity.get()}) {
+    for (auto* hasher : hashers()) {
         if (hasher != nullptr)
             hasher->add(file, path, offset, length);
     }
@@ -32,7 +41,7 @@ void ChecksumHashers::add(File& file, const std::string& path, std::uint64_t off
 
 void ChecksumHashers::endPiece()
 {
-    for (auto* hasher : {m_pieces.get(), m_whole.get(), m_parity.get()}) {
+    for (auto* hasher : hashers()) {
         if (hasher != nullptr)
             hasher->endPiece();
     }
@@ -40,7 +49,7 @@ void ChecksumHashers::endPiece()
 
 bool ChecksumHashers::failed() const
 {
-    for (const auto* hasher : {m_pieces.get(), m_whole.get(), m_parity.get()}) {
+    for (const auto* hasher : hashers()) {
         if (hasher != nullptr && hasher->failed())
             return true;
     }
@@ -53,10 +62,10 @@ std::optional<Sha256::Digest> ChecksumHashers::pieceDigest(std::size_t index)
     std::optional<Sha256::Digest> digest = Sha256::Digest{};
     if (m_pieces)
         digest = m_pieces->pieceDigest(index);
-    if (m_whole && !m_whole->pieceDigest(index))
-        return std::nullopt;
-    if (m_parity && !m_parity->pieceDigest(index))
-        return std::nullopt;
+    for (auto* hasher : {m_whole.get(), m_parity.get(), m_slices.get()}) {
+        if (hasher != nullptr && !hasher->pieceDigest(index))
+            return std::nullopt;
+    }
     return digest;
 }
 
@@ -67,9 +76,14 @@ std::optional<Sha256::Digest> ChecksumHashers::wholeDigest()
     return m_whole->wholeDigest();
 }
 
+std::array<BackgroundHasher*, 4> ChecksumHashers::hashers() const
+{
+    return {m_pieces.get(), m_whole.get(), m_parity.get(), m_slices.get()};
+}
+
 EngineError ChecksumHashers::failure() const
 {
-    for (const auto* hasher : {m_pieces.get(), m_whole.get(), m_parity.get()}) {
+    for (const auto* hasher : hashers()) {
         if (hasher != nullptr && hasher->failed())
             return hasher->failure();
     }

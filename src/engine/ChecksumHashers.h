@@ -2,23 +2,25 @@
 
 #include "BackgroundHasher.h"
 
+#include <array>
 #include <memory>
 
 namespace quillo {
 
-class StretchSink;
+class ParitySlices;
 
 /**
  * The digests a checksum file needs, each piece's and the whole file's, computed on two threads
  * of their own: every byte is hashed twice, and on two processors that takes no longer than
- * hashing it once. With a parity sink, a third thread feeds it the same stretches. Without
- * `digests` only the parity thread runs (pieceDigest() then gives empty digests, wholeDigest()
- * nothing). The interface is BackgroundHasher's; every hasher gets every stretch.
+ * hashing it once. With parity, a third thread takes its MD5 sums and the pieces' thread its
+ * CRC-32 and recovery slice. Without `digests` only the parity runs, on two threads (pieceDigest()
+ * then gives empty digests, wholeDigest() nothing). The interface is BackgroundHasher's; every
+ * hasher gets every stretch.
  */
 class ChecksumHashers
 {
 public:
-    explicit ChecksumHashers(bool digests = true, StretchSink* parity = nullptr);
+    explicit ChecksumHashers(bool digests = true, ParitySlices* parity = nullptr);
 
     /// Starts the threads; false when one is refused (failure() says why).
     bool start();
@@ -33,9 +35,13 @@ public:
     EngineError failure() const;
 
 private:
+    /// Every hasher, absent ones as null.
+    std::array<BackgroundHasher*, 4> hashers() const;
+
     std::unique_ptr<BackgroundHasher> m_pieces;
     std::unique_ptr<BackgroundHasher> m_whole;
-    std::unique_ptr<BackgroundHasher> m_parity;
+    std::unique_ptr<BackgroundHasher> m_parity; ///< the parity's MD5 sums
+    std::unique_ptr<BackgroundHasher> m_slices; ///< the rest of the parity, when m_pieces is absent
 };
 
 } // namespace quillo

@@ -1,20 +1,15 @@
 #pragma once
 
-#include "Crc32.h"
 #include "Md5.h"
-#include "StretchSink.h"
+#include "ParityDigests.h"
+#include "ParityRecovery.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quillo {
-
-/// XORs `size` bytes at `data` into `target`.
-void xorInto(char* target, const char* data, std::size_t size);
 
 /** What the parity files record of one piece, its slice being the piece zero-padded. */
 struct ParityPiece
@@ -28,34 +23,27 @@ struct ParityPiece
 };
 
 /**
- * The sums of a split's parity, taken from the bytes of the pieces as a hasher reads them beside
- * the copy: each piece's MD5, that of its first 16 KiB, and the MD5 and CRC-32 of its slice (the
- * piece zero-padded to the slice size), and the one recovery slice, which with exponent 0 is the
- * XOR of all slices. The padding is only arithmetic: zeros change no XOR, and the slice sums
- * feed them without their being stored.
+ * The sums of a split's parity, taken from the bytes of the pieces as the hashers read them beside
+ * the copy, in two parts that run on different threads: digests() the MD5 sums of each piece,
+ * recovery() each slice's CRC-32 and the recovery slice. Every stretch and every end of a piece
+ * must reach both; finish() may be called only once both have seen the last piece.
  *
- * The recovery slice is held in memory, one slice size of it: a split with fixed-size pieces
- * allocates it before the first byte (so that a lack of memory stops it at once); a split that
- * learns its piece sizes as it goes grows it with the largest piece, and keeps each piece's MD5
- * state until the slice size is known.
+ * The slice size is the largest piece rounded up to a multiple of 4: known before the first byte
+ * for fixed-size pieces, learnt at the end for a split that finds its piece sizes as it goes.
  */
-class ParitySlices : public StretchSink
+class ParitySlices
 {
 public:
-    /// Bytes at the start of a file that its identity hashes.
-    static constexpr std::uint64_t kHeadBytes = std::uint64_t{16} * 1024;
-
     /// `largestPiece`: the size of the largest piece when known before the first byte.
     explicit ParitySlices(std::optional<std::uint64_t> largestPiece);
-    ~ParitySlices() override;
-    ParitySlices(const ParitySlices&) = delete;
-    ParitySlices& operator=(const ParitySlices&) = delete;
 
     /// Allocates the recovery slice when its size is known; false when memory is short.
-    bool start();
+    bool start() { return m_recovery.start(); }
 
-    void take(const char* data, std::size_t size) override;
-    void endPiece() override;
+    /// The MD5 part, for a thread of its own.
+    StretchSink& digests() { return m_digests; }
+    /// The CRC-32 and XOR part, light enough to share a thread.
+    StretchSink& slices() { return m_recovery; }
 
     /// The largest piece rounded up to a multiple of 4.
     std::uint64_t sliceSize() const;
@@ -64,34 +52,12 @@ public:
     std::vector<ParityPiece> finish(const std::vector<std::string>& names);
 
     /// The recovery slice, sliceSize() bytes.
-    const unsigned char* recovery() const { return m_recovery.get(); }
+    const unsigned char* recovery() const { return m_recovery.recovery(); }
 
 private:
-    /** A finished piece whose slice sums wait for the slice size. */
-    struct Pending
-    {
-        ParityPiece sums;
-        std::optional<Md5> slice; ///< the MD5 over the piece, to be padded
-        Crc32 crc;
-    };
-
-    void growRecovery(std::uint64_t size);
-    void finishSlice(Pending& piece, std::uint64_t sliceSize) const;
-
-    struct FreeDeleter
-    {
-        void operator()(unsigned char* block) const { std::free(block); }
-    };
-
     const std::optional<std::uint64_t> m_knownSlice;
-    std::unique_ptr<unsigned char, FreeDeleter> m_recovery;
-    std::uint64_t m_recoverySize = 0;
-    std::uint64_t m_largest = 0;
-    Md5 m_file;
-    Md5 m_head;
-    Crc32 m_crc;
-    std::uint64_t m_length = 0;
-    std::vector<Pending> m_pieces;
+    ParityDigests m_digests;
+    ParityRecovery m_recovery;
 };
 
 } // namespace quillo

@@ -71,6 +71,27 @@ TEST_F(ParityTest, TheVolumeHoldsTheXorOfThePaddedPiecesAndTheIndexNoRecoveryDat
     }
 }
 
+// With a checksum file the parity's sums share threads with its digests, without one they run on
+// their own: the files must come out the same either way, over pieces of several stretches.
+TEST_F(ParityTest, TheChecksumFileChangesNoByteOfTheParityFiles)
+{
+    fs.addFolder("/summed");
+    fs.addFile("/src/big", test::patternBytes((std::size_t{5} << 20) + 7, 1'000'003));
+    split.setSourceFN("/src/big");
+    split.setSplitSize((std::uint64_t{2} << 20) + 1);
+    ASSERT_EQ(split.split(), srComplete) << describe(split.lastFailure());
+    split.setDestFolder("/summed/");
+    split.setChecksum(true);
+    ASSERT_EQ(split.split(), srComplete) << describe(split.lastFailure());
+    ASSERT_TRUE(fs.exists("/summed/big.sha256"));
+    // Compared whole rather than printed: the volume is megabytes.
+    for (const char* name : {"big.par2", "big.vol0+1.par2"}) {
+        const bool same =
+            fs.content(std::string("/summed/") + name) == fs.content(std::string("/out/") + name);
+        EXPECT_TRUE(same) << name;
+    }
+}
+
 // The parity files and the read-back name the pieces as they were written.
 TEST_F(ParityTest, ZeroPaddedPiecesAreTheOnesTheParityDescribesAndTheReadBackReads)
 {
