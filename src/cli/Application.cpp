@@ -325,8 +325,14 @@ bool Application::usableFirstPiece(const std::string& first, ExitStatus& status)
 }
 
 // A signal stops the check between reads (interrupts::Stopped).
-VerifyReport Application::checkSet(const std::string& first)
+std::optional<VerifyReport> Application::checkSet(const std::string& file, std::string& first,
+                                                  ExitStatus& status)
 {
+    auto absoluteFirst = absolute(file);
+    status = ExitStatus::NoSource;
+    if (!absoluteFirst || !usableFirstPiece(*absoluteFirst, status))
+        return std::nullopt;
+    first = std::move(*absoluteFirst);
     ProgressMeter meter(m_console.err(), m_console.errorIsTerminal(),
                         bytesOfPieces(m_fileSystem, first), m_clock);
     const interrupts::Watch watch;
@@ -340,13 +346,12 @@ VerifyReport Application::checkSet(const std::string& first)
 
 int Application::verify(const Options& options)
 {
-    const auto first = absolute(options.file);
-    if (!first)
-        return code(ExitStatus::NoSource);
+    std::string first;
     auto status = ExitStatus::Done;
-    if (!usableFirstPiece(*first, status))
+    const auto checked = checkSet(options.file, first, status);
+    if (!checked)
         return code(status);
-    const auto report = checkSet(*first);
+    const auto& report = *checked;
     switch (report.outcome) {
     case VerifyReport::Outcome::NoChecksumFile:
         m_console.error("there is no checksum file " + inQuotes(report.checksumFile) +
@@ -356,7 +361,7 @@ int Application::verify(const Options& options)
         m_console.error("the checksum file cannot be used (" + describe(report.failure) + ")");
         break;
     case VerifyReport::Outcome::Checked:
-        reportVerified(report, *first);
+        reportVerified(report, first);
         break;
     }
     return code(exitStatus(report));
@@ -366,13 +371,12 @@ int Application::verify(const Options& options)
 // and only when every other piece is intact.
 int Application::repair(const Options& options)
 {
-    const auto first = absolute(options.file);
-    if (!first)
-        return code(ExitStatus::NoSource);
+    std::string first;
     auto status = ExitStatus::Done;
-    if (!usableFirstPiece(*first, status))
+    const auto checked = checkSet(options.file, first, status);
+    if (!checked)
         return code(status);
-    const auto report = checkSet(*first);
+    const auto& report = *checked;
     if (report.outcome != VerifyReport::Outcome::Checked || report.allMatch() ||
         report.rebuildable.empty()) {
         if (report.outcome == VerifyReport::Outcome::NoChecksumFile)
@@ -383,12 +387,12 @@ int Application::repair(const Options& options)
         else if (report.allMatch())
             m_console.report("Every piece matches its checksum; there is nothing to repair");
         else {
-            reportVerified(report, *first);
+            reportVerified(report, first);
             m_console.error(
                 "the parity files cannot repair this set: they rebuild one piece "
                 "when all the others match" +
                 std::string(PieceRebuilder::available(m_fileSystem,
-                                                      std::string(path::withoutExtension(*first)))
+                                                      std::string(path::withoutExtension(first)))
                                 ? ""
                                 : ", and there are none beside the pieces"));
         }
@@ -396,7 +400,7 @@ int Application::repair(const Options& options)
     }
     // A signal stops the rebuild between reads, and its temporary file goes with it.
     const interrupts::Watch watch;
-    const auto failure = PieceRebuilder::repair(m_fileSystem, *first, report.rebuildable,
+    const auto failure = PieceRebuilder::repair(m_fileSystem, first, report.rebuildable,
                                                 [] { return interrupts::received() == 0; });
     if (interrupts::received() != 0)
         throw interrupts::Stopped{};

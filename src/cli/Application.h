@@ -53,8 +53,11 @@ private:
     int merge(const Options& options, Prompter& prompter);
     int verify(const Options& options);
     int repair(const Options& options);
-    /// verifySet() with the progress on the terminal.
-    VerifyReport checkSet(const std::string& first);
+    /// The set whose first piece `file` (as typed) names, checked with the progress on the
+    /// terminal; `first` gets the piece's absolute name. Nothing when the piece cannot serve as
+    /// one: the reason is told and `status` set.
+    std::optional<VerifyReport> checkSet(const std::string& file, std::string& first,
+                                         ExitStatus& status);
     /// False when the first piece `first` (an absolute name) cannot serve as one: the reason is
     /// told and `status` set. A missing first piece that the parity files can rebuild serves.
     bool usableFirstPiece(const std::string& first, ExitStatus& status);
