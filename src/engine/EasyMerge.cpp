@@ -35,7 +35,6 @@ void EasyMerge::startRun()
     m_badPiece.clear();
     m_irregularPiece.clear();
     m_missingNumber = 0;
-    m_rebuilt.reset();
     m_rebuiltPiece.clear();
     m_rebuildFailure = {};
     m_checked = false;

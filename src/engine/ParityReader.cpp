@@ -37,19 +37,6 @@ Md5::Digest digestAt(std::string_view bytes, std::size_t at)
     return digest;
 }
 
-bool readFully(File& file, char* buffer, std::size_t size, std::uint64_t offset)
-{
-    while (size > 0) {
-        const auto got = file.readAt(buffer, size, offset);
-        if (got <= 0)
-            return false;
-        buffer += got;
-        size -= static_cast<std::size_t>(got);
-        offset += static_cast<std::uint64_t>(got);
-    }
-    return true;
-}
-
 /** The packets of both files, each kept by the set ID it names. */
 struct Packets
 {
@@ -78,7 +65,7 @@ int scanPackets(FileSystem& fileSystem, const std::string& path, Packets& packet
     const auto end = static_cast<std::uint64_t>(size);
     std::string header(kHeaderSize, '\0');
     for (std::uint64_t at = 0; end - at >= kHeaderSize;) {
-        if (!readFully(file, header.data(), kHeaderSize, at) ||
+        if (readExactly(file, header.data(), kHeaderSize, at) != 0 ||
             std::string_view(header).substr(0, kMagic.size()) != kMagic)
             break;
         const auto length = numberAt(header, 8, 8);
@@ -89,13 +76,13 @@ int scanPackets(FileSystem& fileSystem, const std::string& path, Packets& packet
         const auto bodySize = length - kHeaderSize;
         if (type == kRecoveryType) {
             std::string exponent(4, '\0');
-            if (bodySize >= 4 && readFully(file, exponent.data(), 4, at + kHeaderSize) &&
+            if (bodySize >= 4 && readExactly(file, exponent.data(), 4, at + kHeaderSize) == 0 &&
                 numberAt(exponent, 0, 4) == 0)
                 packets.recoveries.try_emplace(
                     setId, Packets::Recovery{path, at + kHeaderSize + 4, bodySize - 4});
         } else if ((type == kMainType || type == kFileType) && bodySize <= kLargestDescription) {
             std::string body(static_cast<std::size_t>(bodySize), '\0');
-            if (!readFully(file, body.data(), body.size(), at + kHeaderSize))
+            if (readExactly(file, body.data(), body.size(), at + kHeaderSize) != 0)
                 break;
             // The packet's MD5 covers the set ID, the type and the body.
             Md5 md5;
@@ -172,6 +159,21 @@ std::optional<ParityLayout> layoutOf(const Packets& packets)
 }
 
 } // namespace
+
+int readExactly(File& file, char* buffer, std::size_t size, std::uint64_t offset)
+{
+    while (size > 0) {
+        const auto got = file.readAt(buffer, size, offset);
+        if (got < 0)
+            return file.lastError();
+        if (got == 0)
+            return EngineError::kEndedEarly;
+        buffer += got;
+        size -= static_cast<std::size_t>(got);
+        offset += static_cast<std::uint64_t>(got);
+    }
+    return 0;
+}
 
 const ParityPiece* ParityLayout::find(std::string_view name) const
 {

@@ -11,7 +11,12 @@
 
 namespace quillo {
 
+class File;
 class FileSystem;
+
+/// Reads exactly `size` bytes of `file` at `offset`: 0, the system's code, or
+/// EngineError::kEndedEarly when the file ends before them.
+int readExactly(File& file, char* buffer, std::size_t size, std::uint64_t offset);
 
 /**
  * What the parity files beside a set say, as far as a rebuild needs it: the slice size, each

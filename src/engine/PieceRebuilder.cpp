@@ -20,22 +20,6 @@ namespace {
 // opens few, two of them bound the memory.
 constexpr std::uint64_t kWindow = std::uint64_t{16} << 20;
 
-// Fewer bytes than asked for: the file is shorter than its description says.
-int readFully(File& file, char* buffer, std::size_t size, std::uint64_t offset)
-{
-    while (size > 0) {
-        const auto got = file.readAt(buffer, size, offset);
-        if (got < 0)
-            return file.lastError();
-        if (got == 0)
-            return EngineError::kEndedEarly;
-        buffer += got;
-        size -= static_cast<std::size_t>(got);
-        offset += static_cast<std::uint64_t>(got);
-    }
-    return 0;
-}
-
 } // namespace
 
 PieceRebuilder::PieceRebuilder(FileSystem& fileSystem, std::string base, unsigned width,
@@ -119,21 +103,22 @@ std::unique_ptr<OutputFile> PieceRebuilder::rebuild(std::uint32_t number,
         m_failure = {m_layout->volumePath, volume.error()};
         return nullptr;
     }
-    m_bufferSize = static_cast<std::size_t>(std::clamp<std::uint64_t>(piece.length, 1, kWindow));
-    auto accumulator = std::make_unique<char[]>(m_bufferSize);
-    m_buffer = std::make_unique<char[]>(m_bufferSize);
+    const auto window =
+        static_cast<std::size_t>(std::clamp<std::uint64_t>(piece.length, 1, kWindow));
+    auto accumulator = std::make_unique<char[]>(window);
+    auto scratch = std::make_unique<char[]>(window);
     Md5 md5;
     Sha256 sha256;
     for (std::uint64_t offset = 0; offset < piece.length;) {
         const auto size =
-            static_cast<std::size_t>(std::min<std::uint64_t>(m_bufferSize, piece.length - offset));
-        if (const int code = readFully(*volume.value(), accumulator.get(), size,
-                                       m_layout->recoveryOffset + offset)) {
+            static_cast<std::size_t>(std::min<std::uint64_t>(window, piece.length - offset));
+        if (const int code = readExactly(*volume.value(), accumulator.get(), size,
+                                         m_layout->recoveryOffset + offset)) {
             m_failure = {m_layout->volumePath,
                          code == EngineError::kEndedEarly ? EngineError::kParityInvalid : code};
             return nullptr;
         }
-        if (!addOtherPieces(accumulator.get(), offset, size, piece.name, goOn))
+        if (!addOtherPieces(accumulator.get(), scratch.get(), offset, size, piece.name, goOn))
             return nullptr;
         md5.update(accumulator.get(), size);
         sha256.update(accumulator.get(), size);
@@ -151,10 +136,10 @@ std::unique_ptr<OutputFile> PieceRebuilder::rebuild(std::uint32_t number,
     return output;
 }
 
-// XORs the stretch [offset, offset + size) of every piece but `skipped` into `accumulator`;
-// pieces end early, as their slices are padded with zeros.
-bool PieceRebuilder::addOtherPieces(char* accumulator, std::uint64_t offset, std::size_t size,
-                                    const std::string& skipped, const GoOn& goOn)
+// XORs the stretch [offset, offset + size) of every piece but `skipped` into `accumulator`,
+// reading through `scratch` (as large); pieces end early, as their slices are padded with zeros.
+bool PieceRebuilder::addOtherPieces(char* accumulator, char* scratch, std::uint64_t offset,
+                                    std::size_t size, const std::string& skipped, const GoOn& goOn)
 {
     const std::string folder(path::folderPart(m_base));
     for (const auto& other : m_layout->pieces) {
@@ -172,14 +157,14 @@ bool PieceRebuilder::addOtherPieces(char* accumulator, std::uint64_t offset, std
         }
         const auto stretch =
             static_cast<std::size_t>(std::min<std::uint64_t>(size, other.length - offset));
-        if (const int code = readFully(*file.value(), m_buffer.get(), stretch, offset)) {
+        if (const int code = readExactly(*file.value(), scratch, stretch, offset)) {
             // A piece shorter than described is damaged: the rebuild cannot be right.
             m_failure = code == EngineError::kEndedEarly
                             ? EngineError{path, EngineError::kRebuildMismatch}
                             : EngineError{path, code};
             return false;
         }
-        xorInto(accumulator, m_buffer.get(), stretch);
+        xorInto(accumulator, scratch, stretch);
     }
     return true;
 }

@@ -59,7 +59,7 @@ public:
 
 private:
     bool readLayout();
-    bool addOtherPieces(char* accumulator, std::uint64_t offset, std::size_t size,
+    bool addOtherPieces(char* accumulator, char* scratch, std::uint64_t offset, std::size_t size,
                         const std::string& skipped, const GoOn& goOn);
 
     FileSystem& m_fileSystem;
@@ -67,8 +67,6 @@ private:
     const unsigned m_width;
     const std::uint32_t m_count;
     std::optional<ParityLayout> m_layout;
-    std::unique_ptr<char[]> m_buffer;
-    std::size_t m_bufferSize = 0;
     EngineError m_failure;
 };
 
