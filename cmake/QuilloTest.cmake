@@ -33,6 +33,21 @@ function(quillo_add_test name)
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}-config")
 endfunction()
 
+if(CMAKE_CROSSCOMPILING AND QUILLO_WITH_QT)
+    # The fonts the Linux tests draw with (Debian's DejaVu, and WenQuanYi Zen Hei for Chinese),
+    # gathered for the Windows build's offscreen tests.
+    set(QUILLO_TEST_FONTS ${CMAKE_BINARY_DIR}/test-fonts)
+    file(MAKE_DIRECTORY ${QUILLO_TEST_FONTS})
+    foreach(font dejavu/DejaVuSans.ttf dejavu/DejaVuSans-Bold.ttf wqy/wqy-zenhei.ttc)
+        if(NOT EXISTS /usr/share/fonts/truetype/${font})
+            message(FATAL_ERROR "The Windows window tests need /usr/share/fonts/truetype/${font}"
+                                " (Debian's fonts-dejavu-core and fonts-wqy-zenhei)")
+        endif()
+        get_filename_component(file ${font} NAME)
+        file(CREATE_LINK /usr/share/fonts/truetype/${font} ${QUILLO_TEST_FONTS}/${file} SYMBOLIC)
+    endforeach()
+endif()
+
 # quillo_add_qt_test(<name> SOURCES <files...> LIBRARIES <targets...>)
 # A Qt Test program (QTEST_MAIN) for code with windows; runs offscreen.
 function(quillo_add_qt_test name)
@@ -40,6 +55,18 @@ function(quillo_add_qt_test name)
     add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} Qt6::Test)
+    quillo_import_offscreen(${name})
+    if(CMAKE_CROSSCOMPILING)
+        add_test(NAME ${name}
+            COMMAND ${CMAKE_COMMAND} -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}
+                    -DPROGRAM=$<TARGET_FILE:${name}>
+                    -DREPORT=${CMAKE_CURRENT_BINARY_DIR}/${name}-report.txt
+                    -P ${PROJECT_SOURCE_DIR}/cmake/RunQtTestUnderWine.cmake)
+        # The offscreen platform of a Windows Qt draws with the fonts of one folder.
+        set_tests_properties(${name} PROPERTIES TIMEOUT 600
+            ENVIRONMENT "QT_QPA_FONTDIR=Z:${QUILLO_TEST_FONTS};WINEDEBUG=-all;LC_ALL=C.UTF-8")
+        return()
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}-config"

@@ -18,6 +18,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Everything linked in, the compiler's runtime and winpthread included, so that each .exe runs
 # without DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(ZLIB_USE_STATIC_LIBS ON)
 
 set(QUILLO_WITH_QT OFF CACHE BOOL "No Qt for Windows to build against")
 

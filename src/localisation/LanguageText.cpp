@@ -2,80 +2,94 @@
 
 #include <QStringDecoder>
 
+#ifdef _WIN32
+#include "WinText.h"
+#endif
+
 namespace quillo {
 
-namespace {
-
-/// True when the whole of `bytes` decodes in `encoding` without an invalid or cut-off sequence.
-bool decodesCleanly(const char* encoding, std::string_view bytes)
-{
-    // Stateless, so that a sequence cut off at the end counts as an error instead of waiting for
-    // more input.
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    if (!decoder.isValid())
-        return false;
-    // The error flag is set while the text is produced.
-    [[maybe_unused]] const QString text =
-        decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-    return !decoder.hasError();
-}
-
-/// The code page of a CharSet value; nullptr when it names none of its own.
-const char* codePageOf(int charSet)
+std::optional<LanguageText::CodePage> LanguageText::codePageOf(int charSet)
 {
     switch (charSet & 0xFF) {
     case 0:
-        return "windows-1252";
+        return CodePage{"windows-1252", 1252};
     case 128:
-        return "Shift_JIS";
+        return CodePage{"Shift_JIS", 932};
     case 129:
-        return "windows-949";
+        return CodePage{"windows-949", 949};
     case 134:
-        return "GB18030";
+        return CodePage{"GB18030", 54936, 936};
     case 136:
-        return "Big5";
+        return CodePage{"Big5", 950};
     case 161:
-        return "windows-1253";
+        return CodePage{"windows-1253", 1253};
     case 162:
-        return "windows-1254";
+        return CodePage{"windows-1254", 1254};
     case 163:
-        return "windows-1258";
+        return CodePage{"windows-1258", 1258};
     case 177:
-        return "windows-1255";
+        return CodePage{"windows-1255", 1255};
     case 178:
-        return "windows-1256";
+        return CodePage{"windows-1256", 1256};
     case 186:
-        return "windows-1257";
+        return CodePage{"windows-1257", 1257};
     case 204:
-        return "windows-1251";
+        return CodePage{"windows-1251", 1251};
     case 222:
-        return "windows-874";
+        return CodePage{"windows-874", 874};
     case 238:
-        return "windows-1250";
+        return CodePage{"windows-1250", 1250};
     default:
-        return nullptr;
+        return std::nullopt;
     }
 }
 
-} // namespace
+std::optional<QString> LanguageText::decodeIn(const CodePage& codePage, std::string_view bytes,
+                                              bool strict)
+{
+    // Stateless, so that a sequence cut off at the end counts as an error instead of waiting for
+    // more input.
+    QStringDecoder decoder(codePage.name, QStringConverter::Flag::Stateless);
+    if (decoder.isValid()) {
+        QString text = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+        if (strict && decoder.hasError())
+            return std::nullopt;
+        return text;
+    }
+#ifdef _WIN32
+    // Qt without ICU (the Windows build) knows only the Unicode forms and Latin-1; Windows decodes
+    // the rest itself.
+    for (const unsigned number : {codePage.windows, codePage.windowsSubset}) {
+        if (number == 0 || !wintext::knowsCodePage(number))
+            continue;
+        const auto wide = wintext::fromCodePage(number, bytes, strict);
+        if (!wide)
+            return std::nullopt;
+        return QString::fromStdWString(*wide);
+    }
+#endif
+    return std::nullopt;
+}
 
 LanguageText LanguageText::forFile(std::string_view fileBytes, int charSet)
 {
-    if (decodesCleanly("UTF-8", fileBytes))
-        return LanguageText("UTF-8");
-    if (const char* codePage = codePageOf(charSet))
-        return LanguageText(codePage);
+    static constexpr CodePage kUtf8{"UTF-8", 65001};
+    static constexpr CodePage kGb18030{"GB18030", 54936, 936};
+    static constexpr CodePage kWestern{"windows-1252", 1252};
+    if (decodeIn(kUtf8, fileBytes, true))
+        return LanguageText(kUtf8);
+    if (const auto codePage = codePageOf(charSet))
+        return LanguageText(*codePage);
     // Files that leave the code page to the system mostly come from Chinese systems; Western text
     // seldom passes as GB18030.
-    return LanguageText(decodesCleanly("GB18030", fileBytes) ? "GB18030" : "windows-1252");
+    return LanguageText(decodeIn(kGb18030, fileBytes, true) ? kGb18030 : kWestern);
 }
 
 QString LanguageText::decode(std::string_view bytes) const
 {
-    QStringDecoder decoder(m_encoding.constData(), QStringConverter::Flag::Stateless);
-    const QByteArrayView view(bytes.data(), qsizetype(bytes.size()));
-    // Without ICU the East Asian code pages are missing; Latin-1 keeps at least the ASCII part.
-    return decoder.isValid() ? decoder.decode(view) : QString::fromLatin1(view);
+    // Where the code page is missing altogether, Latin-1 keeps at least the ASCII part.
+    return decodeIn(m_codePage, bytes, false)
+        .value_or(QString::fromLatin1(QByteArrayView(bytes.data(), qsizetype(bytes.size()))));
 }
 
 } // namespace quillo

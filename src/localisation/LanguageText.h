@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
+#include <optional>
 #include <string_view>
-#include <utility>
 
 namespace quillo {
 
@@ -25,12 +24,25 @@ public:
     QString decode(std::string_view bytes) const;
 
     /// The encoding chosen, as Qt names it: "UTF-8", "GB18030", "windows-1252" and so on.
-    QString encodingName() const { return QString::fromLatin1(m_encoding); }
+    QString encodingName() const { return QString::fromLatin1(m_codePage.name); }
 
 private:
-    explicit LanguageText(QByteArray encoding) : m_encoding(std::move(encoding)) {}
+    /// A code page as Qt names it and as Windows numbers it, with the subset Windows may have
+    /// instead (GBK for GB18030 where the system lacks the latter; 0 for none).
+    struct CodePage
+    {
+        const char* name;
+        unsigned windows;
+        unsigned windowsSubset = 0;
+    };
 
-    QByteArray m_encoding;
+    explicit LanguageText(const CodePage& codePage) : m_codePage(codePage) {}
+
+    static std::optional<CodePage> codePageOf(int charSet);
+    static std::optional<QString> decodeIn(const CodePage& codePage, std::string_view bytes,
+                                           bool strict);
+
+    CodePage m_codePage;
 };
 
 } // namespace quillo

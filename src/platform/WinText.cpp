@@ -82,4 +82,27 @@ std::optional<std::string> toOemCodePage(std::string_view utf8)
     return narrowFrom(*wide, CP_OEMCP, WC_NO_BEST_FIT_CHARS, &usedDefault);
 }
 
+bool knowsCodePage(unsigned codePage)
+{
+    return ::IsValidCodePage(codePage) != FALSE;
+}
+
+std::optional<std::wstring> fromCodePage(unsigned codePage, std::string_view bytes, bool strict)
+{
+    if (bytes.empty())
+        return knowsCodePage(codePage) ? std::optional<std::wstring>(std::wstring())
+                                       : std::nullopt;
+    if (!fitsInt(bytes.size()))
+        return std::nullopt;
+    const DWORD flags = strict ? MB_ERR_INVALID_CHARS : 0;
+    const int length = static_cast<int>(bytes.size());
+    const int needed = ::MultiByteToWideChar(codePage, flags, bytes.data(), length, nullptr, 0);
+    if (needed <= 0)
+        return std::nullopt;
+    std::wstring wide(static_cast<std::size_t>(needed), L'\0');
+    if (::MultiByteToWideChar(codePage, flags, bytes.data(), length, wide.data(), needed) != needed)
+        return std::nullopt;
+    return wide;
+}
+
 } // namespace quillo::wintext

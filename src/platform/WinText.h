@@ -25,4 +25,12 @@ std::string toUtf8(std::wstring_view utf16);
 /// text is not UTF-8. No character is replaced by a look-alike.
 std::optional<std::string> toOemCodePage(std::string_view utf8);
 
+/// True when this system can decode Windows code page `codePage`.
+bool knowsCodePage(unsigned codePage);
+
+/// `bytes` in Windows code page `codePage` (936, 1252, …) as UTF-16. Strict, nothing when a
+/// sequence is invalid in it or the system lacks it; otherwise such sequences become U+FFFD and
+/// only a missing code page gives nothing.
+std::optional<std::wstring> fromCodePage(unsigned codePage, std::string_view bytes, bool strict);
+
 } // namespace quillo::wintext

@@ -8,6 +8,7 @@
 #include "Prompts.h"
 #include "PushButton.h"
 #include "QuilloConfig.h"
+#include "Resources.h"
 #include "URLLabel.h"
 
 #include <QApplication>
@@ -91,7 +92,7 @@ AboutWindow::AboutWindow(QWidget* parent) : Window(parent)
 
     QIcon icon = QApplication::windowIcon();
     if (icon.isNull())
-        icon = QIcon(QStringLiteral(":/icons/quillo.svg"));
+        icon = programIcon(QStringLiteral("quillo"));
     m_imgLogo->setPixmap(icon.pixmap(QSize(32, 32), devicePixelRatio()));
     m_imgLogo->adjustSize();
 

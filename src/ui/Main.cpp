@@ -23,6 +23,7 @@
 #include "ProgressBar.h"
 #include "Prompts.h"
 #include "QuilloConfig.h"
+#include "Resources.h"
 #include "SplitCommand.h"
 #include "SplitPage.h"
 #include "SystemTranslation.h"
@@ -105,14 +106,14 @@ void MainWindow::buildActions()
     makeNamed<QObject>(this, "iliQuillo");
     m_actHelp = makeNamed<Action>(actions, "actHelp");
     m_actHelp->setText(QStringLiteral("帮助"));
-    m_actHelp->setIcon(QIcon(QStringLiteral(":/icons/help.svg")));
+    m_actHelp->setIcon(programIcon(QStringLiteral("help")));
     m_actFileExit = makeNamed<Action>(actions, "actFileExit");
     m_actFileExit->setText(QStringLiteral("退出"));
-    m_actFileExit->setIcon(QIcon(QStringLiteral(":/icons/exit.svg")));
+    m_actFileExit->setIcon(programIcon(QStringLiteral("exit")));
     m_actFileOpen = makeNamed<Action>(actions, "actFileOpen");
-    m_actFileOpen->setIcon(QIcon(QStringLiteral(":/icons/open.svg")));
+    m_actFileOpen->setIcon(programIcon(QStringLiteral("open")));
     m_actSelFolder = makeNamed<Action>(actions, "actSelFolder");
-    m_actSelFolder->setIcon(QIcon(QStringLiteral(":/icons/folder.svg")));
+    m_actSelFolder->setIcon(programIcon(QStringLiteral("folder")));
 }
 
 void MainWindow::buildToolBar()
@@ -136,7 +137,7 @@ void MainWindow::buildToolBar()
     m_tbnHelp->setDefaultAction(m_actHelp);
     m_tbnAbout = addButton("tbnAbout");
     m_tbnAbout->setText(QStringLiteral("关于"));
-    m_tbnAbout->setIcon(QIcon(QStringLiteral(":/icons/about.svg")));
+    m_tbnAbout->setIcon(programIcon(QStringLiteral("about")));
     auto* separator = m_tlbQuillo->addSeparator();
     separator->setObjectName(QStringLiteral("tbnSep1"));
     m_tbnExit = addButton("tbnExit");

@@ -13,6 +13,7 @@
 #include "PieceNames.h"
 #include "PieceRebuilder.h"
 #include "PushButton.h"
+#include "Resources.h"
 
 #include <QAction>
 #include <QFile>
@@ -55,10 +56,10 @@ MergePage::MergePage(QWidget* parent, MainContext& context, QAction& fileOpen,
     m_btnResetMerge->setText(QStringLiteral("重新设置(&R)"));
     m_sbMerge = makeNamed<PictureButton>(this, "sbMerge", QRect(280, 316, 105, 25));
     m_sbMerge->setText(QStringLiteral("合并(&M)"));
-    m_sbMerge->setIcon(QIcon(QStringLiteral(":/icons/merge.svg")));
+    m_sbMerge->setIcon(programIcon(QStringLiteral("merge")));
     m_sbCheck = makeNamed<PictureButton>(this, "sbCheck", QRect(160, 316, 105, 25));
     m_sbCheck->setText(QStringLiteral("检查(&C)"));
-    m_sbCheck->setIcon(QIcon(QStringLiteral(":/icons/check.svg")));
+    m_sbCheck->setIcon(programIcon(QStringLiteral("check")));
 
     connectHandler(m_btnResetMerge, &QPushButton::clicked, this, &MergePage::btnResetMergeClick,
                    parent != nullptr ? parent->window() : nullptr);

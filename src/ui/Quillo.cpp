@@ -14,7 +14,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     quillo::initResources();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quillo.svg")));
+    QApplication::setWindowIcon(quillo::programIcon(QStringLiteral("quillo")));
 
 #ifdef _WIN32
     QSettings settings(QStringLiteral("HKEY_CURRENT_USER\\Software\\Quillo"),

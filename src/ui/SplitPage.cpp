@@ -18,6 +18,7 @@
 #include "Prompts.h"
 #include "PushButton.h"
 #include "RadioGroup.h"
+#include "Resources.h"
 #include "SpinEdit.h"
 #include "StaticText.h"
 #include "StoredOptions.h"
@@ -82,7 +83,7 @@ SplitPage::SplitPage(QWidget* parent, MainContext& context, QAction& fileOpen,
     m_btnResetSplit->setText(QStringLiteral("重新设置(&R)"));
     m_sbSplit = makeNamed<PictureButton>(this, "sbSplit", QRect(280, 316, 105, 25));
     m_sbSplit->setText(QStringLiteral("切割(&S)"));
-    m_sbSplit->setIcon(QIcon(QStringLiteral(":/icons/split.svg")));
+    m_sbSplit->setIcon(programIcon(QStringLiteral("split")));
 
     auto* window = parent != nullptr ? parent->window() : nullptr;
     connectHandler(m_rgSplitMethod, &RadioGroup::itemIndexChanged, this,

@@ -1,6 +1,9 @@
 #include "LanguageText.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include "WinText.h"
+#endif
 #include <string>
 
 namespace quillo {
@@ -15,7 +18,20 @@ struct TextCase
     int charSet;
     const char* encoding;
     QString text; // the file's bytes decoded
+    // The outcome depends on 0x80, a character (€) in GBK: where the system decodes GB18030
+    // only as GBK (Wine lacks code page 54936, every Windows has it), the row does not hold.
+    bool needsGb18030 = false;
 };
+
+// Whether this system decodes GB18030 in full; Qt with ICU does, and Windows itself.
+bool decodesGb18030()
+{
+#ifdef _WIN32
+    return wintext::knowsCodePage(54936);
+#else
+    return true;
+#endif
+}
 
 TEST(LanguageTextTest, ChoosesTheDecodingOfAFile)
 {
@@ -33,8 +49,8 @@ TEST(LanguageTextTest, ChoosesTheDecodingOfAFile)
         {"GB2312, CharSet 134", gbHello, 134, "GB18030", u"你好"_s},
         {"GB2312, system code page", gbHello, 1, "GB18030", u"你好"_s},
         {"GB2312, unknown CharSet", gbHello, 255, "GB18030", u"你好"_s},
-        {"CharSet 390 is 134", gbWithStrayByte, 390, "GB18030", u"你\uFFFD好"_s},
-        {"not GB18030, system code page", gbWithStrayByte, 1, "windows-1252", u"Äã€ºÃ"_s},
+        {"CharSet 390 is 134", gbWithStrayByte, 390, "GB18030", u"你\uFFFD好"_s, true},
+        {"not GB18030, system code page", gbWithStrayByte, 1, "windows-1252", u"Äã€ºÃ"_s, true},
         {"not GB18030, unknown CharSet", "caf\xE9 au lait", 77, "windows-1252", u"café au lait"_s},
         {"cut-off UTF-8 and GB18030", "caf\xE9", 1, "windows-1252", u"café"_s},
         {"Big5", "\xA7\x41\xA6\x6E", 136, "Big5", u"你好"_s},
@@ -49,6 +65,8 @@ TEST(LanguageTextTest, ChoosesTheDecodingOfAFile)
     };
 
     for (const auto& c : cases) {
+        if (c.needsGb18030 && !decodesGb18030())
+            continue;
         SCOPED_TRACE(c.what);
         const auto decoding = LanguageText::forFile(c.fileBytes, c.charSet);
         EXPECT_EQ(decoding.encodingName(), QString::fromLatin1(c.encoding));

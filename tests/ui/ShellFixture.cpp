@@ -49,7 +49,7 @@ void ShellFixture::start(const QStringList& arguments, const QString& startFolde
 {
     m_settings = std::make_unique<QSettings>(settingsPath(), QSettings::IniFormat);
     m_shell = std::make_unique<Shell>(
-        disk, *m_settings,
+        *m_fileSystem, *m_settings,
         Shell::Setup{q(app.path()), q(app / "language/"), arguments, startFolder});
     m_shell->start();
 }

@@ -31,6 +31,9 @@ public:
     void storeSetting(const QString& name, const QVariant& value);
     QString settingsPath() const;
 
+    /// The engines work on `fileSystem` (the real one, say) instead of the simulated disk.
+    void useFileSystem(FileSystem& fileSystem) { m_fileSystem = &fileSystem; }
+
     /// Starts the windows with a command line and the folder the program started in.
     void start(const QStringList& arguments = {}, const QString& startFolder = QStringLiteral("/"));
     /// Ends the program: stores the language and the options.
@@ -54,6 +57,7 @@ public:
     SimulatedFileSystem disk;
 
 private:
+    FileSystem* m_fileSystem = &disk;
     std::unique_ptr<QSettings> m_settings;
     std::unique_ptr<Shell> m_shell;
 };
