@@ -90,8 +90,7 @@ bool knowsCodePage(unsigned codePage)
 std::optional<std::wstring> fromCodePage(unsigned codePage, std::string_view bytes, bool strict)
 {
     if (bytes.empty())
-        return knowsCodePage(codePage) ? std::optional<std::wstring>(std::wstring())
-                                       : std::nullopt;
+        return knowsCodePage(codePage) ? std::optional<std::wstring>(std::wstring()) : std::nullopt;
     if (!fitsInt(bytes.size()))
         return std::nullopt;
     const DWORD flags = strict ? MB_ERR_INVALID_CHARS : 0;
