@@ -62,9 +62,10 @@ function(quillo_add_qt_test name)
                     -DPROGRAM=$<TARGET_FILE:${name}>
                     -DREPORT=${CMAKE_CURRENT_BINARY_DIR}/${name}-report.txt
                     -P ${PROJECT_SOURCE_DIR}/cmake/RunQtTestUnderWine.cmake)
-        # The offscreen platform of a Windows Qt draws with the fonts of one folder.
+        # The offscreen platform of a Windows Qt draws with the fonts of one folder. Wine keeps
+        # the host's QT_* variables from Windows programs and hands them WINEQT_* as QT_*.
         set_tests_properties(${name} PROPERTIES TIMEOUT 600
-            ENVIRONMENT "QT_QPA_FONTDIR=Z:${QUILLO_TEST_FONTS};WINEDEBUG=-all;LC_ALL=C.UTF-8")
+            ENVIRONMENT "WINEQT_QPA_PLATFORM=offscreen;WINEQT_QPA_FONTDIR=Z:${QUILLO_TEST_FONTS};WINEDEBUG=-all;LC_ALL=C.UTF-8")
         return()
     endif()
     add_test(NAME ${name} COMMAND ${name})

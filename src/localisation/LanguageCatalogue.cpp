@@ -12,11 +12,13 @@ namespace {
 
 const QString kSelectedLanguageKey = QStringLiteral("SelLng");
 
+// In the system's own separators: the paths built on these folders are shown and opened.
 QString withSeparator(const QString& folder)
 {
-    return folder.isEmpty() || folder.endsWith(u'/') || folder.endsWith(QDir::separator())
-               ? folder
-               : folder + u'/';
+    if (folder.isEmpty())
+        return folder;
+    const auto native = QDir::toNativeSeparators(folder);
+    return native.endsWith(QDir::separator()) ? native : native + QDir::separator();
 }
 
 } // namespace

@@ -26,9 +26,9 @@ public:
     static LanguageCatalogue& instance();
 
     /**
-     * Start-up: records the program folder and the language folder (both end in a separator once
-     * stored), reads the selection from the stored value SelLng of `settings` (a value that is not
-     * a text counts as none) and lists the language folder.
+     * Start-up: records the program folder and the language folder (both stored in the system's
+     * separators, ending in one), reads the selection from the stored value SelLng of `settings` (a
+     * value that is not a text counts as none) and lists the language folder.
      *
      * On a first start (no SelLng stored at all, not even an empty one) it selects the file whose
      * [Info] Locale matches the first of `uiLanguages` (most wanted first, as QLocale gives them)

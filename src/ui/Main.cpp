@@ -233,8 +233,10 @@ void MainWindow::updateSystemTexts()
 
 void MainWindow::updateHelpTarget()
 {
-    m_helpTarget = LanguageCatalogue::instance().appPath() +
-                   safeHelpEntry(m_interLang->getFileLocate(QStringLiteral("Help")));
+    // Language files name the guide with '/', which the program folder may not use.
+    m_helpTarget =
+        LanguageCatalogue::instance().appPath() +
+        QDir::toNativeSeparators(safeHelpEntry(m_interLang->getFileLocate(QStringLiteral("Help"))));
 }
 
 void MainWindow::commandLineStep(const QStringList& arguments)

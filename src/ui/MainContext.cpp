@@ -78,12 +78,26 @@ std::string MainContext::enginePath(const QString& text) const
 {
     const auto full =
         text.isEmpty() || QDir::isAbsolutePath(text) ? text : QDir(m_startFolder).filePath(text);
-    return QFile::encodeName(full).toStdString();
+    return toEngine(full);
+}
+
+// QFile's own conversion is the ANSI code page on Windows, which loses every name beyond it.
+std::string MainContext::toEngine(const QString& path)
+{
+#ifdef _WIN32
+    return path.toUtf8().toStdString();
+#else
+    return QFile::encodeName(path).toStdString();
+#endif
 }
 
 QString MainContext::fromEngine(const std::string& path)
 {
+#ifdef _WIN32
+    return QString::fromStdString(path);
+#else
     return QFile::decodeName(QByteArray::fromStdString(path));
+#endif
 }
 
 QString MainContext::describe(const EngineError& failure) const

@@ -45,8 +45,11 @@ public:
     /// which a disk change leaves.
     void setStartFolder(const QString& folder) { m_startFolder = folder; }
 
-    /// A name from a field or the command line as an engine path (absolute, system code page).
+    /// A name from a field or the command line as an engine path (absolute, see toEngine()).
     std::string enginePath(const QString& text) const;
+    /// `path` in the engines' encoding, as it stands: the system's code page on POSIX, UTF-8 on
+    /// Windows, where the engines call the system's wide-character functions.
+    static std::string toEngine(const QString& path);
     /// An engine path as the window shows it.
     static QString fromEngine(const std::string& path);
 

@@ -16,7 +16,6 @@
 #include "Resources.h"
 
 #include <QAction>
-#include <QFile>
 #include <QListWidgetItem>
 #include <QVBoxLayout>
 
@@ -92,7 +91,7 @@ void MergePage::selectSource(const QString& path)
 {
     // The open test comes before the name test.
     m_context.fileSizeText(path);
-    const auto name = QFile::encodeName(path).toStdString();
+    const auto name = MainContext::toEngine(path);
     if (!isFirstPiece(name))
         throw UserError(m_context.message(msg::NotFirstPiece));
     if (m_ledMergeFile->text() == path)
@@ -162,7 +161,7 @@ void MergePage::followSource()
     if (!m_sameFolder || source.isEmpty())
         return;
     // A bare name lies in the start folder, which an empty folder field would not say.
-    auto file = QFile::encodeName(source).toStdString();
+    auto file = MainContext::toEngine(source);
     if (path::folderPart(file).empty())
         file = m_context.enginePath(source);
     m_ledMergeFolder->setText(MainContext::fromEngine(std::string(path::folderPart(file))));

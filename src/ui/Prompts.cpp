@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -38,14 +39,15 @@ public:
         QFileDialog dialog(parent, QString(), startFolder, filter);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::AnyFile);
+        // The dialogs answer with '/' everywhere; the fields and messages use the system's own.
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-                   ? dialog.selectedFiles().constFirst()
+                   ? QDir::toNativeSeparators(dialog.selectedFiles().constFirst())
                    : QString();
     }
 
     QString browseFolder(QWidget* parent, const QString& prompt) override
     {
-        return QFileDialog::getExistingDirectory(parent, prompt);
+        return QDir::toNativeSeparators(QFileDialog::getExistingDirectory(parent, prompt));
     }
 
     void openUrl(const QString& url) override

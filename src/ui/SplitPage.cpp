@@ -24,7 +24,6 @@
 #include "StoredOptions.h"
 
 #include <QAction>
-#include <QFile>
 #include <QKeyEvent>
 #include <algorithm>
 #include <array>
@@ -211,8 +210,8 @@ void SplitPage::setSameFolder(bool sameFolder)
     m_ledSplitFolder->setEnabled(!sameFolder);
     m_sbSplitFolder->setEnabled(!sameFolder);
     if (sameFolder && !m_ledSplitFile->text().isEmpty()) {
-        const auto file = QFile::encodeName(m_ledSplitFile->text()).toStdString();
-        m_ledSplitFolder->setText(QFile::decodeName(std::string(path::folderPart(file)).c_str()));
+        const auto file = MainContext::toEngine(m_ledSplitFile->text());
+        m_ledSplitFolder->setText(MainContext::fromEngine(std::string(path::folderPart(file))));
     }
 }
 

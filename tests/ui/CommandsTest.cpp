@@ -21,6 +21,7 @@
 #include "SpinEdit.h"
 #include "SplitSizes.h"
 #include "StaticText.h"
+#include "SystemCodes.h"
 #include "TrackBar.h"
 
 #include <QApplication>
@@ -33,13 +34,14 @@
 #include <QUrl>
 #include <QtTest>
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
 
 using namespace quillo;
+using test::inFolder;
 using test::q;
+using test::systemReason;
 
 namespace {
 
@@ -208,7 +210,7 @@ private slots:
         QCOMPARE(f->prompts.texts(),
                  QStringList{"SplitCompleted\r\nsplittedintopcs\r\n\r\nOpenPiecesFolder"});
         QCOMPARE(f->prompts.shown[0].icon, Prompts::Icon::None);
-        QCOMPARE(f->prompts.openedUrls, QStringList{"/out/"});
+        QCOMPARE(f->prompts.openedUrls, QStringList{inFolder("/out", "")});
         QVERIFY(!f->disk.exists("/data/holiday.avi"));
         QVERIFY(f->disk.content("/out/holiday.avi.sha256").ends_with("  holiday.avi.3\n"));
         QVERIFY(f->disk.content("/out/holiday.avi.whole.sha256").ends_with("  holiday.avi\n"));
@@ -255,7 +257,7 @@ private slots:
         QCOMPARE(f->prompts.texts().last(),
                  QStringLiteral("MergeCompleted\r\n\r\nfilesmerged\r\nJoinedFile\r\nMergeChecked"
                                 "\r\n\r\nOpenJoinedFolder"));
-        QCOMPARE(f->prompts.openedUrls, QStringList({"/out/", "/back/"}));
+        QCOMPARE(f->prompts.openedUrls, QStringList({inFolder("/out", ""), inFolder("/back", "")}));
         QCOMPARE(f->disk.content("/back/holiday.avi"), bytes);
         QCOMPARE(f->main().easyMerge().cacheSize(), kFloppy);
         QVERIFY(find<ListBox>("lbMerge")->items().isEmpty());
@@ -279,11 +281,44 @@ private slots:
         find<LabeledEdit>("ledMergeFolder")->setText("/joined");
         click("sbMerge");
         QCOMPARE(f->prompts.texts().last(),
-                 QStringLiteral("The pieces have been joined.\r\n\r\n1 piece was joined.\r\n"
-                                "Joined file: /joined/clip.mp4\r\n"
-                                "Every piece and the joined file were checked against the checksum "
-                                "file and match it.\r\n\r\n"
-                                "Open the folder that holds the joined file?"));
+                 "The pieces have been joined.\r\n\r\n1 piece was joined.\r\nJoined file: " +
+                     inFolder("/joined", "clip.mp4") +
+                     "\r\nEvery piece and the joined file were checked against the checksum "
+                     "file and match it.\r\n\r\nOpen the folder that holds the joined file?");
+    }
+
+    // Names beyond ASCII reach the engines as the disk knows them and come back unchanged in
+    // the messages and in the folder field that follows the source.
+    void namesBeyondAsciiReachTheDiskAndTheMessages()
+    {
+        const std::string source = "/data/假期/café.mp4";
+        const auto bytes = addSource(source, 5000);
+        f->disk.addFolder("/相册");
+        f->installShippedLanguage("English.lng");
+        f->storeSetting("SelLng", "English.lng");
+        f->start();
+        find<LabeledEdit>("ledSplitFile")->setText(q(source));
+        find<CheckBox>("chkSrcFolder")->setChecked(true);
+        QCOMPARE(find<LabeledEdit>("ledSplitFolder")->text(), u"/data/假期/"_qs);
+        find<CheckBox>("chkSrcFolder")->setChecked(false);
+        fillSplitPage(q(source), u"/相册"_qs);
+        click("sbSplit");
+        QCOMPARE(f->prompts.texts(),
+                 QStringList{"The file has been split.\r\n" + q(source) +
+                             " was split into 1 piece.\r\n\r\nOpen the folder that holds the "
+                             "pieces?"});
+        QCOMPARE(f->disk.content("/相册/café.mp4.1"), bytes);
+
+        find<PageControl>("pgcQuillo")->setCurrentIndex(1);
+        find<LabeledEdit>("ledMergeFile")->setText(u"/相册/café.mp4.1"_qs);
+        find<LabeledEdit>("ledMergeFolder")->setText(u"/data/假期"_qs);
+        QCOMPARE(find<ListBox>("lbMerge")->items(), QStringList{u"café.mp4.1"_qs});
+        QVERIFY(f->disk.deleteFile(source));
+        click("sbMerge");
+        QVERIFY2(f->prompts.texts().last().contains(
+                     "Joined file: " + inFolder(u"/data/假期"_qs, u"café.mp4"_qs) + "\r\n"),
+                 qPrintable(f->prompts.texts().last()));
+        QCOMPARE(f->disk.content(source), bytes);
     }
 
     // A language file without a singular form uses its counted text for one thing too.
@@ -657,12 +692,15 @@ private slots:
     {
         QTest::addColumn<int>("fault");
         QTest::addColumn<QString>("text");
-        QTest::newRow("disk full")
-            << 0 << "ErrorFileSystem\n/out/a.bin.2: No space left on device\nPiecesRemoved.";
+        QTest::newRow("disk full") << 0
+                                   << "ErrorFileSystem\n" + inFolder("/out", "a.bin.2") + ": " +
+                                          systemReason(test::code::kNoSpace) + "\nPiecesRemoved.";
         QTest::newRow("read error")
-            << 1 << "ErrorFileSystem\n/data/a.bin: Input/output error\nPiecesRemoved.";
+            << 1
+            << "ErrorFileSystem\n/data/a.bin: " + systemReason(test::code::kIoError) +
+                   "\nPiecesRemoved.";
         QTest::newRow("link at a piece name")
-            << 2 << "ErrorFileSystem\n/out/a.bin.3: ReasonNotAFile.";
+            << 2 << "ErrorFileSystem\n" + inFolder("/out", "a.bin.3") + ": ReasonNotAFile.";
     }
 
     void failuresNameTheFileAndTheReason()
@@ -674,7 +712,7 @@ private slots:
         fillSplitPage("/data/a.bin", "/out");
         find<CheckBox>("chkDelSplit")->setChecked(true);
         if (fault == 0)
-            f->disk.failWritesAfter(kFloppy + 10, ENOSPC);
+            f->disk.failWritesAfter(kFloppy + 10, test::code::kNoSpace);
         else if (fault == 1)
             f->disk.failReadAt("/data/a.bin", kFloppy + 10);
         else
@@ -818,7 +856,7 @@ private slots:
             QVERIFY(!f->prompts.shown.isEmpty());
             QCOMPARE(f->prompts.shown[0].buttons, Prompts::Buttons::YesNo);
             QVERIFY2(f->prompts.shown[0].text.startsWith(
-                         QStringLiteral("/big/ lies on a disk that cannot be taken out.")),
+                         inFolder("/big", "") + " lies on a disk that cannot be taken out."),
                      qPrintable(f->prompts.shown[0].text));
             QCOMPARE(f->disk.exists("/big/a.bin.1"), fill);
             if (!fill) {
@@ -843,9 +881,9 @@ private slots:
         find<LabeledEdit>("ledMergeFile")->setText("/out/x.1");
         find<LabeledEdit>("ledMergeFolder")->setText("/back");
         click("sbMerge");
-        QCOMPARE(
-            f->prompts.texts(),
-            QStringList({"OverWrite/back/x", "ErrorFileSystem\n/out/x.2: Input/output error."}));
+        QCOMPARE(f->prompts.texts(), QStringList({"OverWrite" + inFolder("/back", "x"),
+                                                  "ErrorFileSystem\n/out/x.2: " +
+                                                      systemReason(test::code::kIoError) + "."}));
         QCOMPARE(f->disk.content("/back/x"), std::string("the old joined file"));
         QCOMPARE(leftovers("/back"), QStringList());
     }
@@ -867,7 +905,8 @@ private slots:
         find<LabeledEdit>("ledMergeFile")->setText("/out/x.1");
         find<LabeledEdit>("ledMergeFolder")->setText("/back");
         click("sbMerge");
-        QCOMPARE(f->prompts.texts(), QStringList({"OverWrite/back/x", "the question broke."}));
+        QCOMPARE(f->prompts.texts(),
+                 QStringList({"OverWrite" + inFolder("/back", "x"), "the question broke."}));
         QCOMPARE(f->disk.content("/back/x"), std::string("the old joined file"));
         QCOMPARE(leftovers("/back"), QStringList());
         QVERIFY(find<QPushButton>("sbMerge")->isEnabled());
@@ -1002,10 +1041,11 @@ private slots:
             click("sbSplit");
             if (readBack) {
                 QCOMPARE(f->prompts.texts(),
-                         QStringList{"The data read back from /media/stick/a.bin.1 on "
-                                     "/media/stick differs from what was written: the disk may "
-                                     "be faulty or smaller than it claims. The source file was "
-                                     "kept.\nThe pieces this split had written were removed."});
+                         QStringList{"The data read back from " +
+                                     inFolder("/media/stick", "a.bin.1") +
+                                     " on /media/stick differs from what was written: the disk "
+                                     "may be faulty or smaller than it claims. The source file "
+                                     "was kept.\nThe pieces this split had written were removed."});
                 QCOMPARE(f->disk.content("/data/a.bin"), bytes);
                 QVERIFY(!f->disk.exists("/media/stick/a.bin.1"));
             } else {
@@ -1030,7 +1070,8 @@ private slots:
         find<CheckBox>("chkDelSplit")->setChecked(true);
         f->prompts.answers = {Prompts::Answer::No};
         click("sbSplit");
-        QCOMPARE(f->prompts.texts(), QStringList({"OverWrite/out/a.bin.2", "SplitCanceled."}));
+        QCOMPARE(f->prompts.texts(),
+                 QStringList({"OverWrite" + inFolder("/out", "a.bin.2"), "SplitCanceled."}));
         QCOMPARE(f->prompts.shown[0].buttons, Prompts::Buttons::YesNo);
         QCOMPARE(f->disk.content("/out/a.bin.2"), std::string("keep me"));
         QVERIFY(f->disk.exists("/data/a.bin")); // never deleted when a piece was kept
@@ -1057,9 +1098,10 @@ private slots:
         fillSplitPage("/data/a.bin", "/out");
         f->prompts.answers = {Prompts::Answer::No};
         click("sbSplit");
-        QCOMPARE(f->prompts.texts(),
-                 QStringList({"OverWriteSet\n\n/out/a.bin.2\n/out/a.bin.sha256\n/out/a.bin.4",
-                              "SplitCanceled."}));
+        QCOMPARE(f->prompts.texts(), QStringList({"OverWriteSet\n\n" + inFolder("/out", "a.bin.2") +
+                                                      "\n" + inFolder("/out", "a.bin.sha256") +
+                                                      "\n" + inFolder("/out", "a.bin.4"),
+                                                  "SplitCanceled."}));
         QVERIFY2(!f->disk.exists("/out/a.bin.1"), "a 'no' writes nothing");
         QCOMPARE(f->disk.content("/out/a.bin.4"), std::string("earlier"));
 
@@ -1246,10 +1288,11 @@ private slots:
         QTest::newRow("file system") << "/data/a.bin"
                                      << "/cd" << false << "SplitDestInvalid."
                                      << "ledSplitFolder" << false;
-        QTest::newRow("write fails")
-            << "/data/a.bin"
-            << "/full" << false << "ErrorFileSystem\n/full/a.bin.1: Permission denied."
-            << "ledSplitFile" << true;
+        QTest::newRow("write fails") << "/data/a.bin"
+                                     << "/full" << false
+                                     << "ErrorFileSystem\n" + inFolder("/full", "a.bin.1") + ": " +
+                                            systemReason(test::code::kAccessDenied) + "."
+                                     << "ledSplitFile" << true;
         QTest::newRow("held source") << "/data/held.bin"
                                      << "/out" << false << "/data/held.bin inuse."
                                      << "ledSplitFile" << false;
@@ -1320,8 +1363,9 @@ private slots:
         f->start();
         fillSplitPage("/data/a.bin", "/out");
         click("sbSplit");
-        QCOMPARE(f->prompts.texts(),
-                 QStringList{"ErrorFileSystem\n/out/a.bin.sh: ReasonNotAFile."});
+        QCOMPARE(
+            f->prompts.texts(),
+            QStringList{"ErrorFileSystem\n" + inFolder("/out", "a.bin.sh") + ": ReasonNotAFile."});
         QVERIFY(!f->disk.exists("/out/a.bin.1"));
         QVERIFY(f->disk.folderExists("/out/a.bin.sh"));
     }
@@ -1394,7 +1438,8 @@ private slots:
             << "/a/b" << QStringList{"MergeDestInvalid."} << "ledMergeFolder" << false;
         QTest::newRow("kept joined file")
             << "/out/x.1"
-            << "/out" << QStringList{"OverWrite/out/x"} << "ledMergeFolder" << false;
+            << "/out" << QStringList{"OverWrite" + inFolder("/out", "x")} << "ledMergeFolder"
+            << false;
         QTest::newRow("piece that does not match")
             << "/out/z.1"
             << "/back" << QStringList{"ChecksumMismatch."} << "ledMergeFile" << false;
@@ -1475,13 +1520,13 @@ private slots:
             << "bad"
             << "/set/a.bin.1"
             << "These files do not match the checksum file: a.bin.2, a.bin." << false;
-        QTest::newRow("incomplete set")
-            << "incomplete"
-            << "/set/a.bin.1"
-            << "Listed in the checksum file but missing: a.bin.3\n"
-               "These files could not be read: a.bin.1: Input/output error, "
-               "a.bin.2: is a folder, not a regular file."
-            << false;
+        QTest::newRow("incomplete set") << "incomplete"
+                                        << "/set/a.bin.1"
+                                        << "Listed in the checksum file but missing: a.bin.3\n"
+                                           "These files could not be read: a.bin.1: " +
+                                               systemReason(test::code::kIoError) +
+                                               ", a.bin.2: is a folder, not a regular file."
+                                        << false;
         QTest::newRow("a piece missing beside parity files")
             << "parity"
             << "/set/a.bin.1"
@@ -1652,10 +1697,11 @@ private slots:
                                             "they were not checked.";
         QCOMPARE(f->prompts.texts(),
                  QStringList{"The pieces have been joined.\r\n\r\n3 pieces were joined.\r\n"
-                             "Joined file: /back/a.bin\r\n" +
-                             how + "\r\n\r\nOpen the folder that holds the joined file?"});
+                             "Joined file: " +
+                             inFolder("/back", "a.bin") + "\r\n" + how +
+                             "\r\n\r\nOpen the folder that holds the joined file?"});
         QCOMPARE(f->prompts.shown[0].buttons, Prompts::Buttons::YesNo);
-        QCOMPARE(f->prompts.openedUrls, open ? QStringList{"/back/"} : QStringList());
+        QCOMPARE(f->prompts.openedUrls, open ? QStringList{inFolder("/back", "")} : QStringList());
         QCOMPARE(f->disk.content("/back/a.bin"), bytes);
         QCOMPARE(find<LabeledEdit>("ledMergeFile")->text(), QString());
     }
@@ -1966,7 +2012,7 @@ private slots:
         fillSplitPage("/data/missing.avi", "/out");
         click("sbSplit");
         addSource("/data/small.avi", 3000);
-        f->disk.failWritesAfter(100, ENOSPC);
+        f->disk.failWritesAfter(100, test::code::kNoSpace);
         fillSplitPage("/data/small.avi", "/out");
         click("sbSplit");
         QCOMPARE(shot, 5); // two disks, the completion, two errors (the last with its reason)

@@ -19,6 +19,7 @@
 #include "RadioGroup.h"
 #include "ShellFixture.h"
 #include "StaticText.h"
+#include "SystemCodes.h"
 #include "TrackBar.h"
 
 #include <QAccessible>
@@ -26,7 +27,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QtTest>
-#include <cerrno>
 #include <memory>
 
 using namespace quillo;
@@ -333,9 +333,12 @@ private slots:
         f->writeLanguage("x.lng", ("[FileLocate]\nHelp=" + entry.toStdString() + "\n").c_str());
         f->storeSetting("SelLng", "x.lng");
         f->start();
-        QCOMPARE(f->main().helpTarget(), q(f->app.path()) + target);
+        // The guide's path in the system's separators, as the program folder's.
+        const auto expected =
+            target.isEmpty() ? q(f->app.path()) : q(f->app / target.toStdString());
+        QCOMPARE(f->main().helpTarget(), expected);
         find<QAction>("actHelp")->trigger();
-        QCOMPARE(f->prompts.openedUrls, QStringList{q(f->app.path()) + target});
+        QCOMPARE(f->prompts.openedUrls, QStringList{expected});
     }
 
     void splitMethodEnablesItsSizeControls_data()
@@ -563,7 +566,8 @@ private slots:
             << false << EngineError::kTooManyPieces
             << "/data/a.bin.3: would be cut into more than 1000000 pieces; choose larger pieces";
         QTest::newRow("system reason")
-            << true << ENOSPC << "/data/a.bin.3: No space left on device";
+            << true << test::code::kNoSpace
+            << "/data/a.bin.3: " + test::systemReason(test::code::kNoSpace);
     }
 
     void engineReasonsSpeakTheSelectedLanguage()

@@ -1,6 +1,8 @@
 #include "ShellFixture.h"
 
+#include "Paths.h"
 #include "Resources.h"
+#include "SystemErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,16 @@ namespace quillo::test {
 QString q(const std::string& path)
 {
     return QString::fromStdString(path);
+}
+
+QString inFolder(const QString& folder, const QString& name)
+{
+    return folder + QLatin1Char(path::kSeparator) + name;
+}
+
+QString systemReason(int code)
+{
+    return q(syscode::message(code));
 }
 
 ShellFixture::ShellFixture()

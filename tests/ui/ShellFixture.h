@@ -64,4 +64,11 @@ private:
 
 QString q(const std::string& path);
 
+/// `name` in `folder` as the window joins them, with the system's separator; just the folder with
+/// its separator when `name` is empty.
+QString inFolder(const QString& folder, const QString& name);
+
+/// The system's own words for `code` (see SystemCodes.h), as the window gives a system's reason.
+QString systemReason(int code);
+
 } // namespace quillo::test
