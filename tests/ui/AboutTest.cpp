@@ -431,7 +431,8 @@ private slots:
         const QIcon icon = programIcon(name);
         for (int size : {24, 32}) {
             const QImage image = icon.pixmap(size).toImage();
-            QVERIFY2(!image.isNull(), "the icon does not draw: SVG icon engine or drawn sizes missing");
+            QVERIFY2(!image.isNull(),
+                     "the icon does not draw: SVG icon engine or drawn sizes missing");
             QCOMPARE(image.size(), QSize(size, size));
             QVERIFY(image.pixelColor(size / 2, size / 2).alpha() > 0 ||
                     image.pixelColor(size / 2, size / 3).alpha() > 0);

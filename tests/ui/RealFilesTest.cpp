@@ -2,8 +2,8 @@
 #include "EasySplit.h"
 #include "LabeledEdit.h"
 #include "ListBox.h"
-#include "PieceNames.h"
 #include "PageControl.h"
+#include "PieceNames.h"
 #include "ShellFixture.h"
 #include "SplitSizes.h"
 #include "StdPaths.h"
@@ -70,7 +70,8 @@ private slots:
 
         // Paths as a user of this system types them.
         find<LabeledEdit>(f, "ledSplitFile")->setText(QDir::toNativeSeparators(q(work / file)));
-        find<LabeledEdit>(f, "ledSplitFolder")->setText(QDir::toNativeSeparators(q(work / "pieces")));
+        find<LabeledEdit>(f, "ledSplitFolder")
+            ->setText(QDir::toNativeSeparators(q(work / "pieces")));
         find<CheckBox>(f, "chkSelfMerge")->setChecked(true);
         find<QPushButton>(f, "sbSplit")->click();
         QCOMPARE(f.prompts.texts(),
@@ -85,7 +86,8 @@ private slots:
 
         find<PageControl>(f, "pgcQuillo")->setCurrentIndex(1);
         find<LabeledEdit>(f, "ledMergeFile")->setText(QDir::toNativeSeparators(q(pieces + ".1")));
-        find<LabeledEdit>(f, "ledMergeFolder")->setText(QDir::toNativeSeparators(q(work / "joined")));
+        find<LabeledEdit>(f, "ledMergeFolder")
+            ->setText(QDir::toNativeSeparators(q(work / "joined")));
         QCOMPARE(find<ListBox>(f, "lbMerge")->items().size(), 3);
         find<QPushButton>(f, "sbMerge")->click();
         QVERIFY2(f.prompts.texts().last().startsWith(QStringLiteral("MergeCompleted")),
