@@ -9,10 +9,13 @@ configure_windows_build() {
     qt=${QUILLO_QT_WINDOWS:-}
     [ -n "$qt" ] || qt=$("$top/scripts/build-qt-windows" | tail -1)
     [ -x "$qt/bin/qt-cmake" ] || { echo "no Qt for Windows in '$qt'" >&2; return 1; }
-    if [ -f "$build/CMakeCache.txt" ] &&
-        ! grep -qxF "QT_CHAINLOAD_TOOLCHAIN_FILE:UNINITIALIZED=$top/cmake/mingw-w64-x86_64.cmake" \
-            "$build/CMakeCache.txt"; then
-        rm -rf "$build"
+    # A build configured without this Qt (or without Qt) cannot be turned into one with it.
+    local cache="$build/CMakeCache.txt" toolchain chainload
+    if [ -f "$cache" ]; then
+        toolchain=$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "$cache")
+        chainload=$(sed -n 's/^QT_CHAINLOAD_TOOLCHAIN_FILE:[A-Z]*=//p' "$cache")
+        [ "${toolchain#"$qt/"}" != "$toolchain" ] &&
+            [ "$chainload" = "$top/cmake/mingw-w64-x86_64.cmake" ] || rm -rf "$build"
     fi
     "$qt/bin/qt-cmake" -S "$top" -B "$build" -G Ninja \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" -DQUILLO_WITH_QT=ON \
