@@ -17,7 +17,7 @@ configure_windows_build() {
         [ "${toolchain#"$qt/"}" != "$toolchain" ] &&
             [ "$chainload" = "$top/cmake/mingw-w64-x86_64.cmake" ] || rm -rf "$build"
     fi
-    "$qt/bin/qt-cmake" -S "$top" -B "$build" -G Ninja \
+    "$qt/bin/qt-cmake" --no-warn-unused-cli -S "$top" -B "$build" -G Ninja \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" -DQUILLO_WITH_QT=ON \
         -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" >/dev/null
 }
