@@ -74,15 +74,14 @@ std::optional<QString> LanguageText::decodeIn(const CodePage& codePage, std::str
 LanguageText LanguageText::forFile(std::string_view fileBytes, int charSet)
 {
     static constexpr CodePage kUtf8{"UTF-8", 65001};
-    static constexpr CodePage kGb18030{"GB18030", 54936, 936};
-    static constexpr CodePage kWestern{"windows-1252", 1252};
     if (decodeIn(kUtf8, fileBytes, true))
         return LanguageText(kUtf8);
     if (const auto codePage = codePageOf(charSet))
         return LanguageText(*codePage);
     // Files that leave the code page to the system mostly come from Chinese systems; Western text
     // seldom passes as GB18030.
-    return LanguageText(decodeIn(kGb18030, fileBytes, true) ? kGb18030 : kWestern);
+    const auto chinese = *codePageOf(134);
+    return LanguageText(decodeIn(chinese, fileBytes, true) ? chinese : *codePageOf(0));
 }
 
 QString LanguageText::decode(std::string_view bytes) const
