@@ -15,7 +15,7 @@ std::string bytes(const QString& text)
 } // namespace
 
 LanguageFile::LanguageFile(ProfileFile profile, LanguageText text)
-    : m_profile(std::move(profile)), m_text(std::move(text))
+    : m_profile(std::move(profile)), m_text(text)
 {}
 
 LanguageFile LanguageFile::load(const QString& path)
@@ -29,7 +29,7 @@ LanguageFile LanguageFile::load(const QString& path)
     const std::string_view view(content.constData(), static_cast<std::size_t>(content.size()));
     auto profile = ProfileFile::parse(view);
     auto text = LanguageText::forFile(view, profile.readInteger("Font", "CharSet", 1));
-    return LanguageFile(std::move(profile), std::move(text));
+    return LanguageFile(std::move(profile), text);
 }
 
 std::string LanguageFile::raw(const QString& section, const QString& key,
