@@ -25,11 +25,16 @@ for file in "${languages[@]}"; do
     [ -f "$prefix/lib/quillo/$help" ] || fail "the help document '$help' of $file is not installed"
 done
 
-[ -f "$prefix/share/applications/quillo.desktop" ] || fail "no menu entry"
-[ -f "$prefix/share/icons/hicolor/scalable/apps/quillo.svg" ] || fail "no icon"
-if command -v desktop-file-validate >/dev/null; then
-    desktop-file-validate "$prefix/share/applications/quillo.desktop" || fail "menu entry invalid"
-fi
+id=io.github.quillo.Quillo
+[ -f "$prefix/share/applications/$id.desktop" ] || fail "no menu entry"
+for icon in scalable/apps/$id.svg 16x16/apps/$id.png 48x48/apps/$id.png 256x256/apps/$id.png; do
+    [ -f "$prefix/share/icons/hicolor/$icon" ] || fail "no icon $icon"
+done
+[ -f "$prefix/share/metainfo/$id.metainfo.xml" ] || fail "no software centre metadata"
+desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "menu entry invalid"
+# The metadata, the menu entry it launches and the icon agree, as a software centre reads them.
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/appstream.sh"
+check_software_centre_data "$prefix" /
 
 # The installed front end works from its link.
 "$prefix/bin/quillo-cli" --version | grep -q '^quillo-cli ' || fail "quillo-cli --version"
