@@ -8,6 +8,7 @@
 #include "FileSystem.h"
 #include "InOutError.h"
 #include "Interrupts.h"
+#include "Manual.h"
 #include "MergeBatch.h"
 #include "Paths.h"
 #include "PieceNames.h"

@@ -1,6 +1,5 @@
 #include "CommandLine.h"
 
-#include "ExitStatus.h"
 #include "Paths.h"
 #include "PieceNames.h"
 #include "QuilloConfig.h"
@@ -13,6 +12,7 @@
 #include <array>
 #include <charconv>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -24,23 +24,6 @@ namespace {
 std::string bufferRange()
 {
     return std::to_string(kMinBufferMiB) + " to " + std::to_string(kMaxBufferMiB);
-}
-
-// `text` with {sums}, {whole}, {bat} and {sh} replaced by what follows N in the names of a set's
-// other files.
-std::string withSetNames(std::string text)
-{
-    constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kNames{{
-        {"{sums}", kChecksumSuffix},
-        {"{whole}", kWholeChecksumSuffix},
-        {"{bat}", kBatchSuffix},
-        {"{sh}", kScriptSuffix},
-    }};
-    for (const auto& [token, suffix] : kNames) {
-        for (auto at = text.find(token); at != std::string::npos; at = text.find(token, at))
-            text.replace(at, token.size(), suffix);
-    }
-    return text;
 }
 
 // Plain decimal digits only: no sign, no blanks. Empty for anything else and beyond 64 bits.
@@ -98,35 +81,6 @@ std::string presetList(std::string_view lastJoin, bool markDefault)
     return list;
 }
 
-// Help lines start their text in this column.
-constexpr std::size_t kHelpIndent = 21;
-
-// `text` broken at blanks into lines of at most 99 columns, as wide as the rest of the help, the
-// first starting at `column`, the others indented to `indent`.
-std::string wrapped(std::string_view text, std::size_t column, std::size_t indent = kHelpIndent)
-{
-    constexpr std::size_t kWidth = 99;
-    std::string result;
-    while (column + text.size() > kWidth) {
-        const auto cut = text.rfind(' ', kWidth - column);
-        if (cut == std::string_view::npos || cut == 0)
-            break;
-        result.append(text.substr(0, cut)).append("\n").append(indent, ' ');
-        text.remove_prefix(cut + 1);
-        column = indent;
-    }
-    return result.append(text);
-}
-
-// The exit statuses, broken into lines that keep each status with its meaning.
-std::string statusParagraph()
-{
-    constexpr char kGlue = '\x1f';
-    auto text = wrapped(statusText(kGlue), 0, 0);
-    std::replace(text.begin(), text.end(), kGlue, ' ');
-    return text;
-}
-
 std::uint32_t parsePreset(std::string_view text)
 {
     const auto* preset = findMediaPreset(text);
@@ -154,81 +108,120 @@ std::uint32_t parseCache(std::string_view text)
     return static_cast<std::uint32_t>(*count);
 }
 
-// "1": FILE.1, FILE.2, …; "001": zero-padded names. True for the padded ones.
+// What --naming takes: "1" for FILE.1, FILE.2, …; "001" for zero-padded names.
+constexpr std::array<std::string_view, 2> kNamings{"1", "001"};
+
+// True for the padded names.
 bool parseNaming(std::string_view text)
 {
-    if (text == "1")
+    if (text == kNamings[0])
         return false;
-    if (text == "001")
+    if (text == kNamings[1])
         return true;
     throw UsageError("the naming " + inQuotes(text) +
                      " is not '1' (FILE.1, FILE.2, ...) or '001' (FILE.001, FILE.002, ...)");
 }
 
-/// The commands an option applies to.
-enum class Scope : std::uint8_t
-{
-    Any,
-    Split,
-    SplitAndMerge,
-    Merge,
-};
+// The preset names, as --preset takes them.
+constexpr auto kPresetNames = [] {
+    std::array<std::string_view, kMediaPresets.size()> names{};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = kMediaPresets[i].name;
+    return names;
+}();
 
-/** An option the program knows, and what it sets. */
+/**
+ * An option the program knows, what it sets and how the help describes it. The text may hold
+ * {presets}, {buffers} and {buffer}, filled in from the tables they name, and a set's file names
+ * as withSetNames() takes them; a line break in it is where the terminal help breaks the line.
+ */
 struct KnownOption
 {
     std::string_view name; ///< without the leading "--"
-    bool takesValue;
+    OptionValue value;
     Scope scope;
+    std::string_view argument;
+    std::string_view text;
     /// Throws UsageError for a bad value. Values are read only after the whole line is known,
     /// so that --help and --version win over them.
     void (*apply)(Options& options, std::string_view value);
+    std::span<const std::string_view> choices = {};
 };
 
+using enum OptionValue;
+
 constexpr std::array<KnownOption, 19> kOptions{{
-    {"help", false, Scope::Any, [](Options&, std::string_view) {}},
-    {"version", false, Scope::Any, [](Options&, std::string_view) {}},
-    {"size", true, Scope::Split,
+    {"help", None, Scope::Any, "", "show this help and end", [](Options&, std::string_view) {}},
+    {"version", None, Scope::Any, "", "show the version and end",
+     [](Options&, std::string_view) {}},
+    {"size", Number, Scope::Split, "N[K|M|G]",
+     "pieces of N bytes (K = 1024, M = 1048576, G = 1073741824), up to 4294967295",
      [](Options& o, std::string_view value) {
          o.method = smFixedSize;
          o.splitSize = parseSize(value);
      }},
-    {"preset", true, Scope::Split,
+    {"preset", Choice, Scope::Split, "SIZE",
+     "pieces for a medium: {presets} (fat32: the largest file a FAT32 disk holds; cd650, cd700: "
+     "CD-Rs)",
      [](Options& o, std::string_view value) {
          o.method = smFixedSize;
          o.splitSize = parsePreset(value);
-     }},
-    {"parts", true, Scope::Split,
+     },
+     kPresetNames},
+    {"parts", Number, Scope::Split, "N", "N pieces of equal size, the last one shorter",
      [](Options& o, std::string_view value) {
          o.method = smFixedSize;
          o.parts = parseParts(value);
      }},
-    {"free-space", false, Scope::Split,
+    {"free-space", None, Scope::Split, "",
+     "fill the free space of the destination disk, then ask for the next one",
      [](Options& o, std::string_view) { o.method = smFreeSpace; }},
-    {"dest", true, Scope::SplitAndMerge,
+    {"dest", Folder, Scope::SplitAndMerge, "DIR",
+     "the folder for the pieces or the joined file (default: the source's folder)",
      [](Options& o, std::string_view value) {
          if (value.empty())
              throw UsageError("the option '--dest' needs a folder name");
          o.dest = value;
      }},
-    {"new-folder", false, Scope::SplitAndMerge,
+    {"new-folder", None, Scope::SplitAndMerge, "", "create DIR when it does not exist (one level)",
      [](Options& o, std::string_view) { o.newFolder = true; }},
-    {"cache", true, Scope::Split,
+    {"cache", Number, Scope::Split, "MIB",
+     "transfer MIB mebibytes at a time, {buffers} (default {buffer})",
      [](Options& o, std::string_view value) { o.cacheMiB = parseCache(value); }},
-    {"auto-cache", false, Scope::SplitAndMerge,
+    {"auto-cache", None, Scope::SplitAndMerge, "", "transfer a whole piece at a time",
      [](Options& o, std::string_view) { o.autoCache = true; }},
-    {"delete-source", false, Scope::Split,
+    {"delete-source", None, Scope::Split, "",
+     "delete FILE once every piece is complete and on the disk",
      [](Options& o, std::string_view) { o.deleteSource = true; }},
-    {"batch", false, Scope::Split, [](Options& o, std::string_view) { o.batch = true; }},
-    {"no-checksum", false, Scope::Split, [](Options& o, std::string_view) { o.checksum = false; }},
-    {"naming", true, Scope::Split,
-     [](Options& o, std::string_view value) { o.paddedNames = parseNaming(value); }},
-    {"read-back", false, Scope::Split, [](Options& o, std::string_view) { o.readBack = true; }},
-    {"irregular", false, Scope::Merge, [](Options& o, std::string_view) { o.irregular = true; }},
-    {"parity", false, Scope::Split, [](Options& o, std::string_view) { o.parity = true; }},
-    {"yes", false, Scope::SplitAndMerge,
+    {"batch", None, Scope::Split, "",
+     "also write FILE{bat} and FILE{sh}, which check and join the pieces without this\n"
+     "program (FILE{bat} on Windows, FILE{sh} with any POSIX shell)",
+     [](Options& o, std::string_view) { o.batch = true; }},
+    {"no-checksum", None, Scope::Split, "", "do not write FILE{sums} and FILE{whole}",
+     [](Options& o, std::string_view) { o.checksum = false; }},
+    {"naming", Choice, Scope::Split, "1|001",
+     "name the pieces FILE.1, FILE.2, ... (1, the default) or FILE.001, FILE.002,\n"
+     "... (001), which 7-Zip and other joiners open: three digits, more when the\n"
+     "count needs them (--free-space keeps three and goes on with FILE.1000)",
+     [](Options& o, std::string_view value) { o.paddedNames = parseNaming(value); }, kNamings},
+    {"read-back", None, Scope::Split, "",
+     "read every piece back from the disk, past the system's cache, and compare it\n"
+     "with what was written: finds faulty disks and sticks smaller than they claim\n"
+     "(one more read of every piece)",
+     [](Options& o, std::string_view) { o.readBack = true; }},
+    {"irregular", None, Scope::Merge, "",
+     "join a set without a checksum file even when a piece before the last\n"
+     "differs in size from the first, the usual sign of a piece cut short in\n"
+     "transfer (without it the merge asks on the terminal, and refuses without one)",
+     [](Options& o, std::string_view) { o.irregular = true; }},
+    {"parity", None, Scope::Split, "",
+     "also write FILE.par2 and FILE.vol0+1.par2, from which a merge, repair or\n"
+     "'par2 repair FILE.par2' rebuild any one missing or damaged piece",
+     [](Options& o, std::string_view) { o.parity = true; }},
+    {"yes", None, Scope::SplitAndMerge, "",
+     "replace an existing piece or joined file without asking",
      [](Options& o, std::string_view) { o.overwrite = OverwritePolicy::Always; }},
-    {"no-clobber", false, Scope::SplitAndMerge,
+    {"no-clobber", None, Scope::SplitAndMerge, "", "never replace an existing piece or joined file",
      [](Options& o, std::string_view) { o.overwrite = OverwritePolicy::Never; }},
 }};
 
@@ -267,12 +260,13 @@ GivenOption readOption(const std::vector<std::string>& args, std::size_t& i)
     const auto* known = name.starts_with("--") ? findOption(name.substr(2)) : nullptr;
     if (known == nullptr)
         throw UsageError("unknown option " + inQuotes(name) + "; see 'quillo-cli --help'");
+    const bool takesValue = known->value != OptionValue::None;
     if (equals != std::string_view::npos) {
-        if (!known->takesValue)
+        if (!takesValue)
             throw UsageError("the option " + inQuotes(name) + " takes no value");
         return {known, std::string(arg.substr(equals + 1))};
     }
-    if (!known->takesValue)
+    if (!takesValue)
         return {known, {}};
     if (i + 1 == args.size())
         throw UsageError("the option " + inQuotes(name) + " needs a value");
@@ -295,19 +289,22 @@ Arguments sortArguments(const std::vector<std::string>& args)
     return sorted;
 }
 
+constexpr std::array<CommandName, 4> kCommands{{
+    {"split", Command::Split},
+    {"merge", Command::Merge},
+    {"verify", Command::Verify},
+    {"repair", Command::Repair},
+}};
+
 Command readCommand(const std::vector<std::string>& operands)
 {
     if (operands.empty())
         throw UsageError(
             "missing command: 'split', 'merge', 'verify' or 'repair'; see 'quillo-cli --help'");
-    if (operands.front() == "split")
-        return Command::Split;
-    if (operands.front() == "merge")
-        return Command::Merge;
-    if (operands.front() == "verify")
-        return Command::Verify;
-    if (operands.front() == "repair")
-        return Command::Repair;
+    for (const auto& [name, command] : kCommands) {
+        if (operands.front() == name)
+            return command;
+    }
     throw UsageError("unknown command " + inQuotes(operands.front()) +
                      "; the commands are 'split', 'merge', 'verify' and 'repair'");
 }
@@ -343,18 +340,81 @@ void checkCombinations(const Arguments& arguments)
 
 void apply(Options& options, const GivenOption& given)
 {
-    const auto name = "'--" + std::string(given.known->name) + "'";
-    if (given.known->scope == Scope::Split && options.command != Command::Split)
-        throw UsageError("the option " + name + " applies only to 'split'");
-    if (given.known->scope == Scope::SplitAndMerge &&
-        (options.command == Command::Verify || options.command == Command::Repair))
-        throw UsageError("the option " + name + " applies only to 'split' and 'merge'");
-    if (given.known->scope == Scope::Merge && options.command != Command::Merge)
-        throw UsageError("the option " + name + " applies only to 'merge'");
+    if (!appliesTo(given.known->scope, options.command)) {
+        const auto name = "'--" + std::string(given.known->name) + "'";
+        switch (given.known->scope) {
+        case Scope::Split:
+            throw UsageError("the option " + name + " applies only to 'split'");
+        case Scope::SplitAndMerge:
+            throw UsageError("the option " + name + " applies only to 'split' and 'merge'");
+        case Scope::Merge:
+            throw UsageError("the option " + name + " applies only to 'merge'");
+        case Scope::Any:
+            break;
+        }
+    }
     given.known->apply(options, given.value);
 }
 
+// `text` with each {token} of `values` replaced by its value.
+std::string filledIn(std::string text,
+                     std::span<const std::pair<std::string_view, std::string>> values)
+{
+    for (const auto& [token, value] : values) {
+        for (auto at = text.find(token); at != std::string::npos;
+             at = text.find(token, at + value.size()))
+            text.replace(at, token.size(), value);
+    }
+    return text;
+}
+
 } // namespace
+
+std::string withSetNames(std::string text)
+{
+    const std::array<std::pair<std::string_view, std::string>, 4> names{{
+        {"{sums}", std::string(kChecksumSuffix)},
+        {"{whole}", std::string(kWholeChecksumSuffix)},
+        {"{bat}", std::string(kBatchSuffix)},
+        {"{sh}", std::string(kScriptSuffix)},
+    }};
+    return filledIn(std::move(text), names);
+}
+
+std::span<const CommandName> commandNames()
+{
+    return kCommands;
+}
+
+bool appliesTo(Scope scope, Command command)
+{
+    switch (scope) {
+    case Scope::Any:
+        return true;
+    case Scope::Split:
+        return command == Command::Split;
+    case Scope::SplitAndMerge:
+        return command == Command::Split || command == Command::Merge;
+    case Scope::Merge:
+        return command == Command::Merge;
+    }
+    return false;
+}
+
+std::vector<OptionDescription> knownOptions()
+{
+    const std::array<std::pair<std::string_view, std::string>, 3> tables{{
+        {"{presets}", presetList(" or ", true)},
+        {"{buffers}", bufferRange()},
+        {"{buffer}", std::to_string(kDefaultBufferMiB)},
+    }};
+    std::vector<OptionDescription> options;
+    options.reserve(kOptions.size());
+    for (const auto& known : kOptions)
+        options.push_back({known.name, known.value, known.scope, known.argument,
+                           withSetNames(filledIn(std::string(known.text), tables)), known.choices});
+    return options;
+}
 
 Options parseCommandLine(const std::vector<std::string>& args)
 {
@@ -376,72 +436,6 @@ Options parseCommandLine(const std::vector<std::string>& args)
                          " does not end in '.1' (or '.01', '.001', ...); give the first piece of "
                          "the set");
     return options;
-}
-
-std::string usageText()
-{
-    return withSetNames(
-               R"(Usage: quillo-cli split [options] FILE
-       quillo-cli merge [options] FIRST.1
-       quillo-cli verify FIRST.1
-       quillo-cli repair FIRST.1
-       quillo-cli --help | --version
-
-Splits FILE into the pieces FILE.1, FILE.2, ... or joins such pieces back into one file; merge
-and verify also take zero-padded sets, as --naming 001 and other tools write them: FIRST.001
-(or .01, .0001, ...) goes on with .002, ..., the width of its number being the set's. A split
-also writes FILE{sums}, the checksum of every piece, and FILE{whole}, the checksum of the
-whole file ('sha256sum -c' checks the pieces with the first, and the joined file with the
-second). A merge that finds them beside FIRST.1 joins exactly the pieces listed and checks what
-it writes; verify checks the pieces, all of them together, and the joined file when it lies
-beside them, without writing anything. With --parity a split also writes FILE.par2 and
-FILE.vol0+1.par2: a merge then rebuilds any one missing or damaged piece from them (leaving the
-pieces as they are), and repair rebuilds it in its place.
-
-Split options:
-  --size N[K|M|G]    pieces of N bytes (K = 1024, M = 1048576, G = 1073741824), up to 4294967295
-  --preset SIZE      pieces for a medium: )" +
-               wrapped(presetList(" or ", true) +
-                           " (fat32: the largest file a FAT32 disk holds; cd650, cd700: CD-Rs)",
-                       kHelpIndent + std::string_view("pieces for a medium: ").size()) +
-               R"(
-  --parts N          N pieces of equal size, the last one shorter
-  --free-space       fill the free space of the destination disk, then ask for the next one
-  --cache MIB        transfer MIB mebibytes at a time, )" +
-               bufferRange() + " (default " + std::to_string(kDefaultBufferMiB) + R"()
-  --delete-source    delete FILE once every piece is complete and on the disk
-  --batch            also write FILE{bat} and FILE{sh}, which check and join the pieces without this
-                     program (FILE{bat} on Windows, FILE{sh} with any POSIX shell)
-  --no-checksum      do not write FILE{sums} and FILE{whole}
-  --naming 1|001     name the pieces FILE.1, FILE.2, ... (1, the default) or FILE.001, FILE.002,
-                     ... (001), which 7-Zip and other joiners open: three digits, more when the
-                     count needs them (--free-space keeps three and goes on with FILE.1000)
-  --read-back        read every piece back from the disk, past the system's cache, and compare it
-                     with what was written: finds faulty disks and sticks smaller than they claim
-                     (one more read of every piece)
-  --parity           also write FILE.par2 and FILE.vol0+1.par2, from which a merge, repair or
-                     'par2 repair FILE.par2' rebuild any one missing or damaged piece
-
-Merge options:
-  --irregular        join a set without a checksum file even when a piece before the last
-                     differs in size from the first, the usual sign of a piece cut short in
-                     transfer (without it the merge asks on the terminal, and refuses without one)
-
-Split and merge options:
-  --dest DIR         the folder for the pieces or the joined file (default: the source's folder)
-  --new-folder       create DIR when it does not exist (one level)
-  --auto-cache       transfer a whole piece at a time
-  --yes              replace an existing piece or joined file without asking
-  --no-clobber       never replace an existing piece or joined file
-
-Without --yes or --no-clobber, replacing a file is asked on the terminal, and declined when
-there is none. Options may come before or after the operand; '--' ends the options.
-
-Files appear under their final names only when complete; a failed merge keeps an existing
-joined file. Every failure names the file and the system's reason.
-
-)") + statusParagraph() +
-           "\n";
 }
 
 std::string versionText()

@@ -182,7 +182,12 @@ std::string statusText(char glue)
     text.back() = '.';
     // The list is glued to its words too: a line that ended in one of its numbers would read as a
     // status.
-    text += " When verify finds several kinds of fault, the status is the first of";
+    return text + " " + statusPrecedence(glue);
+}
+
+std::string statusPrecedence(char glue)
+{
+    std::string text = "When verify finds several kinds of fault, the status is the first of";
     const std::string comma = "," + std::string(1, glue);
     const std::string conjunction = glue + std::string("and") + glue;
     for (std::size_t i = 0; i < kVerifyOrder.size(); ++i) {

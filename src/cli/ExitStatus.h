@@ -64,4 +64,8 @@ const std::vector<StatusMeaning>& statusMeanings();
 /// text into lines can keep a status with its meaning.
 std::string statusText(char glue = ' ');
 
+/// The sentence that closes statusText(): which status verify ends with when it finds several
+/// kinds of fault. `glue` as there.
+std::string statusPrecedence(char glue = ' ');
+
 } // namespace quillo::cli

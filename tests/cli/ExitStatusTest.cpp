@@ -1,6 +1,6 @@
 #include "ExitStatus.h"
 
-#include "CommandLine.h"
+#include "Manual.h"
 #include "SystemCodes.h"
 
 #include <algorithm>
