@@ -36,6 +36,11 @@ desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "menu ent
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/appstream.sh"
 check_software_centre_data "$prefix" /
 
+for page in quillo quillo-cli; do
+    gzip -t "$prefix/share/man/man1/$page.1.gz" 2>/dev/null || fail "no manual page $page(1)"
+done
+[ -f "$prefix/share/bash-completion/completions/quillo-cli" ] || fail "no bash completion"
+
 # The installed front end works from its link.
 "$prefix/bin/quillo-cli" --version | grep -q '^quillo-cli ' || fail "quillo-cli --version"
 work=$(mktemp -d)
