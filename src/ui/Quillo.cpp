@@ -1,4 +1,5 @@
 // Quillo: splits a large file into numbered pieces and joins them back.
+#include "QuilloConfig.h"
 #include "Resources.h"
 #include "Shell.h"
 #include "SystemFileSystem.h"
@@ -13,7 +14,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     // Wayland ties the window to its menu entry and icon by this name.
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quillo.Quillo"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(quillo::config::kAppId));
     quillo::initResources();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setWindowIcon(quillo::programIcon(QStringLiteral("quillo")));
